@@ -1,0 +1,1 @@
+// Anchors the game library: every folder's objects are gathered into it.

@@ -1,0 +1,103 @@
+#pragma once
+// The director: window size, animation interval, the running scene, pause and
+// resume, stop/start animation, and the main loop: input → scheduler (timers,
+// per-frame updates) → actions → draw → drain the autorelease pool.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/Types.h"
+
+namespace eng {
+
+class Scene;
+class Scheduler;
+class ActionManager;
+class TouchDispatcher;
+class KeypadDispatcher;
+class Renderer;
+class Backend;
+
+class Director {
+public:
+    static Director* getInstance();
+    // Tears everything down to the first-use state (tests): the scene, the
+    // scheduler, actions, touch handlers, caches are left to their own resets.
+    static void resetInstance();
+
+    // The backend owns the window (or the off-screen surface), input and
+    // presentation. The director takes ownership.
+    void setBackend(std::unique_ptr<Backend> backend);
+    Backend* getBackend() const { return backend_.get(); }
+    Renderer* getRenderer() const;
+
+    Size getWinSize() const;  // the window (or headless surface) size in pixels
+    Vec2 getVisibleOrigin() const { return Vec2(); }
+
+    void setAnimationInterval(double seconds);
+    double getAnimationInterval() const { return animationInterval_; }
+    void setDisplayStats(bool on) { displayStats_ = on; }
+    bool isDisplayStats() const { return displayStats_; }
+
+    void runWithScene(Scene* scene);
+    void replaceScene(Scene* scene);
+    Scene* getRunningScene() const { return runningScene_; }
+
+    // Paused: scheduled updates and actions stop, drawing goes on.
+    void pause();
+    void resume();
+    bool isPaused() const { return paused_; }
+    // Stopped animation: no frames are drawn (and nothing advances).
+    void stopAnimation();
+    void startAnimation();
+    bool isAnimating() const { return animating_; }
+
+    // One frame of the main loop with the given dt: input already delivered by
+    // the backend, then scheduler, actions, draw, pool drain.
+    void drawScene(float dt);
+    // Runs until the backend asks to quit or end() is called; real-time dt
+    // in a window, a fixed 1/60 s headless. maxFrames 0 means no limit.
+    void mainLoop(unsigned long maxFrames = 0);
+    void end() { quitRequested_ = true; }
+    bool isQuitRequested() const { return quitRequested_; }
+
+    unsigned long getTotalFrames() const { return totalFrames_; }
+    float getDeltaTime() const { return deltaTime_; }
+
+    Scheduler* getScheduler() const { return scheduler_.get(); }
+    ActionManager* getActionManager() const { return actionManager_.get(); }
+    TouchDispatcher* getTouchDispatcher() const { return touchDispatcher_.get(); }
+    KeypadDispatcher* getKeypadDispatcher() const { return keypadDispatcher_.get(); }
+
+    // Called by the backend when the application leaves / comes back to the
+    // foreground; the application delegate sets these.
+    void setLifecycleHandlers(std::function<void()> enterBackground, std::function<void()> enterForeground);
+    void notifyEnterBackground();
+    void notifyEnterForeground();
+
+    // Background colour a frame is cleared to.
+    void setClearColor(const Color4B& c) { clearColor_ = c; }
+
+    Director();
+    ~Director();
+
+private:
+    std::unique_ptr<Backend> backend_;
+    std::unique_ptr<Scheduler> scheduler_;
+    std::unique_ptr<ActionManager> actionManager_;
+    std::unique_ptr<TouchDispatcher> touchDispatcher_;
+    std::unique_ptr<KeypadDispatcher> keypadDispatcher_;
+    Scene* runningScene_ = nullptr;
+    Scene* nextScene_ = nullptr;
+    double animationInterval_ = 1.0 / 60.0;
+    bool displayStats_ = false;
+    bool paused_ = false;
+    bool animating_ = true;
+    bool quitRequested_ = false;
+    unsigned long totalFrames_ = 0;
+    float deltaTime_ = 0;
+    Color4B clearColor_{0, 0, 0, 255};
+    std::function<void()> onBackground_, onForeground_;
+};
+
+}  // namespace eng

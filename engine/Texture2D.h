@@ -1,0 +1,70 @@
+#pragma once
+// A GPU (or software) texture made from a decoded image, and the texture cache.
+// Images are read through the loaders in ImageLoader.h, which unscramble the
+// first 100 bytes of every image file while the cache's switch is on.
+#include <string>
+#include <unordered_map>
+
+#include "engine/Ref.h"
+#include "engine/Types.h"
+
+struct SDL_Texture;
+struct SDL_Surface;
+
+namespace eng {
+
+class Renderer;
+
+class Texture2D : public Ref {
+public:
+    // Takes the pixels of `surface` (not its ownership). Null when the renderer refuses.
+    static Texture2D* createWithSurface(SDL_Surface* surface);
+    // An empty render-target texture of w x h pixels, transparent.
+    static Texture2D* createRenderTarget(int w, int h);
+    ~Texture2D() override;
+    SDL_Texture* getSdlTexture() const { return texture_; }
+    int getPixelsWide() const { return width_; }
+    int getPixelsHigh() const { return height_; }
+    Size getContentSize() const { return Size(float(width_), float(height_)); }
+    bool isRenderTarget() const { return renderTarget_; }
+    // The file it came from ("" for textures made in memory).
+    const std::string& getPath() const { return path_; }
+    void setPath(const std::string& p) { path_ = p; }
+
+private:
+    SDL_Texture* texture_ = nullptr;
+    int width_ = 0, height_ = 0;
+    bool renderTarget_ = false;
+    std::string path_;
+};
+
+class TextureCache {
+public:
+    static TextureCache* getInstance();
+    static void resetInstance();  // frees every texture (tests)
+
+    // While on, image files are unscrambled as they are read (the game turns
+    // it on at launch and never off).
+    static void setImageUnscramble(bool on);
+    static bool isImageUnscramble();
+
+    // Loads (once) the image at an asset path; null with a log line when the
+    // file is missing or cannot be decoded.
+    Texture2D* addImage(const std::string& path);
+    Texture2D* textureForKey(const std::string& path) const;
+    void removeTexture(Texture2D* texture);
+    void removeTextureForKey(const std::string& path);
+    void removeAllTextures();
+    // Loads several images, decoding in parallel, textures made on this thread.
+    void addImages(const std::vector<std::string>& paths);
+
+    // The renderer textures are created for (set by the director's backend).
+    void setRenderer(Renderer* r) { renderer_ = r; }
+    Renderer* getRenderer() const { return renderer_; }
+
+private:
+    std::unordered_map<std::string, Texture2D*> textures_;
+    Renderer* renderer_ = nullptr;
+};
+
+}  // namespace eng

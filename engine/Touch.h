@@ -1,0 +1,92 @@
+#pragma once
+// Touches and their dispatch. Mouse and touch input both arrive as touches in
+// window coordinates (y up). Targeted handlers are asked in priority order
+// (lower first; at equal priority the one registered last is asked first); a
+// handler that claims a touch in began receives its moved/ended/cancelled, and
+// a swallowing handler that claims it hides it from every handler after it.
+#include <vector>
+
+#include "engine/Types.h"
+
+namespace eng {
+
+class Ref;
+
+struct Touch {
+    int id = 0;
+    Vec2 location;          // now
+    Vec2 previousLocation;  // at the last event
+    Vec2 startLocation;     // at began
+    Vec2 getLocation() const { return location; }
+    Vec2 getPreviousLocation() const { return previousLocation; }
+    Vec2 getStartLocation() const { return startLocation; }
+    Vec2 getDelta() const { return location - previousLocation; }
+};
+
+class TouchDelegate {
+public:
+    virtual ~TouchDelegate() = default;
+    // Return true to claim the touch.
+    virtual bool onTouchBegan(Touch* touch) = 0;
+    virtual void onTouchMoved(Touch*) {}
+    virtual void onTouchEnded(Touch*) {}
+    virtual void onTouchCancelled(Touch*) {}
+    // The reference-counted object behind the delegate, retained while registered (may be null).
+    virtual Ref* getTouchDelegateObject() { return nullptr; }
+};
+
+class TouchDispatcher {
+public:
+    TouchDispatcher();
+    ~TouchDispatcher();
+    // Adding or removing during dispatch takes effect after the current event.
+    void addTargetedDelegate(TouchDelegate* d, int priority, bool swallows);
+    void removeDelegate(TouchDelegate* d);
+    void removeAllDelegates();
+    void setPriority(int priority, TouchDelegate* d);
+    bool isRegistered(const TouchDelegate* d) const;
+    void setDispatchEvents(bool on) { enabled_ = on; }
+    bool isDispatchEvents() const { return enabled_; }
+
+    // Fed by the backends and by the headless script.
+    void touchBegan(int id, const Vec2& windowPoint);
+    void touchMoved(int id, const Vec2& windowPoint);
+    void touchEnded(int id, const Vec2& windowPoint);
+    void touchCancelled(int id, const Vec2& windowPoint);
+
+private:
+    struct Handler;
+    struct Pending;
+    std::vector<Handler*> handlers_;
+    std::vector<Pending> pending_;
+    std::vector<Touch*> active_;
+    bool dispatching_ = false;
+    bool enabled_ = true;
+    unsigned long registrations_ = 0;
+    void sortHandlers();
+    void flushPending();
+    void dispatch(int phase, int id, const Vec2& p);
+};
+
+// The back key (Escape on the desktop, the Android back key later).
+class KeypadDelegate {
+public:
+    virtual ~KeypadDelegate() = default;
+    virtual void keyBackClicked() {}
+    virtual void keyMenuClicked() {}
+};
+
+class KeypadDispatcher {
+public:
+    // The most recently added delegate is asked... every registered delegate is told, newest first.
+    void addDelegate(KeypadDelegate* d);
+    void removeDelegate(KeypadDelegate* d);
+    void dispatchBackClicked();
+    void dispatchMenuClicked();
+private:
+    std::vector<KeypadDelegate*> delegates_;
+    std::vector<KeypadDelegate*> toRemove_;
+    bool dispatching_ = false;
+};
+
+}  // namespace eng
