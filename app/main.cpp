@@ -1,2 +1,100 @@
-// The game binary; start-up and the command line are being written.
-int main() { return 0; }
+// The game binary: reads the command line, sets up files, sound and the window
+// (or the headless surface), launches the game and runs its main loop.
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+
+#include "app/AppDelegate.h"
+#include "app/CommandLine.h"
+#include "app/PlatformUtil.h"
+#include "app/UmengUtil.h"
+#include "engine/Audio.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/headless/HeadlessBackend.h"
+#include "engine/sdl/SdlWindowBackend.h"
+#include "media/DataModel.h"
+
+#ifndef BUBBLES_ASSET_DIR
+#define BUBBLES_ASSET_DIR ""
+#endif
+
+namespace {
+
+constexpr int kWindowWidth = 640, kWindowHeight = 960;
+
+int Fail(const std::string& message, int code = 1) {
+    std::fprintf(stderr, "%s\n", message.c_str());
+    return code;
+}
+
+std::string TakeSdlPath(char* path) {
+    std::string out = path ? path : "";
+    SDL_free(path);
+    return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CommandLine cmd;
+    ParseResult parsed = ParseCommandLine(argc, argv, cmd);
+    if (!parsed.ok()) return Fail(parsed.message, parsed.exitCode);
+    if (cmd.help) {
+        std::fputs(UsageText().c_str(), stdout);
+        return 0;
+    }
+    if (cmd.version) {
+        std::printf("bubbles %s\n", BUBBLES_VERSION_NAME);
+        return 0;
+    }
+
+    std::string message;
+    std::string exeDir = TakeSdlPath(SDL_GetBasePath());
+    std::string assets = ResolveAssetDir(cmd, exeDir.empty() ? "" : exeDir + "assets", BUBBLES_ASSET_DIR, message);
+    if (assets.empty()) return Fail(message);
+    std::string dataDir = cmd.dataDir.empty() ? TakeSdlPath(SDL_GetPrefPath("bubbles", "bubbles")) : cmd.dataDir;
+    if (!PrepareDataDir(dataDir, message)) return Fail(message);
+    if (dataDir.back() != '/') dataDir += '/';
+
+    auto* files = eng::FileUtils::getInstance();
+    files->setSearchPaths({assets});
+    files->setWritablePath(dataDir);
+
+    // A headless run without a seed is still reproducible; a player's game is not.
+    srand48(cmd.hasSeed ? cmd.seed : cmd.headless ? 0 : long(std::time(nullptr)));
+    DataModel::SetLanguage(
+        ChooseLanguage(cmd.lang, std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG")));
+    PlatformUtil::SetHost(CreateDesktopPlatformHost(cmd.mute));
+
+    std::unique_ptr<eng::Backend> view;
+    if (cmd.headless) {
+        std::string error;
+        view = eng::HeadlessBackend::create(kWindowWidth, kWindowHeight, cmd.script, error);
+        if (!view) return Fail("bubbles: " + error);
+        eng::AudioEngine::setBackend(std::make_unique<eng::RecordingAudio>());
+    } else {
+        std::string error;
+        view = eng::SdlWindowBackend::create("Bubbles", kWindowWidth, kWindowHeight, error);
+        if (!view) return Fail("bubbles: cannot open the game window: " + error);
+        eng::AudioEngine::setBackend(eng::CreateMixerAudio());
+    }
+
+    AppDelegate app([&view](eng::Director* director) { director->setBackend(std::move(view)); });
+    eng::Director* director = eng::Director::getInstance();
+    director->setLifecycleHandlers([&app] { app.applicationDidEnterBackground(); },
+                                   [&app] { app.applicationWillEnterForeground(); });
+    app.applicationDidFinishLaunching();
+    director->mainLoop(cmd.frames);
+
+    int rc = 0;
+    if (!cmd.screenshot.empty() && !director->saveScreenshot(cmd.screenshot))
+        rc = Fail("bubbles: cannot write the screenshot '" + cmd.screenshot + "'");
+    UmengUtil::GetInstance()->Flush();
+    eng::Director::resetInstance();
+    eng::AudioEngine::reset();
+    return rc;
+}

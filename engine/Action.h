@@ -48,6 +48,8 @@ protected:
     float duration_ = 0;
 };
 
+// Advances by the frame's dt from its first step on (a 0.1 s action run at
+// 60 frames per second is done after exactly six steps).
 class ActionInterval : public FiniteTimeAction {
 public:
     bool initWithDuration(float d);
@@ -57,11 +59,11 @@ public:
     float getElapsed() const { return elapsed_; }
 protected:
     float elapsed_ = 0;
-    bool firstTick_ = true;
 };
 
 class ActionInstant : public FiniteTimeAction {
 public:
+    Action* reverse() const override { return clone(); }
     bool isDone() const override { return done_; }
     void step(float dt) override;
     void startWithTarget(Node* target) override;
@@ -98,7 +100,7 @@ public:
 protected:
     std::vector<FiniteTimeAction*> actions_;
     std::vector<float> ends_;  // cumulative end time of each
-    int current_ = -1;
+    int current_ = -1;         // the one running; actions_.size() once all are done
 };
 // Runs actions at the same time; lasts as long as the longest.
 class Spawn : public ActionInterval {
@@ -112,6 +114,7 @@ public:
     void update(float t) override;
 protected:
     std::vector<FiniteTimeAction*> actions_;
+    std::vector<bool> finished_;
 };
 class Repeat : public ActionInterval {
 public:
@@ -132,6 +135,7 @@ public:
     ~RepeatForever() override;
     Action* clone() const override;
     void startWithTarget(Node*) override;
+    void stop() override;
     void step(float dt) override;
     bool isDone() const override { return false; }
 protected:
@@ -222,11 +226,13 @@ public:
 
 private:
     struct Element;
+    // In the order targets got their first action; dead elements are freed
+    // after the step that killed them.
     std::vector<Element*> elements_;
-    Element* current_ = nullptr;
-    bool currentSalvaged_ = false;
+    bool updating_ = false;
     Element* find(const Node* target) const;
-    void deleteElement(Element* e);
+    void killElement(Element* e);
+    void purge();
 };
 
 }  // namespace eng

@@ -67,6 +67,15 @@ public:
     static void setBackend(std::unique_ptr<AudioBackend> backend);
     // The backend when it is the recorder, else null.
     static RecordingAudio* recorder();
+    // Drops the backend; the next get() starts a fresh recorder (tests).
+    static void reset();
 };
+
+// The SDL2_mixer backend: tunes through Mix_LoadMUS, effects through
+// Mix_LoadWAV cached by path (MP3 decodes either way). Paths resolve through
+// FileUtils; a file that cannot be loaded is logged once and then ignored.
+// When the audio device cannot be opened, a RecordingAudio is returned instead
+// (with a log line), so the game runs on without sound.
+std::unique_ptr<AudioBackend> CreateMixerAudio();
 
 }  // namespace eng

@@ -21,18 +21,30 @@ class Backend;
 class Director {
 public:
     static Director* getInstance();
+    // The instance if one exists, else null (never creates one: for destructors).
+    static Director* getInstanceIfCreated();
     // Tears everything down to the first-use state (tests): the scene, the
-    // scheduler, actions, touch handlers, caches are left to their own resets.
+    // scheduler, actions, touch and keypad handlers, the backend. When a
+    // backend is installed the texture, sprite-frame and animation caches are
+    // reset too, since their textures belong to its renderer.
     static void resetInstance();
 
     // The backend owns the window (or the off-screen surface), input and
-    // presentation. The director takes ownership.
+    // presentation. The director takes ownership and points the texture cache
+    // at the backend's renderer. Replacing a backend resets the caches.
     void setBackend(std::unique_ptr<Backend> backend);
     Backend* getBackend() const { return backend_.get(); }
     Renderer* getRenderer() const;
 
-    Size getWinSize() const;  // the window (or headless surface) size in pixels
+    // The window (or headless surface) size in pixels; 640 x 960 without a backend.
+    Size getWinSize() const;
+    Size getWinSizeInPixels() const { return getWinSize(); }
+    Size getVisibleSize() const { return getWinSize(); }
     Vec2 getVisibleOrigin() const { return Vec2(); }
+    // Called by the window backend when the window changes size: the running
+    // scene takes the new size and the resize handler (if set) is told.
+    void onWindowResized(const Size& size);
+    void setResizeHandler(std::function<void(const Size&)> handler) { onResize_ = std::move(handler); }
 
     void setAnimationInterval(double seconds);
     double getAnimationInterval() const { return animationInterval_; }
@@ -53,11 +65,15 @@ public:
     bool isAnimating() const { return animating_; }
 
     // One frame of the main loop with the given dt: input already delivered by
-    // the backend, then scheduler, actions, draw, pool drain.
+    // the backend, then a pending scene change, scheduler, actions, draw and
+    // present, pool drain.
     void drawScene(float dt);
-    // Runs until the backend asks to quit or end() is called; real-time dt
-    // in a window, a fixed 1/60 s headless. maxFrames 0 means no limit.
+    // Runs frames until the backend asks to quit or end() is called, or
+    // maxFrames frames of this call have run (0: no limit); real-time dt in a
+    // window, a fixed animation interval headless.
     void mainLoop(unsigned long maxFrames = 0);
+    // Writes what the last frame drew as a PNG; false (logged) on failure.
+    bool saveScreenshot(const std::string& path) const;
     void end() { quitRequested_ = true; }
     bool isQuitRequested() const { return quitRequested_; }
 
@@ -71,12 +87,16 @@ public:
 
     // Called by the backend when the application leaves / comes back to the
     // foreground; the application delegate sets these.
+    // Each is passed on once per real change: a second background without a
+    // foreground in between is ignored.
     void setLifecycleHandlers(std::function<void()> enterBackground, std::function<void()> enterForeground);
     void notifyEnterBackground();
     void notifyEnterForeground();
+    bool isInBackground() const { return inBackground_; }
 
     // Background colour a frame is cleared to.
     void setClearColor(const Color4B& c) { clearColor_ = c; }
+    const Color4B& getClearColor() const { return clearColor_; }
 
     Director();
     ~Director();
@@ -97,7 +117,10 @@ private:
     unsigned long totalFrames_ = 0;
     float deltaTime_ = 0;
     Color4B clearColor_{0, 0, 0, 255};
+    bool inBackground_ = false;
     std::function<void()> onBackground_, onForeground_;
+    std::function<void(const Size&)> onResize_;
+    void setNextScene();
 };
 
 }  // namespace eng

@@ -96,6 +96,8 @@ public:
     void removeFromParent() { removeFromParentAndCleanup(true); }
     void removeFromParentAndCleanup(bool cleanup);
     Node* getChildByTag(int tag) const;
+    // The first child (in drawing order) with this name, or null.
+    Node* getChildByName(const std::string& name) const;
     // Children in drawing order (z-order, then order of arrival).
     const std::vector<Node*>& getChildren() const;
     size_t getChildrenCount() const { return children_.size(); }

@@ -22,7 +22,9 @@ public:
     // Per-frame update of `target` (calls target->update(dt)).
     void scheduleUpdate(Node* target, int priority, bool paused);
     void unscheduleUpdate(Node* target);
-    // Keyed timers on a target; rescheduling an existing key changes its interval.
+    // Keyed timers on a target (null: a global timer that is never paused).
+    // Rescheduling an existing key replaces its callback, interval, repeat and
+    // delay; time already accumulated carries over.
     void schedule(const SchedulerFunc& fn, Node* target, const std::string& key, float interval,
                   unsigned int repeat, float delay, bool paused);
     void unschedule(const std::string& key, Node* target);
@@ -41,11 +43,23 @@ private:
     struct Timer;
     struct UpdateEntry;
     struct TargetTimers;
+    // Sorted by priority, then by when they were scheduled.
     std::vector<UpdateEntry*> updates_;
+    // Scheduled during a step; they join after it and first run next frame.
+    std::vector<UpdateEntry*> addedUpdates_;
+    // Timer groups in the order their targets were first scheduled, so runs
+    // are reproducible; the map only finds them.
+    std::vector<TargetTimers*> timerOrder_;
     std::map<const Node*, TargetTimers*> timers_;
     std::map<const Node*, bool> paused_;
+    unsigned long nextSeq_ = 0;
     float timeScale_ = 1.0f;
     bool updating_ = false;
+
+    UpdateEntry* findUpdate(const Node* target) const;
+    void insertUpdate(UpdateEntry* e);
+    void purge();
+    bool pausedFor(const Node* target) const;
 };
 
 }  // namespace eng

@@ -4,12 +4,14 @@
 // first 100 bytes of every image file while the cache's switch is on.
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/Ref.h"
 #include "engine/Types.h"
 
 struct SDL_Texture;
 struct SDL_Surface;
+struct SDL_Renderer;
 
 namespace eng {
 
@@ -22,6 +24,9 @@ public:
     // An empty render-target texture of w x h pixels, transparent.
     static Texture2D* createRenderTarget(int w, int h);
     ~Texture2D() override;
+    // Frees the SDL textures of every live Texture2D made for `sdl` (the
+    // renderer is going away); those objects then draw nothing.
+    static void releaseTexturesOf(SDL_Renderer* sdl);
     SDL_Texture* getSdlTexture() const { return texture_; }
     int getPixelsWide() const { return width_; }
     int getPixelsHigh() const { return height_; }
@@ -33,6 +38,7 @@ public:
 
 private:
     SDL_Texture* texture_ = nullptr;
+    SDL_Renderer* owner_ = nullptr;
     int width_ = 0, height_ = 0;
     bool renderTarget_ = false;
     std::string path_;
@@ -56,7 +62,11 @@ public:
     void removeTextureForKey(const std::string& path);
     void removeAllTextures();
     // Loads several images, decoding in parallel, textures made on this thread.
-    void addImages(const std::vector<std::string>& paths);
+    // Returns how many are in the cache afterwards.
+    size_t addImages(const std::vector<std::string>& paths);
+    // Helper threads addImages may use (default: the number of cores).
+    void setDecodeThreads(unsigned int n) { decodeThreads_ = n; }
+    size_t getTextureCount() const { return textures_.size(); }
 
     // The renderer textures are created for (set by the director's backend).
     void setRenderer(Renderer* r) { renderer_ = r; }
@@ -65,6 +75,8 @@ public:
 private:
     std::unordered_map<std::string, Texture2D*> textures_;
     Renderer* renderer_ = nullptr;
+    unsigned int decodeThreads_ = 0;
+    std::string keyFor(const std::string& path) const;
 };
 
 }  // namespace eng

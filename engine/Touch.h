@@ -54,15 +54,19 @@ public:
     void touchEnded(int id, const Vec2& windowPoint);
     void touchCancelled(int id, const Vec2& windowPoint);
 
+    // Touches currently down (for tests and diagnostics).
+    size_t getActiveTouchCount() const { return active_.size(); }
+
 private:
     struct Handler;
-    struct Pending;
-    std::vector<Handler*> handlers_;
-    std::vector<Pending> pending_;
+    std::vector<Handler*> handlers_;  // in the order they are asked
+    std::vector<Handler*> added_;     // registered during a dispatch; join after it
     std::vector<Touch*> active_;
-    bool dispatching_ = false;
+    int dispatchDepth_ = 0;
     bool enabled_ = true;
+    bool resort_ = false;
     unsigned long registrations_ = 0;
+    Handler* find(const TouchDelegate* d) const;
     void sortHandlers();
     void flushPending();
     void dispatch(int phase, int id, const Vec2& p);
@@ -76,17 +80,21 @@ public:
     virtual void keyMenuClicked() {}
 };
 
+// Every registered delegate is told, newest first (each layer on screen with
+// the back key enabled decides for itself). Delegates are not retained: a
+// layer unregisters in onExit. One removed during a dispatch is not told;
+// one added during a dispatch is first told by the next.
 class KeypadDispatcher {
 public:
-    // The most recently added delegate is asked... every registered delegate is told, newest first.
     void addDelegate(KeypadDelegate* d);
     void removeDelegate(KeypadDelegate* d);
+    void removeAllDelegates() { delegates_.clear(); }
+    bool isRegistered(const KeypadDelegate* d) const;
     void dispatchBackClicked();
     void dispatchMenuClicked();
 private:
     std::vector<KeypadDelegate*> delegates_;
-    std::vector<KeypadDelegate*> toRemove_;
-    bool dispatching_ = false;
+    void dispatch(bool back);
 };
 
 }  // namespace eng

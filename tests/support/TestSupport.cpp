@@ -3,10 +3,22 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 
+#include "engine/Audio.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Layer.h"
+#include "engine/NotificationCenter.h"
+#include "engine/SpriteFrame.h"
+#include "engine/Texture2D.h"
+#include "engine/headless/HeadlessBackend.h"
+
 namespace testsupport {
+
+// ---- files ------------------------------------------------------------------
 
 TempDir::TempDir() {
     std::string tmpl = (std::filesystem::temp_directory_path() / "bubbles-test-XXXXXX").string();
@@ -30,6 +42,75 @@ std::string ReadFile(const std::string& path) {
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
+}
+
+std::string AssetDir() {
+#ifdef BUBBLES_ASSET_DIR
+    std::string dir = BUBBLES_ASSET_DIR;
+#else
+    std::string dir = "assets";
+#endif
+    if (!dir.empty() && dir.back() != '/') dir += '/';
+    return dir;
+}
+
+// ---- headless engine ----------------------------------------------------------
+
+void ResetEngine() {
+    // The director first: it lets go of the scene (and, owning a backend,
+    // of the caches whose textures belong to its renderer).
+    eng::Director::resetInstance();
+    eng::AnimationCache::resetInstance();
+    eng::SpriteFrameCache::resetInstance();
+    eng::TextureCache::resetInstance();
+    eng::NotificationCenter::resetInstance();
+    eng::FileUtils::resetInstance();
+    eng::AudioEngine::setBackend(std::make_unique<eng::RecordingAudio>());
+}
+
+void HeadlessFixture::SetUp() {
+    ResetEngine();
+    std::string error;
+    auto backend = eng::HeadlessBackend::create(640, 960, "", error);
+    ASSERT_TRUE(backend) << error;
+    backend_ = backend.get();
+    eng::Director* d = eng::Director::getInstance();
+    d->setBackend(std::move(backend));
+    scene_ = eng::Scene::create();
+    d->runWithScene(scene_);
+}
+
+void HeadlessFixture::TearDown() {
+    backend_ = nullptr;
+    scene_ = nullptr;
+    ResetEngine();
+}
+
+eng::Director* HeadlessFixture::director() const { return eng::Director::getInstance(); }
+
+void HeadlessFixture::StepFrames(unsigned long n) { director()->mainLoop(n); }
+
+void HeadlessFixture::Tap(float x, float y) {
+    const unsigned long f = director()->getTotalFrames();
+    backend_->queueEvent({f, eng::InputEvent::Kind::Down, eng::Vec2(x, y), 0});
+    backend_->queueEvent({f + 1, eng::InputEvent::Kind::Up, eng::Vec2(x, y), 0});
+    StepFrames(2);
+}
+
+void HeadlessFixture::Drag(float x0, float y0, float x1, float y1, unsigned long frames) {
+    if (frames == 0) frames = 1;
+    const unsigned long f = director()->getTotalFrames();
+    const eng::Vec2 from(x0, y0), to(x1, y1);
+    backend_->queueEvent({f, eng::InputEvent::Kind::Down, from, 0});
+    for (unsigned long i = 1; i <= frames; ++i)
+        backend_->queueEvent({f + i, eng::InputEvent::Kind::Move, from + (to - from) * (float(i) / float(frames)), 0});
+    backend_->queueEvent({f + frames, eng::InputEvent::Kind::Up, to, 0});
+    StepFrames(frames + 1);
+}
+
+void HeadlessFixture::PressBack() {
+    backend_->queueEvent({director()->getTotalFrames(), eng::InputEvent::Kind::Back, eng::Vec2(), 0});
+    StepFrames(1);
 }
 
 }  // namespace testsupport

@@ -1,8 +1,21 @@
 #pragma once
-// Helpers shared by tests, benchmarks and the bot.
+// Helpers shared by tests, benchmarks and the bot. Sections belong to the
+// engineers who wrote them; add yours in a section of its own.
 #include <string>
 
+#include <gtest/gtest.h>
+
+#include "engine/Types.h"
+
+namespace eng {
+class Director;
+class HeadlessBackend;
+class Scene;
+}  // namespace eng
+
 namespace testsupport {
+
+// ---- files ------------------------------------------------------------------
 
 // A fresh directory under /tmp, removed with everything in it on destruction.
 class TempDir {
@@ -22,5 +35,42 @@ private:
 // Writes `content` to `path`; false on failure.
 bool WriteFile(const std::string& path, const std::string& content);
 std::string ReadFile(const std::string& path);
+
+// The directory the asset generator writes the game's assets to (ends in '/').
+std::string AssetDir();
+
+// ---- headless engine ----------------------------------------------------------
+
+// A fixture with a fresh engine: the director, the texture/sprite-frame/
+// animation caches, the notification centre, the file utilities and the
+// audio recorder are reset, a headless 640 x 960 backend is installed and an
+// empty scene runs. Input goes through the real touch dispatcher, in design
+// coordinates (640 x 960, y up from the bottom), exactly as a script's would.
+class HeadlessFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Runs n frames of 1/60 s through the director's main loop.
+    void StepFrames(unsigned long n);
+    // Finger down at (x, y) on the next frame, up on the one after (2 frames).
+    void Tap(float x, float y);
+    // Down at (x0, y0), `frames` moves along the line, up at (x1, y1): frames + 1 frames.
+    void Drag(float x0, float y0, float x1, float y1, unsigned long frames);
+    // The back key on the next frame (1 frame).
+    void PressBack();
+
+    eng::Director* director() const;
+    eng::HeadlessBackend* backend() const { return backend_; }
+    eng::Scene* scene() const { return scene_; }
+
+private:
+    eng::HeadlessBackend* backend_ = nullptr;  // owned by the director
+    eng::Scene* scene_ = nullptr;              // retained by the director
+};
+
+// Resets every engine singleton to its first-use state (what the fixture's
+// SetUp does before installing its backend).
+void ResetEngine();
 
 }  // namespace testsupport

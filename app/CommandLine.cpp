@@ -1,0 +1,179 @@
+#include "app/CommandLine.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+
+#include "engine/FileUtils.h"
+
+namespace {
+
+using Setter = std::function<bool(CommandLine&, const std::string& value, std::string& message)>;
+
+struct Option {
+    const char* name;
+    bool takesValue;
+    Setter set;
+};
+
+bool ParseLong(const std::string& text, long& out) {
+    if (text.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    long v = std::strtol(text.c_str(), &end, 10);
+    if (errno == ERANGE || !end || *end != '\0') return false;
+    out = v;
+    return true;
+}
+
+bool NonEmpty(const char* option, const std::string& value, std::string& message) {
+    if (!value.empty()) return true;
+    message = std::string("bubbles: ") + option + " needs a non-empty value";
+    return false;
+}
+
+const Option kOptions[] = {
+    {"--headless", false, [](CommandLine& c, const std::string&, std::string&) { return c.headless = true; }},
+    {"--frames", true,
+     [](CommandLine& c, const std::string& v, std::string& m) {
+         long n = 0;
+         if (!ParseLong(v, n) || n <= 0) {
+             m = "bubbles: --frames expects a positive whole number, got '" + v + "'";
+             return false;
+         }
+         c.frames = static_cast<unsigned long>(n);
+         return true;
+     }},
+    {"--screenshot", true,
+     [](CommandLine& c, const std::string& v, std::string& m) { return NonEmpty("--screenshot", c.screenshot = v, m); }},
+    {"--script", true,
+     [](CommandLine& c, const std::string& v, std::string& m) { return NonEmpty("--script", c.script = v, m); }},
+    {"--data-dir", true,
+     [](CommandLine& c, const std::string& v, std::string& m) { return NonEmpty("--data-dir", c.dataDir = v, m); }},
+    {"--assets", true,
+     [](CommandLine& c, const std::string& v, std::string& m) { return NonEmpty("--assets", c.assetsDir = v, m); }},
+    {"--seed", true,
+     [](CommandLine& c, const std::string& v, std::string& m) {
+         if (!ParseLong(v, c.seed)) {
+             m = "bubbles: --seed expects a whole number, got '" + v + "'";
+             return false;
+         }
+         c.hasSeed = true;
+         return true;
+     }},
+    {"--lang", true,
+     [](CommandLine& c, const std::string& v, std::string& m) {
+         if (v != "zh" && v != "en") {
+             m = "bubbles: --lang expects zh or en, got '" + v + "'";
+             return false;
+         }
+         c.lang = v;
+         return true;
+     }},
+    {"--mute", false, [](CommandLine& c, const std::string&, std::string&) { return c.mute = true; }},
+    {"--help", false, [](CommandLine& c, const std::string&, std::string&) { return c.help = true; }},
+    {"--version", false, [](CommandLine& c, const std::string&, std::string&) { return c.version = true; }},
+    // Later options go here.
+};
+
+const Option* Find(const std::string& name) {
+    for (const auto& o : kOptions)
+        if (name == o.name) return &o;
+    return nullptr;
+}
+
+ParseResult Usage(std::string message) { return ParseResult{2, std::move(message)}; }
+
+}  // namespace
+
+ParseResult ParseCommandLine(int argc, const char* const* argv, CommandLine& out) {
+    out = CommandLine();
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i] ? argv[i] : "";
+        std::string name = arg, value;
+        bool inlineValue = false;
+        if (arg.rfind("--", 0) == 0) {
+            size_t eq = arg.find('=');
+            if (eq != std::string::npos) {
+                name = arg.substr(0, eq);
+                value = arg.substr(eq + 1);
+                inlineValue = true;
+            }
+        } else {
+            return Usage("bubbles: unexpected argument '" + arg + "' (see --help)");
+        }
+        const Option* option = Find(name);
+        if (!option) return Usage("bubbles: unknown option '" + name + "' (see --help)");
+        if (option->takesValue && !inlineValue) {
+            // A following option is not a value: "--frames --headless" is a missing value.
+            if (i + 1 >= argc || std::strncmp(argv[i + 1], "--", 2) == 0)
+                return Usage("bubbles: " + name + " needs a value (see --help)");
+            value = argv[++i];
+        } else if (!option->takesValue && inlineValue) {
+            return Usage("bubbles: " + name + " takes no value");
+        }
+        std::string message;
+        if (!option->set(out, value, message)) return Usage(message);
+    }
+    if (out.help || out.version) return ParseResult{};
+    if (out.headless && out.frames == 0) return Usage("bubbles: --headless needs --frames N");
+    if (!out.headless && !out.script.empty()) return Usage("bubbles: --script only works with --headless");
+    if (!out.headless && !out.screenshot.empty()) return Usage("bubbles: --screenshot only works with --headless");
+    return ParseResult{};
+}
+
+std::string UsageText() {
+    return "usage: bubbles [options]\n"
+           "  (no options)          open the game window\n"
+           "  --headless            run without a window or sound device (needs --frames)\n"
+           "  --frames N            stop after N frames (1/60 s each when headless)\n"
+           "  --screenshot FILE     headless: write the last frame as a PNG\n"
+           "  --script FILE         headless: feed the timed touches of FILE\n"
+           "  --seed S              seed the game's random numbers\n"
+           "  --data-dir DIR        keep saves and logs in DIR (default: the per-user data directory)\n"
+           "  --assets DIR          read the game's assets from DIR\n"
+           "  --lang zh|en          language of the texts (default: Chinese unless the locale is English)\n"
+           "  --mute                start with music and sound off\n"
+           "  --help                show this text\n"
+           "  --version             show the version\n";
+}
+
+std::string ChooseLanguage(const std::string& flag, const char* lcAll, const char* lcMessages, const char* lang) {
+    if (flag == "zh" || flag == "en") return flag;
+    const char* locale = nullptr;
+    for (const char* v : {lcAll, lcMessages, lang})
+        if (v && *v) {
+            locale = v;
+            break;
+        }
+    return locale && std::strncmp(locale, "en", 2) == 0 ? "en" : "zh";
+}
+
+std::string ResolveAssetDir(const CommandLine& cmd, const std::string& besideExe, const std::string& builtIn,
+                            std::string& message) {
+    auto* files = eng::FileUtils::getInstance();
+    std::string dir;
+    if (!cmd.assetsDir.empty()) dir = cmd.assetsDir;
+    else if (!besideExe.empty() && files->isDirectoryExist(besideExe)) dir = besideExe;
+    else dir = builtIn;
+    if (dir.empty() || !files->isDirectoryExist(dir)) {
+        message = "bubbles: asset directory '" + dir + "' does not exist (use --assets DIR)";
+        return "";
+    }
+    if (dir.back() != '/') dir += '/';
+    return dir;
+}
+
+bool PrepareDataDir(const std::string& dir, std::string& message) {
+    if (dir.empty()) {
+        message = "bubbles: no data directory (use --data-dir DIR)";
+        return false;
+    }
+    if (!eng::FileUtils::createDirectories(dir) || !eng::FileUtils::isDirectoryWritable(dir)) {
+        message = "bubbles: cannot write to data directory '" + dir + "'";
+        return false;
+    }
+    return true;
+}

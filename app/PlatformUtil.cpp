@@ -1,0 +1,50 @@
+#include "app/PlatformUtil.h"
+
+#include <cstdio>
+
+namespace {
+PlatformUtil*& Slot() {
+    static PlatformUtil* util = nullptr;
+    return util;
+}
+std::unique_ptr<PlatformHost>& Host() {
+    static std::unique_ptr<PlatformHost> host;
+    return host;
+}
+PlatformHost* CurrentHost() {
+    auto& host = Host();
+    if (!host) host = CreateDefaultPlatformHost();
+    return host.get();
+}
+}  // namespace
+
+PlatformUtil::PlatformUtil() {
+    ready_ = true;
+    std::string name = CurrentHost()->GetVersionName();
+    char buf[256];
+    std::snprintf(buf, sizeof buf, "%s", name.c_str());
+    versionName_ = buf;
+}
+
+PlatformUtil* PlatformUtil::GetInstance() {
+    auto*& util = Slot();
+    if (!util) util = new PlatformUtil();
+    return util;
+}
+
+void PlatformUtil::SetHost(std::unique_ptr<PlatformHost> host) { Host() = std::move(host); }
+
+void PlatformUtil::ResetForTest() {
+    delete Slot();
+    Slot() = nullptr;
+    Host().reset();
+}
+
+int PlatformUtil::GetMusicSwitch() { return CurrentHost()->GetMusicSwitch(); }
+
+int PlatformUtil::OpenFeedback() {
+    CurrentHost()->OpenFeedback();
+    return 1;
+}
+
+void PlatformUtil::ExitGame() { CurrentHost()->ExitGame(); }

@@ -1,0 +1,97 @@
+#include "bubbles/BlastBubble.h"
+
+#include <cstdio>
+
+#include "board/BaseDataBoard.h"
+#include "board/RowColObject.h"
+#include "board/Util.h"
+#include "bubbles/BubbleAnim.h"
+#include "engine/Action.h"
+#include "gameplay/GameControl.h"
+#include "gameplay/GameView.h"
+#include "media/AudioEffectManager.h"
+
+BlastBubble::BlastBubble() : neighbours(eng::RefArray::create()) {
+    neighbours->retain();
+    bubbleType = BubbleType::Blast;
+}
+
+BlastBubble::~BlastBubble() { neighbours->release(); }
+
+BlastBubble* BlastBubble::create() {
+    auto* b = new BlastBubble();
+    if (b->initWithSpriteFrameName("bubble_blast.png")) {
+        b->autorelease();
+        return b;
+    }
+    delete b;
+    return nullptr;
+}
+
+void BlastBubble::SetRowCol(int r, int c) {
+    setRowCol(r, c);
+    neighbours->removeAllObjects();
+    util->AroundChoice(r, c, neighbours);
+}
+
+void BlastBubble::ShowTime() {
+    if (!ringSprite) ringSprite = AddCentredChild(this, "bubble_blast_meng.png", 2);
+    if (ringSprite) {
+        ringSprite->setVisible(true);
+        ringSprite->runAction(eng::Sequence::create(eng::RotateBy::create(0.4f, 360.0f),
+                                                    eng::CallFunc::create([this] { HideMengSprite(); })));
+    }
+    if (numberSprite) numberSprite->removeFromParentAndCleanup(true);
+    char name[40];
+    std::snprintf(name, sizeof name, "bubble_blast_num_%d.png", countdown);
+    numberSprite = AddCentredChild(this, name, 1);
+}
+
+void BlastBubble::HideMengSprite() {
+    if (ringSprite) ringSprite->setVisible(false);
+}
+
+void BlastBubble::TimerCallback(float) {
+    if (fallen) return;
+    --countdown;
+    ShowTime();
+    if (countdown > 0) return;
+    AudioEffectManager::instance()->PlayAudioEffect(kSoundBlastBubble);
+    GameControl::sharedGameControl()->setIsCouldClick(false);
+    auto* boom = AddCentredChild(this, "boml_bubble_effec1.png", 3);
+    if (boom)
+        boom->runAction(eng::Sequence::create(CachedAnimate("bubble_bomb_effect"),
+                                              eng::CallFunc::create([this] { ShowEndGame(); })));
+    else
+        ShowEndGame();
+}
+
+void BlastBubble::ShowEndGame() { GameView::sharedGameView()->ShowGameResultDialog(); }
+
+void BlastBubble::CheckAroundBubbleCount() {
+    if (started && !fallen) {
+        TimerCallback(0);
+        return;
+    }
+    if (neighbours->empty()) util->AroundChoice(row, col, neighbours);
+    const BaseDataBoard* board = BaseDataBoard::sharedBaseDataBoard();
+    int n = 0;
+    for (eng::Ref* r : *neighbours) {
+        auto* cell = static_cast<RowColObject*>(r);
+        if (board->IsHaveBubble(cell->getRow(), cell->getCol())) ++n;
+    }
+    if (n >= maxAround) {
+        maxAround = n;
+        return;
+    }
+    if (fallen) return;
+    started = true;
+    TimerCallback(0);
+}
+
+void BlastBubble::BubbleFall() {
+    eng::RefPtr<BaseBubble> keep(this);
+    MoveToEffectLayer();
+    BaseBubble::BubbleFall();
+    fallen = true;
+}

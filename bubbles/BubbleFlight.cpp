@@ -1,0 +1,87 @@
+#include "bubbles/BubbleFlight.h"
+
+#include <cmath>
+
+#include "board/BaseDataBoard.h"
+#include "board/PointObject.h"
+#include "board/Util.h"
+#include "bubbles/BaseBubble.h"
+#include "media/AudioEffectManager.h"
+
+namespace {
+// A shot that never meets the board or the top line (it cannot happen on a real
+// board, whose top line stops everything) still ends.
+constexpr int kMaxTraceSteps = 5000;
+}  // namespace
+
+BubbleFlight::BubbleFlight() : path(eng::RefArray::create()) { path->retain(); }
+
+BubbleFlight::~BubbleFlight() { path->release(); }
+
+void BubbleFlight::ThinPath(const eng::RefArray* raw, eng::RefArray* out) {
+    const size_t n = raw->count();
+    for (size_t i = 0; i < n; i += 4) {
+        if (i > 0) {
+            // A rebound between two kept points must not be skipped, or the
+            // bubble would cut through the wall.
+            for (size_t back = 1; back <= 3 && back <= i; ++back) {
+                auto* p = raw->at<PointObject>(i - back);
+                if (p->getIsRebound()) {
+                    out->addObject(p);
+                    break;
+                }
+            }
+        }
+        out->addObject(raw->objectAtIndex(i));
+    }
+    if (n > 0) out->addObject(raw->objectAtIndex(n - 1));
+}
+
+void BubbleFlight::Emit(BaseBubble* bubble, const eng::Vec2& target, float spd, bool enterBoard) {
+    Util* util = Util::sharedUtil();
+    BaseDataBoard* board = BaseDataBoard::sharedBaseDataBoard();
+    eng::Vec2 p = bubble->getPosition();
+    direction = (target - p).normalized();
+    speed = spd;
+    path->removeAllObjects();
+
+    eng::RefArray* raw = eng::RefArray::create();
+    const float step = 9.0f * util->getScaleX();
+    for (int i = 0; i < kMaxTraceSteps; ++i) {
+        bool rebound = false;
+        if (util->IsCollisionWithBorder(p)) {
+            direction.x = -direction.x;
+            rebound = true;
+        }
+        p.x += direction.x * step;
+        p.y += direction.y * step;
+        if (board->IsCollision(p, 1)) break;
+        auto* po = PointObject::create(p);
+        po->setIsRebound(rebound);
+        raw->addObject(po);
+    }
+    direction = eng::Vec2(0, 0);
+
+    // The landing cell is where the centre is when the collision test first
+    // holds, not the cell of the bubble it touched.
+    int row = 0, col = 0;
+    util->GetRowColByPos(static_cast<int>(p.x), static_cast<int>(p.y), row, col);
+    bubble->setRowCol(row, col);
+    if (enterBoard) board->getBubbleDictionary()->setObject(bubble, BaseBubble::Key(row, col));
+    eng::Vec2 c = util->GetBubbleCCPoint(row, col);
+    if (std::fabs(c.x - p.x) > 3.0f * util->getScaleX()) bubble->setIsBigAdjustPoint(true);
+    raw->addObject(PointObject::create(c));
+
+    ThinPath(raw, path);
+}
+
+bool BubbleFlight::Step(BaseBubble* bubble) {
+    for (int i = 0; i < 2; ++i) {
+        if (path->empty()) return true;
+        auto* p = path->at<PointObject>(0);
+        bubble->setPosition(p->getPoint());
+        if (p->getIsRebound()) AudioEffectManager::instance()->PlayAudioEffect(kSoundHitWall);
+        path->removeObjectAtIndex(0);
+    }
+    return false;
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The flight of a fired bubble: the whole path is traced in advance in 9-pixel
+// steps (rebounding from the side walls) until the board's collision test
+// holds, the landing cell is chosen, and the path is thinned to every fourth
+// point (never losing a rebound). The bubble then flies two path points per frame.
+#include "engine/Containers.h"
+#include "engine/Types.h"
+
+class BaseBubble;
+
+class BubbleFlight {
+public:
+    BubbleFlight();
+    ~BubbleFlight();
+    BubbleFlight(const BubbleFlight&) = delete;
+    BubbleFlight& operator=(const BubbleFlight&) = delete;
+
+    // Traces from the bubble's position towards `target`, snaps it to its
+    // landing cell (setting its row/col and, when `enterBoard`, storing it in
+    // the board) and fills the path. Does not move the bubble.
+    void Emit(BaseBubble* bubble, const eng::Vec2& target, float speed, bool enterBoard);
+    // One frame: moves the bubble along up to two path points. True when the
+    // path was already used up at the start of a step (the flight is over).
+    bool Step(BaseBubble* bubble);
+
+    // Thins a raw traced list into the flown path: points 0, 4, 8, ..., each
+    // preceded by the nearest rebound among the three points before it, and the
+    // last raw point once more at the end.
+    static void ThinPath(const eng::RefArray* raw, eng::RefArray* path);
+
+    const eng::Vec2& getDirection() const { return direction; }
+    float getSpeed() const { return speed; }
+    eng::RefArray* getPath() const { return path; }
+
+private:
+    eng::Vec2 direction;
+    float speed = 0;
+    eng::RefArray* path;  // retained
+};

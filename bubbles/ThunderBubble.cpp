@@ -1,0 +1,44 @@
+#include "bubbles/ThunderBubble.h"
+
+#include "board/BaseDataBoard.h"
+#include "board/Util.h"
+#include "bubbles/BubbleAnim.h"
+#include "engine/Action.h"
+
+ThunderBubble* ThunderBubble::create() {
+    auto* b = new ThunderBubble();
+    if (b->initWithSpriteFrameName("bubble_default.png")) {
+        b->InitData();
+        b->autorelease();
+        return b;
+    }
+    delete b;
+    return nullptr;
+}
+
+void ThunderBubble::InitData() {
+    bubbleType = BubbleType::Thunder;
+    if (auto* look = AddCentredChild(this, "bubble_thunder.png")) {
+        if (auto* anim = CachedAnimate("thunder_bubble_effect")) look->runAction(eng::RepeatForever::create(anim));
+    }
+}
+
+void ThunderBubble::BubbleEmission(const eng::Vec2& target, float spd) {
+    flight.Emit(this, target, spd, false);
+    scheduleUpdate();
+}
+
+void ThunderBubble::update(float) {
+    if (flight.Step(this)) {
+        unscheduleUpdate();
+        runAction(eng::CallFunc::create([this] { HitedBubble(); }));
+    }
+}
+
+void ThunderBubble::AdjustBubblePosition(const eng::Vec2& point) {
+    int r = 0, c = 0;
+    util->GetRowColByPos(static_cast<int>(point.x), static_cast<int>(point.y), r, c);
+    setRowCol(r, c);
+}
+
+void ThunderBubble::HitedBubble() { BaseDataBoard::sharedBaseDataBoard()->HitedBubble(); }

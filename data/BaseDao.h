@@ -1,0 +1,94 @@
+#pragma once
+// The user database "kqgame3.db": the profile row, level results, owned props and
+// settings. Every write goes to disk at once; BaseDao keeps no copy (the profile
+// in memory is BaseData's). Writes return 0 on success, else SQLite's code (1
+// when no connection could be had).
+#include <functional>
+#include <string>
+
+#include "data/DatabaseDao.h"
+#include "data/UserRecords.h"
+
+class ConfigDao;
+
+class BaseDao {
+public:
+    // Created on first call: places the configuration file, checks the save and
+    // creates the tables (and the first profile) when they are new.
+    static BaseDao* instance();
+    // The singleton if it was made, else null (never creates it).
+    static BaseDao* existing();
+    // Tests: forget the singleton (and the configuration one it made).
+    static void ResetForTest();
+
+    // Profile
+    DBUserInfoPtr QueryUserInfo();
+    int UpdateUserLevelInfo(int level);
+    int UpdateUserLocklevel(int lockLevel);
+    int UpdateUserLoginRewardTime(long day);
+    int UpdateUserContinuousLogin(int days);
+    int UpdateUserHealthInfo(int health);
+    int UpdateUserPreAddTimeInfo(int seconds);
+    int AddCoin(float amount);
+    int ConsumptionCoin(float amount);
+    int AddDiamond(float amount);
+
+    // Level results
+    UserLevelDictPtr QueryLevelInfo();
+    int InsertLevelInfo(const UserLevelInfo& info);
+    int UpdateLevelInfo(const UserLevelInfo& info);
+    int UpdatePassCount(const UserLevelInfo& info);
+    int GetSumStar();
+
+    // Props
+    PropertyDictPtr ListPropertys();
+    int AddProperty(int count, int pid);
+    int UsedProperty(int pid);
+    int UpdatePropertyTeach(int pid);
+    int GetPropertyCount(int pid, int defaultCount);
+    BuyPropertyResultPtr BuyProperty(int id);
+
+    // Settings and others
+    SettingDataPtr QuerySetting();
+    int UpdateMusic(int v);
+    int UpdateSound(int v);
+    int UpdateCartoon();
+    LevelDataPtr QueryLevelConfig(int level);
+
+    DatabaseDao2& Dao() { return dao_; }
+    const std::string& Path() const { return path_; }
+    ConfigDao* Config() const { return configDao_; }
+
+    // Groups the writes made while it lives (a level's end: result, frontier,
+    // life, coins) into one connection and one commit. Nests.
+    class WriteBatch {
+    public:
+        explicit WriteBatch(BaseDao& dao);
+        ~WriteBatch();
+        WriteBatch(const WriteBatch&) = delete;
+        WriteBatch& operator=(const WriteBatch&) = delete;
+
+    private:
+        BaseDao& dao_;
+        bool held_;
+    };
+
+    // Called when the tables vanished under a running game (the file was deleted)
+    // and were made again, so the profile in memory can be written back.
+    void SetRecreatedHandler(std::function<void()> handler) { recreated_ = std::move(handler); }
+
+private:
+    BaseDao();
+    void CheckUserFile();
+    void CreateTables();
+    bool HasTable(const char* table);
+    int Exec(const std::string& sql);
+    int Atomic(const std::string& statements);
+    int CountRows(const std::string& sql);
+
+    DatabaseDao2 dao_;
+    ConfigDao* configDao_ = nullptr;
+    std::string path_;
+    std::function<void()> recreated_;
+    bool recreating_ = false;
+};

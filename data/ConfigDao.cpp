@@ -1,0 +1,163 @@
+#include "data/ConfigDao.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "data/ConfigSchema.h"
+#include "data/RowReader.h"
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+
+namespace {
+
+ConfigDao* g_configDao = nullptr;
+
+bool FileExists(const std::string& path) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    std::fclose(f);
+    return true;
+}
+
+void FillProperty(PropertyInfo& p, const std::string& name, const char* text) {
+    if (name == "ID") p.ID = std::atoi(text);
+    else if (name == "Name") p.Name = text;
+    else if (name == "NameKey") p.NameKey = text;
+    else if (name == "PropertyCount") p.PropertyCount = std::atoi(text);
+    else if (name == "MinLevel") p.MinLevel = std::atoi(text);
+    else if (name == "Price") p.Price = float(std::strtod(text, nullptr));
+    else if (name == "AffectKey") p.AffectKey = text;
+    else if (name == "BuyCount") p.BuyCount = std::atoi(text);
+    else if (name == "Icon") p.Icon = text;
+}
+
+void FillLevelConfig(LevelData& d, const std::string& name, const char* text) {
+    auto real = [text] { return float(std::strtod(text, nullptr)); };
+    if (name == "MapStyle") d.setMayStyle(std::atoi(text));
+    else if (name == "Star_1") d.setStar1Score(real());
+    else if (name == "Star_2") d.setStar2Score(real());
+    else if (name == "Star_3") d.setStar3Score(real());
+    else if (name == "Teach") d.setTeachId(std::atoi(text));
+    else if (name == "ShootBubbleCount") d.setShootBubbleCount(std::atoi(text));
+    else if (name == "Coin_1") d.setCoin1(real());
+    else if (name == "Coin_2") d.setCoin2(real());
+    else if (name == "Coin_3") d.setCoin3(real());
+    else if (name == "PassType") d.setPassType(std::atoi(text));
+}
+
+}  // namespace
+
+ConfigDao* ConfigDao::sharedConfigDao() {
+    if (!g_configDao) g_configDao = new ConfigDao();
+    return g_configDao;
+}
+
+void ConfigDao::ResetForTest() {
+    delete g_configDao;
+    g_configDao = nullptr;
+}
+
+ConfigDao::ConfigDao() {
+    path_ = eng::FileUtils::getInstance()->getWritablePath() + data::kConfigDbName;
+    dao_.setDatabaseName(path_);
+    PlaceWorkingCopy();
+}
+
+void ConfigDao::PlaceWorkingCopy() {
+    if (!FileExists(path_)) {
+        CopyConfigDB();
+        return;
+    }
+    // A copy that cannot be read (cut short, overwritten, left empty by an
+    // install without the packaged file) would fail every level load for good;
+    // it is replaced like an outdated one.
+    sqlite3* db = dao_.GetDatabase();
+    if (!db) return;
+    int probe = sqlite3_exec(db, "SELECT count(*) FROM Property", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    bool unreadable = probe != SQLITE_OK && probe != SQLITE_BUSY && probe != SQLITE_LOCKED;
+    int version = unreadable ? 0 : GetConfigDBVersion();
+    if (version >= data::kRequiredConfigVersion) return;
+    // The copy replaces the old file in one rename, so the old one stays in place
+    // whenever the packaged file cannot be had.
+    eng::Log("configuration %s is %s, replacing it with the packaged one", path_.c_str(),
+             unreadable ? "unreadable" : "outdated");
+    CopyConfigDB();
+}
+
+int ConfigDao::CopyConfigDB() {
+    eng::FileUtils* files = eng::FileUtils::getInstance();
+    std::string packaged = files->fullPathForFilename(data::kConfigDbName);
+    std::string bytes;
+    if (packaged.empty() || !files->getFileData(packaged, bytes) || bytes.empty()) {
+        // An empty working copy would make every level unreadable; keep what is there.
+        eng::Log("packaged configuration %s is missing or empty", data::kConfigDbName);
+        return 1;
+    }
+    // Written aside and renamed, so a copy cut short never stands as the working copy.
+    std::string temp = path_ + ".part";
+    FILE* f = std::fopen(temp.c_str(), "wb");
+    if (!f) {
+        eng::Log("cannot write configuration copy %s", temp.c_str());
+        return 1;
+    }
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    ok = (std::fclose(f) == 0) && ok;
+    if (!ok || std::rename(temp.c_str(), path_.c_str()) != 0) {
+        eng::Log("configuration copy to %s failed", path_.c_str());
+        std::remove(temp.c_str());
+    }
+    return 1;
+}
+
+int ConfigDao::GetConfigDBVersion() {
+    int version = 1;
+    data::ForEachRow(dao_, "SELECT * FROM ConfigVersion", [&version](const std::string& name, const char* text) {
+        if (name == "Version") version = std::atoi(text);
+    });
+    return version;
+}
+
+PropertyDictPtr ConfigDao::ListPropertys() {
+    auto dict = std::make_shared<PropertyDict>();
+    PropertyInfoPtr current;
+    bool read = data::ForEachRow(
+        dao_, data::SqlFormat("SELECT * FROM %s", "Property"),
+        [&] {
+            if (current) (*dict)[current->ID] = current;
+            current = PropertyInfo::create();
+        },
+        [&](const std::string& name, const char* text) { FillProperty(*current, name, text); });
+    if (!read) return nullptr;
+    if (current) (*dict)[current->ID] = current;
+    return dict;
+}
+
+PropertyInfoPtr ConfigDao::GetPropertyInfo(int id) {
+    PropertyInfoPtr found = PropertyInfo::create();
+    bool read = data::ForEachRow(
+        dao_, data::SqlFormat("SELECT * FROM %s WHERE ID=%d", "Property", id),
+        [&] { found = PropertyInfo::create(); },
+        [&](const std::string& name, const char* text) { FillProperty(*found, name, text); });
+    return read ? found : nullptr;
+}
+
+LevelDataPtr ConfigDao::QueryBoardLevelData(int level) {
+    LevelDataPtr levelData = LevelData::create();
+    levelData->setLevel(level);
+    int row = 0;
+    bool read = data::ForEachRow(
+        dao_, data::SqlFormat("SELECT * FROM LevelMap WHERE level=%d", level),
+        [&](const std::string& name, const char* text) {
+            if (name == "row_id") {
+                row = std::atoi(text);
+            } else if (name.compare(0, 4, "col_") == 0) {
+                levelData->SetBubbleAttribute(row, std::atoi(name.c_str() + 4), text);
+            }
+        });
+    if (!read) return nullptr;
+    data::ForEachRow(dao_, data::SqlFormat("SELECT * FROM LevelConfig WHERE level=%d", level),
+                     [&](const std::string& name, const char* text) { FillLevelConfig(*levelData, name, text); });
+    return levelData;
+}

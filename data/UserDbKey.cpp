@@ -1,0 +1,114 @@
+#include "data/UserDbKey.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <random>
+
+#include "data/KeyDerivation.h"
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+
+#ifndef BUBBLES_DB_KEY
+#error "BUBBLES_DB_KEY must be defined by the build"
+#endif
+
+namespace data {
+namespace {
+
+struct KeyState {
+    bool resolved = false;
+    std::string passphrase;
+    // salt (hex) -> raw key text, for the passphrase in force
+    std::map<std::string, std::string> derived;
+};
+
+KeyState& State() {
+    static KeyState* state = new KeyState();  // lives for the process, like the daos
+    return *state;
+}
+
+std::string Trim(const std::string& s) {
+    size_t b = s.find_first_not_of(" \t\r\n");
+    if (b == std::string::npos) return "";
+    size_t e = s.find_last_not_of(" \t\r\n");
+    return s.substr(b, e - b + 1);
+}
+
+bool ReadSalt(const std::string& path, uint8_t salt[UserDbKey::kSaltBytes]) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    size_t n = std::fread(salt, 1, UserDbKey::kSaltBytes, f);
+    std::fclose(f);
+    return n == UserDbKey::kSaltBytes;
+}
+
+void FreshSalt(uint8_t salt[UserDbKey::kSaltBytes]) {
+    std::random_device device;
+    for (unsigned i = 0; i < UserDbKey::kSaltBytes; ++i) salt[i] = uint8_t(device() & 0xFF);
+}
+
+std::string Derive(const std::string& passphrase, const uint8_t* salt) {
+    uint8_t key[UserDbKey::kKeyBytes];
+    Pbkdf2HmacSha1(reinterpret_cast<const uint8_t*>(passphrase.data()), passphrase.size(), salt,
+                   UserDbKey::kSaltBytes, UserDbKey::kKdfIterations, key, sizeof key);
+    return ToHex(key, sizeof key);
+}
+
+}  // namespace
+
+const std::string& UserDbKey::Passphrase() {
+    KeyState& s = State();
+    if (s.resolved) return s.passphrase;
+    s.resolved = true;
+    const char* env = std::getenv("BUBBLES_DB_KEY");
+    if (env && *env) {
+        s.passphrase = env;
+        eng::Log("user database key: from the environment");
+        return s.passphrase;
+    }
+    std::string conf = eng::FileUtils::getInstance()->getWritablePath() + "dbkey.conf";
+    std::string text;
+    if (eng::FileUtils::getInstance()->getFileData(conf, text)) {
+        std::string line = Trim(text.substr(0, text.find('\n')));
+        if (!line.empty()) {
+            s.passphrase = line;
+            eng::Log("user database key: from %s", conf.c_str());
+            return s.passphrase;
+        }
+        eng::Log("user database key: %s is empty, using the built-in default", conf.c_str());
+    }
+    s.passphrase = BUBBLES_DB_KEY;
+    return s.passphrase;
+}
+
+std::string UserDbKey::RawKeyFor(const std::string& path) {
+    const std::string& passphrase = Passphrase();
+    if (passphrase.empty()) return "";
+    uint8_t salt[kSaltBytes];
+    bool existing = ReadSalt(path, salt);
+    if (!existing) FreshSalt(salt);
+    std::string saltHex = ToHex(salt, kSaltBytes);
+    KeyState& s = State();
+    auto it = s.derived.find(saltHex);
+    std::string keyHex;
+    if (it != s.derived.end()) {
+        keyHex = it->second;
+    } else {
+        keyHex = Derive(passphrase, salt);
+        s.derived.emplace(saltHex, keyHex);
+    }
+    // The salt goes into the raw key only when the cipher is to create the file;
+    // an existing file's own salt is read by the cipher from its first page.
+    return existing ? "x'" + keyHex + "'" : "x'" + keyHex + saltHex + "'";
+}
+
+void UserDbKey::ResetForTest() {
+    KeyState& s = State();
+    s.resolved = false;
+    s.passphrase.clear();
+    s.derived.clear();
+}
+
+}  // namespace data

@@ -1,0 +1,281 @@
+#include "engine/ImageLoader.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <mutex>
+
+#include "engine/FileUtils.h"
+
+namespace eng {
+namespace {
+
+// Decompressed textures larger than this are refused: a broken or hostile
+// header must not make us allocate gigabytes.
+constexpr size_t kMaxDecompressedBytes = size_t(256) << 20;
+constexpr int kMaxTextureSide = 16384;
+
+std::string Lower(std::string s) {
+    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+bool EndsWith(const std::string& s, const char* suffix) {
+    size_t n = std::strlen(suffix);
+    return s.size() >= n && s.compare(s.size() - n, n, suffix) == 0;
+}
+
+std::string Extension(const std::string& lowerName) {
+    size_t slash = lowerName.find_last_of("/\\");
+    size_t dot = lowerName.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
+    return lowerName.substr(dot + 1);
+}
+
+uint32_t ReadLE32(const unsigned char* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+uint32_t ReadBE32(const unsigned char* p) {
+    return uint32_t(p[3]) | uint32_t(p[2]) << 8 | uint32_t(p[1]) << 16 | uint32_t(p[0]) << 24;
+}
+uint16_t ReadBE16(const unsigned char* p) { return uint16_t(p[0] << 8 | p[1]); }
+
+// Every decoded image ends up in one layout (bytes R,G,B,A), so textures,
+// read-backs and tests all see the same thing.
+SDL_Surface* ToRgba(SDL_Surface* s, std::string& error) {
+    if (!s) return nullptr;
+    if (s->format->format == SDL_PIXELFORMAT_RGBA32) return s;
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(s);
+    if (!converted) error = std::string("cannot convert pixels: ") + SDL_GetError();
+    return converted;
+}
+
+// Uncompressed PVR textures, first surface and mip level only.
+SDL_Surface* DecodePvr(const std::string& bytes, std::string& error) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    size_t size = bytes.size();
+    uint32_t width = 0, height = 0;
+    size_t dataOffset = 0;
+    bool bgra = false, premultiplied = false;
+    if (size >= 52 && ReadLE32(p) == 0x03525650u) {  // "PVR\3"
+        uint32_t flags = ReadLE32(p + 4);
+        uint32_t channels = ReadLE32(p + 8), bits = ReadLE32(p + 12);
+        height = ReadLE32(p + 24);
+        width = ReadLE32(p + 28);
+        dataOffset = 52 + size_t(ReadLE32(p + 48));
+        premultiplied = (flags & 0x02) != 0;
+        bool rgba = std::memcmp(p + 8, "rgba", 4) == 0, isBgra = std::memcmp(p + 8, "bgra", 4) == 0;
+        if (bits != 0x08080808u || !(rgba || isBgra)) {
+            error = "PVR v3 pixel format " + std::to_string(channels) + "/" + std::to_string(bits) +
+                    " is not an uncompressed 8888 layout";
+            return nullptr;
+        }
+        bgra = isBgra;
+    } else if (size >= 52 && std::memcmp(p + 44, "PVR!", 4) == 0) {
+        uint32_t headerLength = ReadLE32(p);
+        height = ReadLE32(p + 4);
+        width = ReadLE32(p + 8);
+        uint32_t format = ReadLE32(p + 16) & 0xff;
+        dataOffset = headerLength;
+        if (format == 0x1A) {
+            bgra = true;
+        } else if (format != 0x12) {
+            error = "PVR v2 pixel format " + std::to_string(format) + " is not RGBA8888";
+            return nullptr;
+        }
+    } else {
+        error = "not a PVR texture";
+        return nullptr;
+    }
+    if (width == 0 || height == 0 || width > uint32_t(kMaxTextureSide) || height > uint32_t(kMaxTextureSide)) {
+        error = "PVR size " + std::to_string(width) + "x" + std::to_string(height) + " out of range";
+        return nullptr;
+    }
+    size_t need = size_t(width) * height * 4;
+    if (dataOffset > size || size - dataOffset < need) {
+        error = "PVR pixel data is truncated";
+        return nullptr;
+    }
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, int(width), int(height), 32, SDL_PIXELFORMAT_RGBA32);
+    if (!s) {
+        error = std::string("cannot allocate pixels: ") + SDL_GetError();
+        return nullptr;
+    }
+    const unsigned char* src = p + dataOffset;
+    for (uint32_t y = 0; y < height; ++y) {
+        auto* row = static_cast<unsigned char*>(s->pixels) + size_t(y) * size_t(s->pitch);
+        std::memcpy(row, src + size_t(y) * width * 4, size_t(width) * 4);
+        for (uint32_t x = 0; x < width; ++x) {
+            unsigned char* px = row + x * 4;
+            if (bgra) std::swap(px[0], px[2]);
+            if (premultiplied && px[3] != 0 && px[3] != 255) {
+                for (int c = 0; c < 3; ++c) px[c] = (unsigned char)std::min(255, px[c] * 255 / px[3]);
+            }
+        }
+    }
+    return s;
+}
+
+bool Inflate(const std::string& in, bool gzip, size_t expected, std::string& out, std::string& error) {
+    z_stream zs{};
+    if (inflateInit2(&zs, gzip ? 16 + MAX_WBITS : MAX_WBITS) != Z_OK) {
+        error = "zlib cannot start";
+        return false;
+    }
+    out.clear();
+    out.resize(expected ? expected : std::max<size_t>(in.size() * 4, 4096));
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+    zs.avail_in = uInt(std::min<size_t>(in.size(), UINT32_MAX));
+    int rc = Z_OK;
+    size_t produced = 0;
+    while (rc != Z_STREAM_END) {
+        if (produced == out.size()) {
+            if (out.size() >= kMaxDecompressedBytes) {
+                inflateEnd(&zs);
+                error = "decompressed data is larger than allowed";
+                return false;
+            }
+            out.resize(std::min(out.size() * 2, kMaxDecompressedBytes));
+        }
+        zs.next_out = reinterpret_cast<Bytef*>(&out[produced]);
+        zs.avail_out = uInt(std::min<size_t>(out.size() - produced, UINT32_MAX));
+        size_t before = zs.avail_out;
+        rc = inflate(&zs, Z_NO_FLUSH);
+        produced += before - zs.avail_out;
+        if (rc == Z_STREAM_END) break;
+        if (rc != Z_OK && rc != Z_BUF_ERROR) {
+            inflateEnd(&zs);
+            error = std::string("compressed data is corrupt: ") + (zs.msg ? zs.msg : "zlib error");
+            return false;
+        }
+        if (rc == Z_BUF_ERROR && zs.avail_in == 0) {
+            inflateEnd(&zs);
+            error = "compressed data is truncated";
+            return false;
+        }
+    }
+    inflateEnd(&zs);
+    out.resize(produced);
+    return true;
+}
+
+// Picks the SDL2_image loader by extension; formats with a signature are
+// detected from the bytes anyway, the name matters for those without one (TGA).
+const char* ImgType(const std::string& ext) {
+    if (ext == "png") return "PNG";
+    if (ext == "jpg" || ext == "jpeg") return "JPG";
+    if (ext == "bmp") return "BMP";
+    if (ext == "gif") return "GIF";
+    if (ext == "tga") return "TGA";
+    if (ext == "tif" || ext == "tiff") return "TIF";
+    if (ext == "webp") return "WEBP";
+    if (ext == "pnm" || ext == "ppm" || ext == "pgm" || ext == "pbm") return "PNM";
+    if (ext == "xpm") return "XPM";
+    if (ext == "pcx") return "PCX";
+    if (ext == "qoi") return "QOI";
+    if (ext == "svg") return "SVG";
+    return nullptr;
+}
+
+SDL_Surface* DecodeByName(const std::string& bytes, const std::string& lowerName, std::string& error) {
+    std::string ext = Extension(lowerName);
+    if (ext == "pvr") return DecodePvr(bytes, error);
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(std::min<size_t>(bytes.size(), INT32_MAX)));
+    if (!rw) {
+        error = std::string("cannot open memory stream: ") + SDL_GetError();
+        return nullptr;
+    }
+    const char* type = ImgType(ext);
+    SDL_Surface* s = type ? IMG_LoadTyped_RW(rw, 1, type) : IMG_Load_RW(rw, 1);
+    if (!s) {
+        error = std::string("broken image: ") + IMG_GetError();
+        return nullptr;
+    }
+    return ToRgba(s, error);
+}
+
+}  // namespace
+
+const std::string& GetImageKey() {
+    static const std::string key = BUBBLES_IMAGE_KEY;
+    return key;
+}
+
+void UnscrambleImageData(unsigned char* data, size_t size, const std::string& key) {
+    if (!data || key.empty()) return;
+    size_t n = std::min(size, kScrambledPrefixBytes);
+    for (size_t i = 0; i < n; ++i) data[i] ^= static_cast<unsigned char>(key[i % key.size()]);
+}
+
+void InitImageDecoders() {
+    static std::once_flag once;
+    std::call_once(once, [] { IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG | IMG_INIT_TIF | IMG_INIT_WEBP); });
+}
+
+SDL_Surface* DecodeImageData(std::string& bytes, const std::string& fileName, bool unscramble,
+                             std::string& error) {
+    InitImageDecoders();
+    error.clear();
+    if (bytes.empty()) {
+        error = "empty file";
+        return nullptr;
+    }
+    std::string name = Lower(fileName);
+    auto* raw = reinterpret_cast<unsigned char*>(&bytes[0]);
+
+    if (EndsWith(name, ".gz")) {
+        // The compressed stream is stored as is; the key applies to what it holds.
+        std::string content;
+        if (!Inflate(bytes, true, 0, content, error)) return nullptr;
+        if (unscramble) UnscrambleImageData(reinterpret_cast<unsigned char*>(&content[0]), content.size());
+        return DecodeByName(content, name.substr(0, name.size() - 3), error);
+    }
+    if (unscramble) UnscrambleImageData(raw, bytes.size());
+    if (EndsWith(name, ".ccz")) {
+        const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+        if (bytes.size() < 16 || std::memcmp(p, "CCZ", 3) != 0) {
+            error = "not a CCZ file";
+            return nullptr;
+        }
+        if (p[3] != '!') {
+            error = "encrypted CCZ files are not supported";
+            return nullptr;
+        }
+        if (ReadBE16(p + 4) != 0) {
+            error = "CCZ compression type " + std::to_string(ReadBE16(p + 4)) + " is not zlib";
+            return nullptr;
+        }
+        size_t length = ReadBE32(p + 12);
+        if (length == 0 || length > kMaxDecompressedBytes) {
+            error = "CCZ content length " + std::to_string(length) + " out of range";
+            return nullptr;
+        }
+        std::string content;
+        if (!Inflate(bytes.substr(16), false, length, content, error)) return nullptr;
+        if (content.size() != length) {
+            error = "CCZ content is " + std::to_string(content.size()) + " bytes, header says " +
+                    std::to_string(length);
+            return nullptr;
+        }
+        std::string inner = name.substr(0, name.size() - 4);
+        if (Extension(inner).empty()) inner += ".pvr";
+        return DecodeByName(content, inner, error);
+    }
+    return DecodeByName(bytes, name, error);
+}
+
+SDL_Surface* LoadImageFile(const std::string& path, bool unscramble, std::string& error) {
+    std::string bytes;
+    if (!FileUtils::getInstance()->getFileData(path, bytes)) {
+        error = "missing or unreadable file";
+        return nullptr;
+    }
+    return DecodeImageData(bytes, path, unscramble, error);
+}
+
+}  // namespace eng

@@ -1,0 +1,464 @@
+#include "engine/Renderer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Log.h"
+#include "engine/Texture2D.h"
+
+namespace eng {
+namespace {
+
+// Quads are mapped from the texture region's own pixels (x right, y down) to
+// SDL's output pixels (y down). These are the pieces of that mapping.
+
+// Content space (y up) of the upright image → its pixels (y down), inverted:
+// upright pixel (px, py) lands at content (dst.x + px*sx, dst.maxY - py*sy).
+AffineTransform UprightToContent(const Rect& src, const Rect& dst) {
+    float sx = src.size.width != 0 ? dst.size.width / src.size.width : 0;
+    float sy = src.size.height != 0 ? dst.size.height / src.size.height : 0;
+    return {sx, 0, 0, -sy, dst.getMinX(), dst.getMaxY()};
+}
+
+// A region stored turned 90° clockwise: stored pixel (qx, qy) is upright
+// pixel (qy, h - qx), h being the upright height.
+AffineTransform StoredToUpright(float uprightHeight) { return {0, -1, 1, 0, 0, uprightHeight}; }
+
+SDL_Color ToSdl(const Color4B& c) { return SDL_Color{c.r, c.g, c.b, c.a}; }
+
+}  // namespace
+
+Renderer::Renderer(SDL_Renderer* sdl) : sdl_(sdl) {
+    if (!sdl_) return;
+    // Erase scales the destination's alpha by (1 - source alpha) and leaves its
+    // colour alone. Renderers that take custom blend modes do it in one pass.
+    SDL_BlendMode erase = SDL_ComposeCustomBlendMode(
+        SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ZERO,
+        SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+    if (SDL_Texture* probe = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, 1)) {
+        if (SDL_SetTextureBlendMode(probe, erase) == 0 && SDL_SetRenderDrawBlendMode(sdl_, erase) == 0)
+            nativeErase_ = int(erase);
+        SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+        SDL_DestroyTexture(probe);
+    }
+    SDL_ClearError();
+}
+
+Renderer::~Renderer() {
+    if (!sdl_) return;
+    if (eraseMask_) SDL_DestroyTexture(eraseMask_);
+    if (eraseUpload_) SDL_DestroyTexture(eraseUpload_);
+    Texture2D::releaseTexturesOf(sdl_);
+}
+
+Size Renderer::getOutputSize() const {
+    if (!targetStack_.empty() && targetStack_.back())
+        return targetStack_.back()->getContentSize();
+    int w = 0, h = 0;
+    if (sdl_) SDL_GetRendererOutputSize(sdl_, &w, &h);
+    return Size(float(w), float(h));
+}
+
+float Renderer::outputHeight() const {
+    if (cachedHeight_ < 0) cachedHeight_ = getOutputSize().height;
+    return cachedHeight_;
+}
+
+int Renderer::sdlBlend(BlendMode b) const {
+    switch (b) {
+        case BlendMode::Alpha: return SDL_BLENDMODE_BLEND;
+        case BlendMode::Additive: return SDL_BLENDMODE_ADD;
+        case BlendMode::None: return SDL_BLENDMODE_NONE;
+        case BlendMode::Multiply: return SDL_BLENDMODE_MUL;
+        case BlendMode::Erase: return nativeErase_ ? nativeErase_ : SDL_BLENDMODE_BLEND;
+    }
+    return SDL_BLENDMODE_BLEND;
+}
+
+void Renderer::beginFrame(const Color4B& clearColor) {
+    drawCalls_ = 0;
+    if (!sdl_) return;
+    if (!targetStack_.empty()) {
+        Log("Renderer: %zu render target(s) were not popped last frame", targetStack_.size());
+        targetStack_.clear();
+        savedClips_.clear();
+        SDL_SetRenderTarget(sdl_, nullptr);
+    }
+    clipStack_.clear();
+    cachedHeight_ = -1;
+    applyClip();
+    clear(clearColor);
+}
+
+void Renderer::endFrame() {
+    if (sdl_) SDL_RenderFlush(sdl_);
+}
+
+void Renderer::clear(const Color4B& c) {
+    if (!sdl_) return;
+    SDL_SetRenderDrawColor(sdl_, c.r, c.g, c.b, c.a);
+    SDL_RenderClear(sdl_);
+}
+
+// --- clipping --------------------------------------------------------------------
+
+void Renderer::pushClip(const Rect& r) {
+    Rect c = r;
+    if (!clipStack_.empty()) {
+        const Rect& top = clipStack_.back();
+        float x0 = std::max(c.getMinX(), top.getMinX()), y0 = std::max(c.getMinY(), top.getMinY());
+        float x1 = std::min(c.getMaxX(), top.getMaxX()), y1 = std::min(c.getMaxY(), top.getMaxY());
+        c = Rect(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
+    }
+    clipStack_.push_back(c);
+    applyClip();
+}
+
+void Renderer::popClip() {
+    if (clipStack_.empty()) {
+        Log("Renderer: popClip without pushClip");
+        return;
+    }
+    clipStack_.pop_back();
+    applyClip();
+}
+
+Renderer::IntRect Renderer::currentClipPixels() const {
+    Size out = getOutputSize();
+    IntRect r{0, 0, int(out.width), int(out.height)};
+    if (clipStack_.empty()) return r;
+    const Rect& c = clipStack_.back();
+    // Round edges (not origin and size) so adjoining clips share their border pixels.
+    int x0 = int(std::lround(c.getMinX())), x1 = int(std::lround(c.getMaxX()));
+    int y0 = int(std::lround(out.height - c.getMaxY())), y1 = int(std::lround(out.height - c.getMinY()));
+    x0 = std::max(x0, 0);
+    y0 = std::max(y0, 0);
+    x1 = std::min(x1, r.w);
+    y1 = std::min(y1, r.h);
+    return IntRect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+void Renderer::applyClip() {
+    if (!sdl_) return;
+    clipEmpty_ = false;
+    if (clipStack_.empty()) {
+        SDL_RenderSetClipRect(sdl_, nullptr);
+        return;
+    }
+    IntRect r = currentClipPixels();
+    // SDL takes an empty rectangle as "no clipping": we skip drawing instead.
+    if (r.w <= 0 || r.h <= 0) {
+        clipEmpty_ = true;
+        return;
+    }
+    SDL_Rect sr{r.x, r.y, r.w, r.h};
+    SDL_RenderSetClipRect(sdl_, &sr);
+}
+
+// --- render targets ------------------------------------------------------------------
+
+void Renderer::pushTarget(Texture2D* target) {
+    if (!sdl_) return;
+    if (target && (!target->isRenderTarget() || !target->getSdlTexture())) {
+        Log("Renderer: %s is not a render target; drawing stays where it was",
+            target->getPath().empty() ? "texture" : target->getPath().c_str());
+        target = targetStack_.empty() ? nullptr : targetStack_.back();
+    }
+    targetStack_.push_back(target);
+    savedClips_.push_back(std::move(clipStack_));
+    clipStack_.clear();
+    SDL_SetRenderTarget(sdl_, target ? target->getSdlTexture() : nullptr);
+    cachedHeight_ = -1;
+    applyClip();
+}
+
+void Renderer::popTarget() {
+    if (!sdl_) return;
+    if (targetStack_.empty()) {
+        Log("Renderer: popTarget without pushTarget");
+        return;
+    }
+    targetStack_.pop_back();
+    clipStack_ = std::move(savedClips_.back());
+    savedClips_.pop_back();
+    Texture2D* t = targetStack_.empty() ? nullptr : targetStack_.back();
+    SDL_SetRenderTarget(sdl_, t ? t->getSdlTexture() : nullptr);
+    cachedHeight_ = -1;
+    applyClip();
+}
+
+SDL_Surface* Renderer::readPixels() const {
+    if (!sdl_) return nullptr;
+    Size out = getOutputSize();
+    int w = int(out.width), h = int(out.height);
+    if (w <= 0 || h <= 0) return nullptr;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!s) return nullptr;
+    SDL_Rect all{0, 0, w, h};
+    if (SDL_RenderReadPixels(sdl_, &all, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch) != 0) {
+        Log("Renderer: cannot read pixels: %s", SDL_GetError());
+        SDL_FreeSurface(s);
+        return nullptr;
+    }
+    return s;
+}
+
+// --- erasing without a native blend mode --------------------------------------------
+
+template <class DrawShape>
+void Renderer::eraseOnCpu(IntRect box, DrawShape drawShape) {
+    IntRect clip = currentClipPixels();
+    int x0 = std::max(box.x, clip.x), y0 = std::max(box.y, clip.y);
+    int x1 = std::min(box.x + box.w, clip.x + clip.w), y1 = std::min(box.y + box.h, clip.y + clip.h);
+    if (x1 <= x0 || y1 <= y0) return;
+    SDL_Rect area{x0, y0, x1 - x0, y1 - y0};
+    Size out = getOutputSize();
+    int ow = int(out.width), oh = int(out.height);
+
+    if (!eraseMask_ || eraseMaskW_ != ow || eraseMaskH_ != oh) {
+        if (eraseMask_) SDL_DestroyTexture(eraseMask_);
+        eraseMask_ = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, ow, oh);
+        eraseMaskW_ = ow;
+        eraseMaskH_ = oh;
+    }
+    if (!eraseUpload_ || eraseUploadW_ < area.w || eraseUploadH_ < area.h) {
+        if (eraseUpload_) SDL_DestroyTexture(eraseUpload_);
+        eraseUploadW_ = std::max(area.w, eraseUploadW_);
+        eraseUploadH_ = std::max(area.h, eraseUploadH_);
+        eraseUpload_ = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
+                                         eraseUploadW_, eraseUploadH_);
+        if (eraseUpload_) SDL_SetTextureBlendMode(eraseUpload_, SDL_BLENDMODE_NONE);
+    }
+    if (!eraseMask_ || !eraseUpload_) {
+        Log("Renderer: cannot erase: %s", SDL_GetError());
+        return;
+    }
+    std::vector<uint32_t> mask(size_t(area.w) * area.h), pixels(size_t(area.w) * area.h);
+    int pitch = area.w * 4;
+
+    // 1. The shape's coverage, alone, over transparent pixels.
+    SDL_Texture* previous = SDL_GetRenderTarget(sdl_);
+    SDL_SetRenderTarget(sdl_, eraseMask_);
+    SDL_RenderSetClipRect(sdl_, &area);
+    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 0);
+    SDL_RenderFillRect(sdl_, &area);
+    drawShape();
+    SDL_RenderReadPixels(sdl_, &area, SDL_PIXELFORMAT_RGBA32, mask.data(), pitch);
+
+    // 2. What is under it now, scaled by (1 - coverage) in alpha only.
+    SDL_SetRenderTarget(sdl_, previous);
+    applyClip();
+    SDL_RenderReadPixels(sdl_, &area, SDL_PIXELFORMAT_RGBA32, pixels.data(), pitch);
+    bool changed = false;
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        unsigned m = reinterpret_cast<const uint8_t*>(&mask[i])[3];
+        if (m == 0) continue;
+        uint8_t* p = reinterpret_cast<uint8_t*>(&pixels[i]);
+        p[3] = uint8_t((p[3] * (255u - m) + 127u) / 255u);
+        changed = true;
+    }
+    if (!changed) return;
+
+    // 3. Written back as is.
+    SDL_Rect local{0, 0, area.w, area.h};
+    SDL_UpdateTexture(eraseUpload_, &local, pixels.data(), pitch);
+    SDL_RenderCopy(sdl_, eraseUpload_, &local, &area);
+}
+
+// --- drawing ---------------------------------------------------------------------
+
+void Renderer::drawTexture(Texture2D* texture, const Rect& src, bool rotated, const Rect& dst,
+                           const AffineTransform& transform, const Color4B& tint, BlendMode blend) {
+    if (!sdl_ || clipEmpty_ || !texture || !texture->getSdlTexture()) return;
+    if (src.size.width <= 0 || src.size.height <= 0 || (tint.a == 0 && blend != BlendMode::None)) return;
+    SDL_Texture* tex = texture->getSdlTexture();
+
+    // The region as stored in the texture.
+    float rw = rotated ? src.size.height : src.size.width;
+    float rh = rotated ? src.size.width : src.size.height;
+    AffineTransform flipY{1, 0, 0, -1, 0, outputHeight()};
+    AffineTransform m = flipY.concat(transform).concat(UprightToContent(src, dst));
+    if (rotated) m = m.concat(StoredToUpright(src.size.height));
+
+    float det = m.a * m.d - m.b * m.c;
+    if (std::fabs(det) < 1e-9f) return;  // squashed flat: nothing to see
+    float len1 = std::sqrt(m.a * m.a + m.b * m.b), len2 = std::sqrt(m.c * m.c + m.d * m.d);
+    bool noSkew = std::fabs(m.a * m.c + m.b * m.d) <= 1e-4f * len1 * len2;
+    bool cpuErase = blend == BlendMode::Erase && !nativeErase_;
+    ++drawCalls_;
+
+    auto fast = [&](SDL_BlendMode mode, const Color4B& color) {
+        // m = translate · rotate(θ) · scale(±len1, len2): a mirrored map flips the
+        // image horizontally before SDL rotates it about the centre.
+        bool mirror = det < 0;
+        float angle = mirror ? std::atan2(-m.b, -m.a) : std::atan2(m.b, m.a);
+        float degrees = RadiansToDegrees(angle);
+        Vec2 centre = m.apply(Vec2(rw * 0.5f, rh * 0.5f));
+        // A unit scale computed through a rotation comes out as 57.99999: SDL
+        // truncates that to 57 and takes its (much slower) stretching blit.
+        auto snap = [](float v) {
+            float r = std::round(v);
+            return std::fabs(v - r) < 1e-3f ? r : v;
+        };
+        float w = snap(len1 * rw), h = snap(len2 * rh);
+        SDL_FRect d{centre.x - w * 0.5f, centre.y - h * 0.5f, w, h};
+        SDL_Rect s{int(std::lround(src.origin.x)), int(std::lround(src.origin.y)), int(std::lround(rw)),
+                   int(std::lround(rh))};
+        SDL_SetTextureColorMod(tex, color.r, color.g, color.b);
+        SDL_SetTextureAlphaMod(tex, color.a);
+        SDL_SetTextureBlendMode(tex, mode);
+        float rounded = std::round(degrees / 360.0f) * 360.0f;
+        if (!mirror && std::fabs(degrees - rounded) < 1e-3f)
+            SDL_RenderCopyF(sdl_, tex, &s, &d);
+        else
+            SDL_RenderCopyExF(sdl_, tex, &s, &d, double(degrees), nullptr,
+                              mirror ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+    };
+    auto general = [&](SDL_BlendMode mode, const Color4B& color) {
+        float tw = float(texture->getPixelsWide()), th = float(texture->getPixelsHigh());
+        const Vec2 corners[4] = {{0, 0}, {rw, 0}, {rw, rh}, {0, rh}};
+        SDL_Vertex v[4];
+        for (int i = 0; i < 4; ++i) {
+            Vec2 p = m.apply(corners[i]);
+            v[i].position = SDL_FPoint{p.x, p.y};
+            v[i].color = ToSdl(color);
+            v[i].tex_coord = SDL_FPoint{(src.origin.x + corners[i].x) / tw, (src.origin.y + corners[i].y) / th};
+        }
+        static const int indices[6] = {0, 1, 2, 0, 2, 3};
+        // Geometry takes its tint from the vertices only.
+        SDL_SetTextureColorMod(tex, 255, 255, 255);
+        SDL_SetTextureAlphaMod(tex, 255);
+        SDL_SetTextureBlendMode(tex, mode);
+        SDL_RenderGeometry(sdl_, tex, v, 4, indices, 6);
+    };
+    auto drawWith = [&](SDL_BlendMode mode, const Color4B& color) {
+        if (fastPath_ && noSkew) fast(mode, color);
+        else general(mode, color);
+    };
+
+    if (cpuErase) {
+        IntRect box = {};
+        float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+        for (Vec2 c : {Vec2(0, 0), Vec2(rw, 0), Vec2(rw, rh), Vec2(0, rh)}) {
+            Vec2 p = m.apply(c);
+            minX = std::min(minX, p.x);
+            maxX = std::max(maxX, p.x);
+            minY = std::min(minY, p.y);
+            maxY = std::max(maxY, p.y);
+        }
+        box.x = int(std::floor(minX)) - 1;
+        box.y = int(std::floor(minY)) - 1;
+        box.w = int(std::ceil(maxX)) + 1 - box.x;
+        box.h = int(std::ceil(maxY)) + 1 - box.y;
+        eraseOnCpu(box, [&] { drawWith(SDL_BLENDMODE_BLEND, tint); });
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+        return;
+    }
+    drawWith(SDL_BlendMode(sdlBlend(blend)), tint);
+}
+
+void Renderer::drawSolidRect(const Rect& rect, const AffineTransform& transform, const Color4B& color,
+                             BlendMode blend) {
+    if (!sdl_ || clipEmpty_ || rect.size.width <= 0 || rect.size.height <= 0) return;
+    float h = outputHeight();
+    Vec2 corners[4] = {transform.apply(Vec2(rect.getMinX(), rect.getMinY())),
+                       transform.apply(Vec2(rect.getMaxX(), rect.getMinY())),
+                       transform.apply(Vec2(rect.getMaxX(), rect.getMaxY())),
+                       transform.apply(Vec2(rect.getMinX(), rect.getMaxY()))};
+    for (Vec2& c : corners) c.y = h - c.y;
+    ++drawCalls_;
+    bool axisAligned = transform.b == 0 && transform.c == 0;
+    auto drawWith = [&](SDL_BlendMode mode) {
+        if (axisAligned) {
+            float x0 = std::min(corners[0].x, corners[2].x), x1 = std::max(corners[0].x, corners[2].x);
+            float y0 = std::min(corners[0].y, corners[2].y), y1 = std::max(corners[0].y, corners[2].y);
+            SDL_FRect r{x0, y0, x1 - x0, y1 - y0};
+            SDL_SetRenderDrawBlendMode(sdl_, mode);
+            SDL_SetRenderDrawColor(sdl_, color.r, color.g, color.b, color.a);
+            SDL_RenderFillRectF(sdl_, &r);
+        } else {
+            SDL_Vertex v[4];
+            for (int i = 0; i < 4; ++i) v[i] = SDL_Vertex{SDL_FPoint{corners[i].x, corners[i].y}, ToSdl(color), {0, 0}};
+            static const int indices[6] = {0, 1, 2, 0, 2, 3};
+            // Untextured geometry blends with the draw blend mode.
+            SDL_SetRenderDrawBlendMode(sdl_, mode);
+            SDL_RenderGeometry(sdl_, nullptr, v, 4, indices, 6);
+        }
+    };
+    if (blend == BlendMode::Erase && !nativeErase_) {
+        float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+        for (const Vec2& c : corners) {
+            minX = std::min(minX, c.x);
+            maxX = std::max(maxX, c.x);
+            minY = std::min(minY, c.y);
+            maxY = std::max(maxY, c.y);
+        }
+        IntRect box{int(std::floor(minX)) - 1, int(std::floor(minY)) - 1, 0, 0};
+        box.w = int(std::ceil(maxX)) + 1 - box.x;
+        box.h = int(std::ceil(maxY)) + 1 - box.y;
+        eraseOnCpu(box, [&] { drawWith(SDL_BLENDMODE_BLEND); });
+        return;
+    }
+    drawWith(SDL_BlendMode(sdlBlend(blend)));
+}
+
+void Renderer::drawTriangles(Texture2D* texture, const std::vector<ColorVertex>& vertices,
+                             const std::vector<int>& indices, BlendMode blend) {
+    if (!sdl_ || clipEmpty_ || vertices.empty()) return;
+    if (texture && !texture->getSdlTexture()) return;
+    if (indices.empty() ? vertices.size() % 3 != 0 : indices.size() % 3 != 0) {
+        Log("Renderer: drawTriangles needs whole triangles (%zu vertices, %zu indices)", vertices.size(),
+            indices.size());
+        return;
+    }
+    for (int i : indices) {
+        if (i < 0 || size_t(i) >= vertices.size()) {
+            Log("Renderer: drawTriangles index %d out of range (%zu vertices)", i, vertices.size());
+            return;
+        }
+    }
+    float h = outputHeight();
+    std::vector<SDL_Vertex> v(vertices.size());
+    float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+    for (size_t i = 0; i < vertices.size(); ++i) {
+        const ColorVertex& c = vertices[i];
+        v[i].position = SDL_FPoint{c.position.x, h - c.position.y};
+        v[i].color = ToSdl(c.color);
+        v[i].tex_coord = SDL_FPoint{c.texCoord.x, c.texCoord.y};
+        minX = std::min(minX, v[i].position.x);
+        maxX = std::max(maxX, v[i].position.x);
+        minY = std::min(minY, v[i].position.y);
+        maxY = std::max(maxY, v[i].position.y);
+    }
+    ++drawCalls_;
+    const int* idx = indices.empty() ? nullptr : indices.data();
+    int idxCount = int(indices.size());
+    if (blend == BlendMode::Erase && !nativeErase_) {
+        IntRect box{int(std::floor(minX)) - 1, int(std::floor(minY)) - 1, 0, 0};
+        box.w = int(std::ceil(maxX)) + 1 - box.x;
+        box.h = int(std::ceil(maxY)) + 1 - box.y;
+        eraseOnCpu(box, [&] { drawGeometry(texture, v.data(), int(v.size()), idx, idxCount, BlendMode::Alpha); });
+        return;
+    }
+    drawGeometry(texture, v.data(), int(v.size()), idx, idxCount, blend);
+}
+
+void Renderer::drawGeometry(Texture2D* texture, const void* vertices, int count, const int* indices,
+                            int indexCount, BlendMode blend) {
+    auto mode = SDL_BlendMode(sdlBlend(blend));
+    SDL_Texture* tex = texture ? texture->getSdlTexture() : nullptr;
+    if (tex) {
+        SDL_SetTextureColorMod(tex, 255, 255, 255);
+        SDL_SetTextureAlphaMod(tex, 255);
+        SDL_SetTextureBlendMode(tex, mode);
+    } else {
+        SDL_SetRenderDrawBlendMode(sdl_, mode);
+    }
+    SDL_RenderGeometry(sdl_, tex, static_cast<const SDL_Vertex*>(vertices), count, indices, indexCount);
+    if (tex && blend == BlendMode::Erase) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+}
+
+}  // namespace eng

@@ -1,0 +1,246 @@
+#include "engine/Texture2D.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+#include <unordered_set>
+
+#include "engine/FileUtils.h"
+#include "engine/ImageLoader.h"
+#include "engine/Log.h"
+#include "engine/Renderer.h"
+
+namespace eng {
+namespace {
+
+// Live textures, so that a renderer going away can free their SDL textures
+// before SDL frees them under our feet.
+std::unordered_set<Texture2D*>& LiveTextures() {
+    static auto* live = new std::unordered_set<Texture2D*>();
+    return *live;
+}
+
+SDL_Renderer* CurrentSdlRenderer(const char* what) {
+    Renderer* r = TextureCache::getInstance()->getRenderer();
+    if (!r || !r->getSdlRenderer()) {
+        Log("Texture2D: no renderer to create %s for", what);
+        return nullptr;
+    }
+    return r->getSdlRenderer();
+}
+
+TextureCache*& CacheInstance() {
+    static TextureCache* instance = nullptr;
+    return instance;
+}
+
+bool& UnscrambleSwitch() {
+    static bool on = false;
+    return on;
+}
+
+}  // namespace
+
+// --- Texture2D ------------------------------------------------------------------
+
+Texture2D* Texture2D::createWithSurface(SDL_Surface* surface) {
+    if (!surface) return nullptr;
+    SDL_Renderer* sdl = CurrentSdlRenderer("a texture");
+    if (!sdl) return nullptr;
+    SDL_Texture* t = SDL_CreateTextureFromSurface(sdl, surface);
+    if (!t) {
+        Log("Texture2D: cannot create a %dx%d texture: %s", surface->w, surface->h, SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    auto* tex = new Texture2D();
+    tex->texture_ = t;
+    tex->owner_ = sdl;
+    tex->width_ = surface->w;
+    tex->height_ = surface->h;
+    LiveTextures().insert(tex);
+    tex->autorelease();
+    return tex;
+}
+
+Texture2D* Texture2D::createRenderTarget(int w, int h) {
+    if (w <= 0 || h <= 0) {
+        Log("Texture2D: render target size %dx%d is invalid", w, h);
+        return nullptr;
+    }
+    Renderer* r = TextureCache::getInstance()->getRenderer();
+    SDL_Renderer* sdl = CurrentSdlRenderer("a render target");
+    if (!sdl) return nullptr;
+    if (!SDL_RenderTargetSupported(sdl)) {
+        Log("Texture2D: the renderer cannot draw into textures");
+        return nullptr;
+    }
+    SDL_Texture* t = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!t) {
+        Log("Texture2D: cannot create a %dx%d render target: %s", w, h, SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    auto* tex = new Texture2D();
+    tex->texture_ = t;
+    tex->owner_ = sdl;
+    tex->width_ = w;
+    tex->height_ = h;
+    tex->renderTarget_ = true;
+    LiveTextures().insert(tex);
+    // New target textures hold whatever memory they got: start transparent.
+    r->pushTarget(tex);
+    r->clear(Color4B(0, 0, 0, 0));
+    r->popTarget();
+    tex->autorelease();
+    return tex;
+}
+
+Texture2D::~Texture2D() {
+    LiveTextures().erase(this);
+    if (texture_) SDL_DestroyTexture(texture_);
+}
+
+void Texture2D::releaseTexturesOf(SDL_Renderer* sdl) {
+    for (Texture2D* t : LiveTextures()) {
+        if (t->owner_ == sdl && t->texture_) {
+            SDL_DestroyTexture(t->texture_);
+            t->texture_ = nullptr;
+        }
+    }
+}
+
+// --- TextureCache ---------------------------------------------------------------
+
+TextureCache* TextureCache::getInstance() {
+    if (!CacheInstance()) CacheInstance() = new TextureCache();
+    return CacheInstance();
+}
+
+void TextureCache::resetInstance() {
+    TextureCache* c = CacheInstance();
+    if (!c) return;
+    c->removeAllTextures();
+    c->renderer_ = nullptr;
+    c->decodeThreads_ = 0;
+}
+
+void TextureCache::setImageUnscramble(bool on) { UnscrambleSwitch() = on; }
+bool TextureCache::isImageUnscramble() { return UnscrambleSwitch(); }
+
+std::string TextureCache::keyFor(const std::string& path) const {
+    std::string full = FileUtils::getInstance()->fullPathForFilename(path);
+    return full.empty() ? path : full;
+}
+
+Texture2D* TextureCache::addImage(const std::string& path) {
+    if (path.empty()) {
+        Log("TextureCache: empty image name");
+        return nullptr;
+    }
+    std::string key = keyFor(path);
+    auto it = textures_.find(key);
+    if (it != textures_.end()) return it->second;
+    std::string error;
+    SDL_Surface* surface = LoadImageFile(key, isImageUnscramble(), error);
+    if (!surface) {
+        Log("TextureCache: cannot load image %s: %s", path.c_str(), error.c_str());
+        return nullptr;
+    }
+    Texture2D* tex = Texture2D::createWithSurface(surface);
+    SDL_FreeSurface(surface);
+    if (!tex) {
+        Log("TextureCache: cannot make a texture of %s", path.c_str());
+        return nullptr;
+    }
+    tex->retain();
+    tex->setPath(key);
+    textures_[key] = tex;
+    return tex;
+}
+
+size_t TextureCache::addImages(const std::vector<std::string>& paths) {
+    // Work out on this thread what is new, so helpers never touch the cache.
+    struct Job {
+        std::string name, key;
+        SDL_Surface* surface = nullptr;
+        std::string error;
+    };
+    std::vector<Job> jobs;
+    std::unordered_set<std::string> queued;
+    for (const auto& p : paths) {
+        if (p.empty()) continue;
+        std::string key = keyFor(p);
+        if (textures_.count(key) || !queued.insert(key).second) continue;
+        jobs.push_back({p, key, nullptr, ""});
+    }
+    if (!jobs.empty()) {
+        InitImageDecoders();
+        bool unscramble = isImageUnscramble();
+        unsigned int cores = decodeThreads_ ? decodeThreads_ : std::max(1u, std::thread::hardware_concurrency());
+        size_t threads = std::min<size_t>(cores, jobs.size());
+        std::atomic<size_t> next{0};
+        auto work = [&] {
+            for (size_t i = next++; i < jobs.size(); i = next++)
+                jobs[i].surface = LoadImageFile(jobs[i].key, unscramble, jobs[i].error);
+        };
+        if (threads <= 1) {
+            work();
+        } else {
+            std::vector<std::thread> pool;
+            for (size_t t = 0; t < threads; ++t) pool.emplace_back(work);
+            for (auto& t : pool) t.join();
+        }
+        // Textures belong to the renderer's thread: made here, in request order.
+        for (auto& j : jobs) {
+            if (!j.surface) {
+                Log("TextureCache: cannot load image %s: %s", j.name.c_str(), j.error.c_str());
+                continue;
+            }
+            Texture2D* tex = Texture2D::createWithSurface(j.surface);
+            SDL_FreeSurface(j.surface);
+            if (!tex) continue;
+            tex->retain();
+            tex->setPath(j.key);
+            textures_[j.key] = tex;
+        }
+    }
+    size_t present = 0;
+    for (const auto& p : paths)
+        if (!p.empty() && textures_.count(keyFor(p))) ++present;
+    return present;
+}
+
+Texture2D* TextureCache::textureForKey(const std::string& path) const {
+    auto it = textures_.find(keyFor(path));
+    return it == textures_.end() ? nullptr : it->second;
+}
+
+void TextureCache::removeTexture(Texture2D* texture) {
+    if (!texture) return;
+    for (auto it = textures_.begin(); it != textures_.end(); ++it) {
+        if (it->second == texture) {
+            textures_.erase(it);
+            texture->release();
+            return;
+        }
+    }
+}
+
+void TextureCache::removeTextureForKey(const std::string& path) {
+    auto it = textures_.find(keyFor(path));
+    if (it == textures_.end()) return;
+    Texture2D* t = it->second;
+    textures_.erase(it);
+    t->release();
+}
+
+void TextureCache::removeAllTextures() {
+    auto old = std::move(textures_);
+    textures_.clear();
+    for (auto& e : old) e.second->release();
+}
+
+}  // namespace eng

@@ -1,0 +1,216 @@
+#include "engine/sdl/SdlWindowBackend.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "engine/Director.h"
+#include "engine/Renderer.h"
+#include "engine/Touch.h"
+
+namespace eng {
+
+std::unique_ptr<SdlWindowBackend> SdlWindowBackend::create(const std::string& title, int width, int height,
+                                                           std::string& error) {
+    if (width <= 0 || height <= 0) {
+        error = "window size " + std::to_string(width) + "x" + std::to_string(height) + " is not usable";
+        return nullptr;
+    }
+    std::unique_ptr<SdlWindowBackend> b(new SdlWindowBackend());
+    // Audio is started by the audio backend on its own; only video here.
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+        error = std::string("cannot start SDL video: ") + SDL_GetError();
+        return nullptr;
+    }
+    b->ownsVideo_ = true;
+    // Mouse and fingers are told apart here; SDL must not fake one from the other.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    b->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                  SDL_WINDOW_RESIZABLE);
+    if (!b->window_) {
+        error = std::string("cannot open the window: ") + SDL_GetError();
+        return nullptr;
+    }
+    b->sdl_ = SDL_CreateRenderer(b->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!b->sdl_) b->sdl_ = SDL_CreateRenderer(b->window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!b->sdl_) {
+        error = std::string("cannot create a renderer for the window: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_SetRenderDrawBlendMode(b->sdl_, SDL_BLENDMODE_BLEND);
+    b->renderer_.reset(new Renderer(b->sdl_));
+    return b;
+}
+
+SdlWindowBackend::~SdlWindowBackend() {
+    renderer_.reset();
+    if (sdl_) SDL_DestroyRenderer(sdl_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (ownsVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
+}
+
+Size SdlWindowBackend::getWindowSize() const {
+    int w = 0, h = 0;
+    if (sdl_ && SDL_GetRendererOutputSize(sdl_, &w, &h) == 0) return Size(float(w), float(h));
+    if (window_) SDL_GetWindowSize(window_, &w, &h);
+    return Size(float(w), float(h));
+}
+
+Vec2 SdlWindowBackend::windowToEngine(float x, float y) const {
+    // Events come in window points (y down); drawing is in output pixels,
+    // which differ on high-density screens.
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    const Size out = getWindowSize();
+    const float sx = ww > 0 ? out.width / float(ww) : 1.0f;
+    const float sy = wh > 0 ? out.height / float(wh) : 1.0f;
+    return Vec2(x * sx, out.height - y * sy);
+}
+
+int SdlWindowBackend::touchIdForFinger(long long finger, bool create) {
+    auto it = fingers_.find(finger);
+    if (it != fingers_.end()) return it->second;
+    if (!create) return -1;
+    // The smallest free id from 1 up; 0 is the mouse.
+    int id = 1;
+    for (bool taken = true; taken; ) {
+        taken = false;
+        for (const auto& f : fingers_)
+            if (f.second == id) { taken = true; ++id; break; }
+    }
+    fingers_[finger] = id;
+    return id;
+}
+
+void SdlWindowBackend::goBackground(Director& director) {
+    if (background_) return;
+    background_ = true;
+    director.notifyEnterBackground();
+}
+
+void SdlWindowBackend::goForeground(Director& director) {
+    if (!background_) return;
+    background_ = false;
+    director.notifyEnterForeground();
+}
+
+void SdlWindowBackend::pollEvents(Director& director) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handleEvent(e, director);
+}
+
+void SdlWindowBackend::handleEvent(const SDL_Event& e, Director& director) {
+    TouchDispatcher* touches = director.getTouchDispatcher();
+    switch (e.type) {
+        case SDL_QUIT:
+            director.end();
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            mouseDown_ = true;
+            lastMouse_ = windowToEngine(float(e.button.x), float(e.button.y));
+            touches->touchBegan(0, lastMouse_);
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
+            lastMouse_ = windowToEngine(float(e.motion.x), float(e.motion.y));
+            touches->touchMoved(0, lastMouse_);
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
+            mouseDown_ = false;
+            touches->touchEnded(0, windowToEngine(float(e.button.x), float(e.button.y)));
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            // Finger positions are normalised to the window.
+            int ww = 1, wh = 1;
+            SDL_GetWindowSize(window_, &ww, &wh);
+            const Vec2 p = windowToEngine(e.tfinger.x * float(ww), e.tfinger.y * float(wh));
+            const long long finger = static_cast<long long>(e.tfinger.fingerId);
+            const int id = touchIdForFinger(finger, e.type == SDL_FINGERDOWN);
+            if (id < 0) break;
+            if (e.type == SDL_FINGERDOWN) {
+                touches->touchBegan(id, p);
+            } else if (e.type == SDL_FINGERMOTION) {
+                touches->touchMoved(id, p);
+            } else {
+                touches->touchEnded(id, p);
+                fingers_.erase(finger);
+            }
+            break;
+        }
+        case SDL_KEYDOWN:
+            if (e.key.repeat) break;
+            if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)
+                director.getKeypadDispatcher()->dispatchBackClicked();
+            else if (e.key.keysym.sym == SDLK_MENU)
+                director.getKeypadDispatcher()->dispatchMenuClicked();
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            goBackground(director);
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            goForeground(director);
+            break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN:
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    goBackground(director);
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    // Focus can come back to a minimised window's taskbar
+                    // entry; only a visible window is back.
+                    if (!(SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED)) goForeground(director);
+                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    director.onWindowResized(getWindowSize());
+                    break;
+                case SDL_WINDOWEVENT_LEAVE:
+                    // A drag that leaves the window would never see its button come up.
+                    if (mouseDown_ && !(SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK)) {
+                        mouseDown_ = false;
+                        touches->touchCancelled(0, lastMouse_);
+                    }
+                    break;
+                default:
+                    break;
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+float SdlWindowBackend::beginFrame(double animationInterval) {
+    const double freq = double(SDL_GetPerformanceFrequency());
+    unsigned long long now = SDL_GetPerformanceCounter();
+    if (lastCounter_ == 0) {
+        lastCounter_ = now;
+        return float(animationInterval);
+    }
+    double elapsed = double(now - lastCounter_) / freq;
+    // Vsync usually paces us already; this covers a renderer without it (and
+    // a longer interval than the display's).
+    if (elapsed < animationInterval) {
+        const double wait = animationInterval - elapsed;
+        if (wait > 0.002) SDL_Delay(Uint32((wait - 0.001) * 1000.0));
+        do {
+            now = SDL_GetPerformanceCounter();
+            elapsed = double(now - lastCounter_) / freq;
+        } while (elapsed < animationInterval);
+    }
+    lastCounter_ = now;
+    return std::min(float(elapsed), kMaxFrameDelta);
+}
+
+void SdlWindowBackend::present() { SDL_RenderPresent(sdl_); }
+
+}  // namespace eng

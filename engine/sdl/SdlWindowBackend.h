@@ -1,0 +1,58 @@
+#pragma once
+// The desktop (and later Android) backend: an SDL window with an SDL
+// renderer. Mouse and finger input become touches (the mouse is touch 0);
+// Escape and the Android back key are the back key; minimising or losing the
+// window is "entering the background", getting it back is "coming back";
+// the window can be resized and the game follows its size.
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/Backend.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+union SDL_Event;
+
+namespace eng {
+
+class SdlWindowBackend : public Backend {
+public:
+    // Opens a resizable width x height window titled `title`. Null with
+    // `error` set when SDL's video or the window cannot be started.
+    static std::unique_ptr<SdlWindowBackend> create(const std::string& title, int width, int height,
+                                                    std::string& error);
+    ~SdlWindowBackend() override;
+
+    Renderer* getRenderer() const override { return renderer_.get(); }
+    Size getWindowSize() const override;
+    void pollEvents(Director& director) override;
+    float beginFrame(double animationInterval) override;
+    void present() override;
+    bool isHeadless() const override { return false; }
+
+    SDL_Window* getSdlWindow() const { return window_; }
+    // Frames longer than this (a stall, a breakpoint, a dragged window) count
+    // as this long, so physics and timers do not jump.
+    static constexpr float kMaxFrameDelta = 0.1f;
+
+private:
+    SdlWindowBackend() = default;
+    void handleEvent(const SDL_Event& e, Director& director);
+    Vec2 windowToEngine(float x, float y) const;  // window points → y-up pixels
+    int touchIdForFinger(long long finger, bool create);
+    void goBackground(Director& director);
+    void goForeground(Director& director);
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* sdl_ = nullptr;
+    std::unique_ptr<Renderer> renderer_;
+    bool ownsVideo_ = false;
+    bool mouseDown_ = false;
+    Vec2 lastMouse_;
+    bool background_ = false;
+    std::map<long long, int> fingers_;  // SDL finger id → touch id (1, 2, ...)
+    unsigned long long lastCounter_ = 0;
+};
+
+}  // namespace eng

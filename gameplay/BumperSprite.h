@@ -1,0 +1,48 @@
+#pragma once
+// A bumper in the field below the board. Falling bubbles that strike it gain
+// its points (25, 100, 200 for levels 1 to 3). It comes in after a burst, goes
+// up a level after further bursts and leaves after misses.
+#include "engine/Sprite.h"
+
+class b2Body;
+
+class BumperSprite : public eng::Sprite {
+public:
+    static constexpr int kSlotCount = 6;
+    static constexpr int kTag = 2;
+
+    static BumperSprite* create(int index);
+    bool InitData(int index);
+
+    void EnterGamePage();
+    void ExitGamePage();
+    // A falling bubble struck it: reacts and returns the points of its level.
+    int Hited();
+    void CreateSprite();
+    void ShowAnim();
+    void SetStatuesAndChangeSprite(int level);
+    void SetStatuesAndChangeSpriteNoAnim(int level);
+    void MoveAndChange();
+    // Moves the body onto the sprite (physics units, with the sprite's rotation).
+    void CreateBody();
+    void HideUI();
+
+    virtual int getStatues() const { return statues_; }
+    virtual void setStatues(int level) { statues_ = level; }
+    b2Body* getBody() const { return body_; }
+    int getIndex() const { return index_; }
+    const eng::Vec2& getHome() const { return home_; }
+    eng::Sprite* getFaceSprite() const { return faceSprite_; }
+
+    // Design position of slot `index` (0 to 5).
+    static eng::Vec2 SlotPoint(int index);
+    // Points per hit at `level`; 0 for a level outside 1 to 3.
+    static int PointsForLevel(int level);
+
+private:
+    int statues_ = 1;
+    b2Body* body_ = nullptr;
+    int index_ = 0;
+    eng::Vec2 home_;
+    eng::Sprite* faceSprite_ = nullptr;
+};

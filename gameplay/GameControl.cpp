@@ -1,0 +1,101 @@
+#include "gameplay/GameControl.h"
+
+#include <cmath>
+
+#include "board/Util.h"
+#include "engine/Touch.h"
+#include "gameplay/GameView.h"
+#include "board/BaseDataBoard.h"
+
+namespace {
+GameControl* g_instance = nullptr;
+const eng::Vec2 kCannonDesign(320, 200);
+}  // namespace
+
+GameControl* GameControl::sharedGameControl() {
+    if (!g_instance) g_instance = new GameControl();
+    return g_instance;
+}
+
+void GameControl::ResetForTest() {
+    if (g_instance) g_instance->release();
+    g_instance = nullptr;
+}
+
+GameControl::GameControl() : gameView_(GameView::sharedGameView()), util_(Util::sharedUtil()) {}
+
+float GameControl::AngleTo(const eng::Vec2& screenPoint) const {
+    eng::Vec2 cannon = util_->GetCCPoint(kCannonDesign.x, kCannonDesign.y);
+    return util_->GetRotationAngle(cannon, screenPoint);
+}
+
+float GameControl::ElevationFor(float angle) { return angle > 0 ? 90 - angle : 90 + angle; }
+
+void GameControl::AimStraightUp() {
+    gameView_->setLineAngale(0);
+    // Straight above the cannon, at the height of cell (2, 5).
+    eng::Vec2 cell = util_->GetBubbleCCPoint(2, 5);
+    gameView_->setLineTouchPoint(eng::Vec2(util_->GetCCPoint(320, 0).x, cell.y));
+}
+
+bool GameControl::ccTouchBegan(eng::Touch* touch, void*) {
+    BaseDataBoard* data = BaseDataBoard::sharedBaseDataBoard();
+    eng::Vec2 p = touch->getLocation();
+    if (!isCouldClick_ || !data->getIsPlayingGame() || p.y > kTopBarY * util_->getScaleY()) {
+        touchActive_ = false;
+        return false;
+    }
+    aimValid_ = false;
+    float a = AngleTo(p);
+    if (a >= -kConeLimit && a <= kConeLimit) {
+        gameView_->RotationCannon(a);
+        gameView_->CannonHideCanntRotationNotice();
+        gameView_->ShowLineDot(p, int(a), true);
+        aimValid_ = true;
+    } else {
+        gameView_->RotationCannon(a < 0 ? -kConeLimit : kConeLimit);
+        gameView_->CannonCanntRotationNotice();
+        gameView_->HideLineDot();
+        AimStraightUp();
+    }
+    touchPoint_ = p;
+    touchActive_ = true;
+    return true;
+}
+
+void GameControl::ccTouchMoved(eng::Touch* touch, void*) {
+    if (!isCouldClick_ || !BaseDataBoard::sharedBaseDataBoard()->getIsPlayingGame()) return;
+    eng::Vec2 p = touch->getLocation();
+    // Vertical motion alone never re-aims.
+    if (std::fabs(p.x - touchPoint_.x) < kMinHorizontalMove) return;
+    touchActive_ = true;
+    touchPoint_ = p;
+    float a = AngleTo(p);
+    if (a > -kConeLimit && a < kConeLimit) {
+        gameView_->RotationCannon(a);
+        gameView_->CannonHideCanntRotationNotice();
+        gameView_->ShowLineDot(p, int(a), false);
+        aimValid_ = true;
+    } else {
+        aimValid_ = false;
+        gameView_->HideLineDot();
+        AimStraightUp();
+        gameView_->CannonCanntRotationNotice();
+    }
+}
+
+void GameControl::ccTouchEnded(eng::Touch*, void*) {
+    if (!touchActive_) return;
+    gameView_->HideLineDot();
+    gameView_->CannonHideCanntRotationNotice();
+    if (aimValid_) {
+        // The lift point itself is not used: the shot goes to the last aim taken.
+        float a = AngleTo(touchPoint_);
+        gameView_->EmissionBubble(touchPoint_, ElevationFor(a));
+        aimValid_ = false;
+        isCouldClick_ = false;
+    } else {
+        gameView_->RotationCannon(0);
+    }
+    touchActive_ = false;
+}

@@ -1,0 +1,47 @@
+#pragma once
+// Aiming and firing from the touches the game screen hands over: the cannon
+// turns towards the finger within 70 degrees of vertical, the dotted line shows
+// the path, and lifting the finger fires towards the last valid aim.
+#include "engine/Ref.h"
+#include "engine/Types.h"
+
+namespace eng { struct Touch; }
+class GameView;
+class Util;
+
+class GameControl : public eng::Ref {
+public:
+    static constexpr float kConeLimit = 70.0f;
+    static constexpr float kTopBarY = 890.0f;       // design y above which touches belong to the top bar
+    static constexpr float kMinHorizontalMove = 2.0f;
+
+    static GameControl* sharedGameControl();
+    // Tests: back to the first-use state.
+    static void ResetForTest();
+
+    bool ccTouchBegan(eng::Touch* touch, void* event = nullptr);
+    void ccTouchMoved(eng::Touch* touch, void* event = nullptr);
+    void ccTouchEnded(eng::Touch* touch, void* event = nullptr);
+
+    virtual bool getIsCouldClick() const { return isCouldClick_; }
+    virtual void setIsCouldClick(bool v) { isCouldClick_ = v; }
+    bool getAimValid() const { return aimValid_; }
+    const eng::Vec2& getTouchPoint() const { return touchPoint_; }
+    bool getTouchActive() const { return touchActive_; }
+
+    // Angle from the cannon (design 320, 200) to a screen point; 0 is up, + right.
+    float AngleTo(const eng::Vec2& screenPoint) const;
+    // Elevation above the horizontal handed to the shot for aiming angle a.
+    static float ElevationFor(float angle);
+
+private:
+    GameControl();
+    // Cannon at the limit, warning up, line hidden, remembered aim straight up.
+    void AimStraightUp();
+    GameView* gameView_ = nullptr;
+    Util* util_ = nullptr;
+    bool isCouldClick_ = true;
+    bool aimValid_ = false;
+    eng::Vec2 touchPoint_;
+    bool touchActive_ = false;
+};

@@ -1,0 +1,61 @@
+#pragma once
+// The screen a level is played on: builds the layers the play controller draws
+// into, routes touches (props bar, tutorial, buttons, cat, aiming), steps the
+// physics while bubbles fall and cleans up when the level is left.
+#include "ui/CCBaseDialog.h"
+
+namespace eng { class Sprite; }
+class GameView;
+
+class GameLayerDialog : public CCBaseDialog {
+public:
+    static GameLayerDialog* create();
+    ~GameLayerDialog() override;
+    bool init() override;
+    void onEnter() override;
+    bool onTouchBegan(eng::Touch* touch) override;
+    void onTouchMoved(eng::Touch* touch) override;
+    void onTouchEnded(eng::Touch* touch) override;
+    void keyBackClicked() override;
+    void InitFiled() override;
+    void CancelFinish() override;
+
+    void CreateBackground();
+    void CreateUI();
+    void GameNotice();
+    void InitGameProperty();
+    void ButtonClickCallback(eng::Ref* sender);
+    void CatClickCallback(eng::Ref* sender);
+    void OpenBox2dUpdate();
+    void TimeCallback(float dt);
+    void ExitDialog();
+
+    bool getLevelStarted() const { return levelStarted_; }
+    void setLevelStarted(bool v) { levelStarted_ = v; }
+    BaseLayer* getGameLayer() const { return gameLayer_; }
+    eng::Layer* getGamePageLayer() const { return gamePageLayer_; }
+    eng::Layer* getTopLayer() const { return topLayer_; }
+    eng::Layer* getEffectLayer() const { return effectLayer_; }
+    eng::Menu* getButtonMenu() const { return buttonMenu_; }
+    eng::Menu* getCatMenu() const { return catMenu_; }
+    bool isPhysicsScheduled() const;
+    bool getTouchOnButton() const { return touchOnButton_; }
+    bool getTouchOnCat() const { return touchOnCat_; }
+    bool getTouchOnProps() const { return touchOnProps_; }
+    bool getTouchAccepted() const { return touchAccepted_; }
+
+private:
+    GameView* gameView_ = nullptr;
+    BaseLayer* gameLayer_ = nullptr;
+    eng::Layer* gamePageLayer_ = nullptr;
+    eng::Layer* topLayer_ = nullptr;
+    eng::Layer* effectLayer_ = nullptr;
+    eng::Sprite* background_ = nullptr;
+    eng::Menu* buttonMenu_ = nullptr;
+    eng::Menu* catMenu_ = nullptr;
+    bool touchOnButton_ = false;
+    bool touchOnCat_ = false;
+    bool levelStarted_ = false;
+    bool touchOnProps_ = false;
+    bool touchAccepted_ = false;
+};

@@ -1,0 +1,208 @@
+#include "progress/BaseData.h"
+
+#include <algorithm>
+
+#include "data/BaseDao.h"
+#include "data/SaveTransfer.h"
+#include "engine/Log.h"
+#include "media/AudioEffectManager.h"
+#include "progress/GameClock.h"
+
+namespace {
+
+BaseData* g_baseData = nullptr;
+
+constexpr int kGateLevels[] = {21, 41, 61, 81};
+constexpr int kGateStars[] = {60, 90, 120, 150};
+
+}  // namespace
+
+BaseData* BaseData::sharedBaseData() {
+    if (!g_baseData) g_baseData = new BaseData();
+    return g_baseData;
+}
+
+void BaseData::ResetForTest() {
+    if (BaseDao* dao = BaseDao::existing()) dao->SetRecreatedHandler(nullptr);
+    delete g_baseData;
+    g_baseData = nullptr;
+}
+
+BaseData::BaseData() {
+    BaseDao* dao = BaseDao::instance();
+    settingData_ = dao->QuerySetting();
+    dao->SetRecreatedHandler([this] { RestoreProfileToDisk(); });
+    // Board half: its containers are made here (board/BaseDataBoard.cpp).
+}
+
+int BaseData::LoadUserInfo() {
+    userInfo_ = BaseDao::instance()->QueryUserInfo();
+    if (!userInfo_) eng::Log("profile could not be read from the save");
+    return 1;
+}
+
+int BaseData::LoadUserLevelDatas() {
+    if (userLevelData_) userLevelData_->clear();
+    userLevelData_ = BaseDao::instance()->QueryLevelInfo();
+    return 1;
+}
+
+int BaseData::LoadGamePropertys() {
+    if (!gamePropertyDic_) {
+        gamePropertyDic_ = BaseDao::instance()->ListPropertys();
+        return 1;
+    }
+    PropertyDictPtr fresh = BaseDao::instance()->ListPropertys();
+    if (!fresh) return 1;
+    // The records stay the same objects: the props bar holds them and sees the new counts.
+    for (auto& entry : *gamePropertyDic_) {
+        auto it = fresh->find(entry.first);
+        if (it == fresh->end()) continue;
+        entry.second->PropertyCount = it->second->PropertyCount;
+        entry.second->PIsTeach = it->second->PIsTeach;
+    }
+    return 1;
+}
+
+LevelDataPtr BaseData::GetLevelData(int level) {
+    levelData_ = BaseDao::instance()->QueryLevelConfig(level);
+    return levelData_;
+}
+
+UserLevelInfoPtr BaseData::GetUserLevleInfo(int level) const {
+    if (!userLevelData_) return nullptr;
+    auto it = userLevelData_->find(level);
+    return it == userLevelData_->end() ? nullptr : it->second;
+}
+
+PropertyInfoPtr BaseData::GetPropertyInfo(int id) const {
+    if (!gamePropertyDic_) return nullptr;
+    auto it = gamePropertyDic_->find(id);
+    return it == gamePropertyDic_->end() ? nullptr : it->second;
+}
+
+bool BaseData::AddProperty(PropertyInfoPtr info) {
+    if (!info || !gamePropertyDic_) return false;
+    (*gamePropertyDic_)[info->ID] = info;
+    return true;
+}
+
+bool BaseData::IsRepostScoreFor(float score) const {
+    UserLevelInfoPtr stored = GetUserLevleInfo(currentLevel_);
+    return !stored || score > float(stored->Score);
+}
+
+bool BaseData::CheckCurrentLevel() const {
+    if (!userInfo_) return false;
+    return currentLevel_ < kLastLevel && currentLevel_ >= userInfo_->Level;
+}
+
+int BaseData::GetUnLevelLock(int level) const {
+    for (int gate = 1; gate <= 4; ++gate) {
+        if (level != kGateLevels[gate - 1]) continue;
+        return BaseDao::instance()->GetSumStar() >= kGateStars[gate - 1] ? gate : -1;
+    }
+    return 0;
+}
+
+int BaseData::GateLevel(int gate) { return (gate >= 1 && gate <= 4) ? kGateLevels[gate - 1] : 0; }
+
+bool BaseData::IsGateOpen(int gate) const {
+    return userInfo_ && GateLevel(gate) > 0 && userInfo_->LockLevel >= GateLevel(gate);
+}
+
+bool BaseData::CanAskGate(int gate) const {
+    if (!userInfo_ || GateLevel(gate) == 0) return false;
+    int before = GateLevel(gate) - 1;
+    if (userInfo_->Level < before) return false;
+    if (userInfo_->Level > before) return true;
+    UserLevelInfoPtr result = GetUserLevleInfo(before);
+    return result && result->Star >= 1;
+}
+
+bool BaseData::OpenGate(int gate) {
+    int level = GateLevel(gate);
+    if (level == 0) return false;
+    if (BaseDao::instance()->UpdateUserLocklevel(level) != 0) return false;
+    if (userInfo_) userInfo_->LockLevel = level;
+    return true;
+}
+
+int BaseData::NowSeconds() { return int(GameClock::NowMillis() / 1000); }
+
+bool BaseData::IsHaveHealth() const { return userInfo_ && userInfo_->Health > 0; }
+
+void BaseData::ReduceAndSaveHealthData() {
+    if (!userInfo_) return;
+    BaseDao* dao = BaseDao::instance();
+    if (userInfo_->Health == userInfo_->MaxHealth) {
+        // Regeneration is counted from the moment the stock first drops below full.
+        userInfo_->PreAddTime = NowSeconds();
+        dao->UpdateUserPreAddTimeInfo(userInfo_->PreAddTime);
+    }
+    userInfo_->Health = std::max(userInfo_->Health - 1, 0);
+    dao->UpdateUserHealthInfo(userInfo_->Health);
+}
+
+void BaseData::AddAndSaveHealthData() {
+    if (!userInfo_) return;
+    userInfo_->Health = std::min(userInfo_->Health + 1, userInfo_->MaxHealth);
+    BaseDao::instance()->UpdateUserHealthInfo(userInfo_->Health);
+}
+
+bool BaseData::CalculateHealth() {
+    if (!userInfo_) return false;
+    DBUserInfo& u = *userInfo_;
+    if (u.Health >= u.MaxHealth) return false;
+    BaseDao* dao = BaseDao::instance();
+    int now = NowSeconds();
+    int elapsed = now - u.PreAddTime;
+    if (elapsed < 0) {
+        // The device clock went back; counting from a moment in the future would
+        // hold lives back for as long, so the count restarts now.
+        eng::Log("lives: clock is behind the stored regeneration time; restarting the count");
+        u.PreAddTime = now;
+        dao->UpdateUserPreAddTimeInfo(u.PreAddTime);
+    } else if (u.CoolTime > 0 && elapsed >= u.CoolTime) {
+        int periods = elapsed / u.CoolTime;
+        u.Health = int(std::min<long long>(static_cast<long long>(u.Health) + periods, u.MaxHealth));
+        u.PreAddTime += periods * u.CoolTime;
+        dao->UpdateUserPreAddTimeInfo(u.PreAddTime);
+        dao->UpdateUserHealthInfo(u.Health);
+    }
+    return u.Health < u.MaxHealth;
+}
+
+int BaseData::GetMusic() const { return settingData_ ? settingData_->Music : 1; }
+
+void BaseData::SetMusic(int v) {
+    if (settingData_) settingData_->Music = v;
+    BaseDao::instance()->UpdateMusic(v);
+    if (GetMusic() != 0) AudioEffectManager::instance()->ResumeMusic();
+    else AudioEffectManager::instance()->PauseMusic();
+}
+
+int BaseData::GetSound() const { return settingData_ ? settingData_->Sound : 1; }
+
+void BaseData::SetSound(int v) {
+    if (settingData_) settingData_->Sound = v;
+    BaseDao::instance()->UpdateSound(v);
+}
+
+void BaseData::RestoreProfileToDisk() {
+    if (!userInfo_) return;  // nothing was loaded yet: the new file's first profile stands
+    data::SaveSnapshot snapshot;
+    snapshot.user = *userInfo_;
+    if (userLevelData_)
+        for (auto& entry : *userLevelData_) snapshot.levels.push_back(*entry.second);
+    if (gamePropertyDic_)
+        for (auto& entry : *gamePropertyDic_)
+            if (entry.first >= 4 && entry.first <= 13)
+                snapshot.props.push_back({entry.first, entry.second->PropertyCount, entry.second->PIsTeach});
+    if (settingData_) snapshot.setting = *settingData_;
+    std::string error;
+    if (data::WriteSnapshot(*BaseDao::instance(), snapshot, error))
+        eng::Log("save recreated from the profile in memory");
+    else
+        eng::Log("save could not be recreated from memory: %s", error.c_str());
+}

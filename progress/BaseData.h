@@ -1,0 +1,102 @@
+#pragma once
+// The player as every screen sees it. BaseData holds the in-memory copies of the
+// user database (profile row, level results, owned props, settings), the level
+// being played and the rules of progress and lives. Writes go to the database
+// first, then to the record here, so screens only ever read BaseData.
+//
+// The class has two halves: the profile half declared first (progress/), and
+// the board half (the bubbles of the level being played and its counters), whose
+// fields and operations follow in the marked section and live in
+// board/BaseDataBoard.cpp.
+#include "data/ConfigRecords.h"
+#include "data/UserRecords.h"
+
+class BaseData {
+public:
+    // Created on first call: reads the settings row (and so makes both database
+    // files) and sets up the board half.
+    static BaseData* sharedBaseData();
+    // Tests: forget the singleton; the next call starts from first use again.
+    static void ResetForTest();
+
+    virtual ~BaseData() = default;
+
+    // ---- Profile records (setters store what they are given) ----
+    virtual DBUserInfoPtr getUserInfo() const { return userInfo_; }
+    virtual void setUserInfo(DBUserInfoPtr v) { userInfo_ = std::move(v); }
+    virtual UserLevelDictPtr getUserLevelData() const { return userLevelData_; }
+    virtual void setUserLevelData(UserLevelDictPtr v) { userLevelData_ = std::move(v); }
+    virtual PropertyDictPtr getGamePropertyDic() const { return gamePropertyDic_; }
+    virtual void setGamePropertyDic(PropertyDictPtr v) { gamePropertyDic_ = std::move(v); }
+    virtual SettingDataPtr getSettingData() const { return settingData_; }
+    virtual void setSettingData(SettingDataPtr v) { settingData_ = std::move(v); }
+    virtual LevelDataPtr getLevelData() const { return levelData_; }
+    virtual void setLevelData(LevelDataPtr v) { levelData_ = std::move(v); }
+    virtual int getCurrentLevel() const { return currentLevel_; }
+    virtual void setCurrentLevel(int v) { currentLevel_ = v; }
+    virtual int getEnterLevel() const { return enterLevel_; }
+    virtual void setEnterLevel(int v) { enterLevel_ = v; }
+
+    // ---- Loaders ----
+    int LoadUserInfo();
+    int LoadUserLevelDatas();
+    // Refreshes counts inside the records already handed out; the first call loads.
+    int LoadGamePropertys();
+    LevelDataPtr GetLevelData(int level);
+    UserLevelInfoPtr GetUserLevleInfo(int level) const;
+    PropertyInfoPtr GetPropertyInfo(int id) const;
+    bool AddProperty(PropertyInfoPtr info);
+
+    // ---- Progress ----
+    static constexpr int kLastLevel = 120;
+    // True when score beats the stored result of CurrentLevel (or there is none).
+    bool IsRepostScoreFor(float score) const;
+    // Passing CurrentLevel would move the frontier.
+    bool CheckCurrentLevel() const;
+    // For a gate level (21, 41, 61, 81): its gate number when the stars summed
+    // over all results suffice, -1 when they do not. 0 for any other level.
+    int GetUnLevelLock(int level) const;
+
+    // ---- Gates of the map (gate 1 to 4 before levels 21, 41, 61, 81) ----
+    static int GateLevel(int gate);
+    // The gate stands open (LockLevel at or above its level).
+    bool IsGateOpen(int gate) const;
+    // A gate answers a tap only from a player at its door: one who passed the
+    // level before it, with at least one star when that is the frontier.
+    bool CanAskGate(int gate) const;
+    // Stores the gate as the highest opened; false when the write fails.
+    bool OpenGate(int gate);
+
+    // ---- Lives ----
+    bool IsHaveHealth() const;
+    void ReduceAndSaveHealthData();
+    void AddAndSaveHealthData();
+    // Brings lives up to date with the time passed; true while still below the maximum.
+    bool CalculateHealth();
+    // Whole seconds of the game clock.
+    static int NowSeconds();
+
+    // ---- Music and sound switches (1 on, 0 off; 1 before the settings are read) ----
+    int GetMusic() const;
+    void SetMusic(int v);
+    int GetSound() const;
+    void SetSound(int v);
+
+    // ==== Board half: fields and operations of the level being played ====
+    // (declared here, defined in board/BaseDataBoard.cpp)
+
+protected:
+    BaseData();
+
+private:
+    // Writes the in-memory profile back after the save file had to be remade.
+    void RestoreProfileToDisk();
+
+    DBUserInfoPtr userInfo_;
+    UserLevelDictPtr userLevelData_;
+    PropertyDictPtr gamePropertyDic_;
+    SettingDataPtr settingData_;
+    LevelDataPtr levelData_;
+    int currentLevel_ = 0;
+    int enterLevel_ = 0;
+};

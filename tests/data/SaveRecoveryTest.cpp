@@ -1,0 +1,144 @@
+// What the save survives: a damaged or foreign file is kept aside and a new
+// profile starts beside it; the connection classes fail quietly and safely.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "tests/data/SaveFixture.h"
+
+namespace {
+
+using savetest::SaveTest;
+
+class SaveRecovery : public SaveTest {
+protected:
+    // A save with progress in it, made with the default key.
+    void MakeGoodSave() {
+        BaseDao::instance()->UpdateUserLevelInfo(9);
+        Restart();
+    }
+};
+
+struct DamageCase {
+    const char* name;
+    std::function<void(const std::string& path)> damage;
+};
+
+class DamagedSave : public SaveRecovery, public ::testing::WithParamInterface<DamageCase> {};
+
+TEST_P(DamagedSave, IsMovedAsideAndANewProfileStarts) {
+    MakeGoodSave();
+    GetParam().damage(UserPath());
+    std::string damagedBytes = testsupport::ReadFile(UserPath());
+
+    DBUserInfoPtr user = BaseDao::instance()->QueryUserInfo();
+    ASSERT_TRUE(user);
+    EXPECT_EQ(user->Level, 1);
+    EXPECT_TRUE(Logged("moved it to " + UserPath() + ".damaged-1")) << ::testing::PrintToString(log);
+    EXPECT_EQ(testsupport::ReadFile(UserPath() + ".damaged-1"), damagedBytes);
+
+    // A second damaged file does not overwrite the first one kept aside.
+    Restart();
+    GetParam().damage(UserPath());
+    BaseDao::instance();
+    EXPECT_EQ(testsupport::ReadFile(UserPath() + ".damaged-1"), damagedBytes);
+    EXPECT_TRUE(Logged(".damaged-2"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damage, DamagedSave,
+    ::testing::Values(
+        DamageCase{"truncated",
+                   [](const std::string& p) {
+                       std::string b = testsupport::ReadFile(p);
+                       testsupport::WriteFile(p, b.substr(0, 700));
+                   }},
+        DamageCase{"cut_at_a_page_boundary",
+                   [](const std::string& p) {
+                       std::string b = testsupport::ReadFile(p);
+                       testsupport::WriteFile(p, b.substr(0, 2048));
+                   }},
+        DamageCase{"garbage", [](const std::string& p) { testsupport::WriteFile(p, std::string(8192, '\x5a')); }},
+        DamageCase{"tiny_garbage", [](const std::string& p) { testsupport::WriteFile(p, "oops"); }},
+        DamageCase{"first_page_flipped",
+                   [](const std::string& p) {
+                       std::string b = testsupport::ReadFile(p);
+                       for (size_t i = 100; i < 400; ++i) b[i] = char(b[i] ^ 0xff);
+                       testsupport::WriteFile(p, b);
+                   }}),
+    [](const ::testing::TestParamInfo<DamageCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SaveRecovery, FileOfAnotherKeyIsKeptAsideNotOverwritten) {
+    MakeGoodSave();
+    setenv("BUBBLES_DB_KEY", "another-key-entirely", 1);
+    Restart();
+    EXPECT_EQ(BaseDao::instance()->QueryUserInfo()->Level, 1);
+    EXPECT_TRUE(Logged("moved it to"));
+    EXPECT_TRUE(Logged("user database key: from the environment"));
+    for (const std::string& line : log) EXPECT_EQ(line.find("another-key-entirely"), std::string::npos) << line;
+
+    // The old file is intact and still opens with its own key.
+    unsetenv("BUBBLES_DB_KEY");
+    sqlite3* db = nullptr;
+    sqlite3_open((UserPath() + ".damaged-1").c_str(), &db);
+    sqlite3_key(db, "hbnqoxc203ta71km", 16);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT Level FROM UserInfo", -1, &st, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(st, 0), 9);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+}
+
+TEST_F(SaveRecovery, KeyFromTheWritableDirectoryIsUsedAndNeverLogged) {
+    testsupport::WriteFile(dir.file("dbkey.conf"), "  my-own-key-123 \n");
+    BaseDao::instance();
+    EXPECT_EQ(QueryWithPassphrase("SELECT Level FROM UserInfo", "my-own-key-123"), "1\n");
+    EXPECT_EQ(QueryWithPassphrase("SELECT Level FROM UserInfo").rfind("ERROR", 0), 0u);
+    EXPECT_TRUE(Logged("dbkey.conf"));
+    for (const std::string& line : log) EXPECT_EQ(line.find("my-own-key-123"), std::string::npos) << line;
+}
+
+TEST_F(SaveRecovery, GoodSaveIsNeverTouchedOnRestart) {
+    MakeGoodSave();
+    BaseDao::instance();
+    EXPECT_EQ(BaseDao::instance()->QueryUserInfo()->Level, 9);
+    EXPECT_FALSE(Logged("moved it"));
+    EXPECT_FALSE(std::filesystem::exists(UserPath() + ".damaged-1"));
+}
+
+TEST_F(SaveRecovery, ConnectionWithoutPathLogsAndTouchesNothing) {
+    DatabaseDao2 dao;
+    sqlite3_stmt* stmt = reinterpret_cast<sqlite3_stmt*>(1);
+    EXPECT_EQ(dao.GetDatabase(), nullptr);
+    EXPECT_EQ(dao.ExecSql("CREATE TABLE t(x)"), 1);
+    EXPECT_EQ(dao.QueryNoClose("SELECT 1", &stmt), nullptr);
+    EXPECT_EQ(stmt, nullptr);
+    EXPECT_EQ(dao.Query("SELECT 1", &stmt), 1);
+    int nulls = 0;
+    for (const std::string& l : log) nulls += l == "DatabaseName is NULL";
+    EXPECT_EQ(nulls, 4);
+}
+
+TEST_F(SaveRecovery, SecondCreateOfATableFailsWithCodeOne) {
+    DatabaseDao dao;
+    dao.setDatabaseName(dir.file("plain.db"));
+    EXPECT_EQ(dao.ExecSql("CREATE TABLE t(x)"), 0);
+    EXPECT_EQ(dao.ExecSql("CREATE TABLE t(x)"), 1);
+    EXPECT_TRUE(Logged("create tb error:1,reason:table t already exists"));
+    // A statement handed out by Query keeps its connection until finalized.
+    sqlite3_stmt* stmt = nullptr;
+    ASSERT_EQ(dao.Query("SELECT count(*) FROM t", &stmt), 0);
+    EXPECT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(stmt, 0), 0);
+    sqlite3_finalize(stmt);
+}
+
+TEST_F(SaveRecovery, UnopenablePathIsLogged) {
+    DatabaseDao dao;
+    dao.setDatabaseName(dir.file("no-such-dir/x.db"));
+    EXPECT_EQ(dao.ExecSql("SELECT 1"), 1);
+    EXPECT_TRUE(Logged("open db error:14,reason:"));
+}
+
+}  // namespace

@@ -1,0 +1,92 @@
+// Export and import of the whole profile: a round trip keeps everything, and a
+// bad file is refused before the save is touched.
+#include "data/SaveTransfer.h"
+
+#include "tests/data/SaveFixture.h"
+
+namespace {
+
+using savetest::SaveTest;
+
+class SaveTransfer : public SaveTest {
+protected:
+    void MakeProgress() {
+        BaseDao* dao = BaseDao::instance();
+        dao->UpdateUserLevelInfo(12);
+        dao->AddDiamond(42.5f);
+        dao->UpdateUserLocklevel(21);
+        UserLevelInfo l;
+        l.ID = 3; l.Star = 2; l.Score = 4321; l.PassCount = 5;
+        dao->InsertLevelInfo(l);
+        dao->AddProperty(4, 9);
+        dao->UpdatePropertyTeach(9);
+        dao->UpdateSound(0);
+    }
+    std::string Dump() {
+        return QueryWithPassphrase("SELECT * FROM UserInfo") + QueryWithPassphrase("SELECT * FROM UserLevelInfo") +
+               QueryWithPassphrase("SELECT * FROM UserProperty") + QueryWithPassphrase("SELECT * FROM Setting");
+    }
+};
+
+TEST_F(SaveTransfer, RoundTripRestoresTheWholeProfile) {
+    MakeProgress();
+    std::string before = Dump();
+    data::SaveTransferResult out = data::ExportSave(dir.file("save.json"));
+    ASSERT_EQ(out.code, 0) << out.message;
+    std::string json = testsupport::ReadFile(dir.file("save.json"));
+    EXPECT_NE(json.find("\"Level\": 12"), std::string::npos);
+    EXPECT_NE(json.find("\"Diamond\": 42.5"), std::string::npos);
+
+    // A different profile in its place, then the import brings the old one back.
+    BaseDao::instance()->UpdateUserLevelInfo(2);
+    BaseDao::instance()->AddProperty(1, 5);
+    data::SaveTransferResult in = data::ImportSave(dir.file("save.json"));
+    ASSERT_EQ(in.code, 0) << in.message;
+    EXPECT_EQ(Dump(), before);
+}
+
+TEST_F(SaveTransfer, BadFilesAreRefusedAndTheSaveIsUntouched) {
+    MakeProgress();
+    ASSERT_EQ(data::ExportSave(dir.file("good.json")).code, 0);
+    const std::string good = testsupport::ReadFile(dir.file("good.json"));
+    auto edit = [&good](const std::string& from, const std::string& to) {
+        std::string s = good;
+        size_t at = s.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return at == std::string::npos ? s : s.replace(at, from.size(), to);
+    };
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"not json", "hello", "line 1"},
+        {"cut short", good.substr(0, good.size() / 2), "line"},
+        {"other format", edit("bubbles-save", "something-else"), "not a save file"},
+        {"newer version", edit("\"version\": 1", "\"version\": 2"), "unsupported save version"},
+        {"level too high", edit("\"Level\": 12", "\"Level\": 121"), "user: Level must be a whole number from 1 to 120"},
+        {"fraction", edit("\"Health\": 5", "\"Health\": 2.5"), "user: Health must be a whole number"},
+        {"bad gate", edit("\"LockLevel\": 21", "\"LockLevel\": 30"), "LockLevel must be 0, 21, 41, 61 or 81"},
+        {"four stars", edit("\"Star\": 2", "\"Star\": 4"), "levels[0]: Star"},
+        {"unknown prop", edit("\"PID\": 9", "\"PID\": 14"), "props[0]: PID"},
+        {"typo", edit("\"Music\"", "\"Musik\""), "settings: missing Music"},
+        {"extra field", edit("\"Cartoon\": 0", "\"Cartoon\": 0, \"Cheat\": 1"), "unknown field \"Cheat\""},
+        {"missing levels", edit("\"levels\"", "\"levelz\""), "unknown field \"levelz\""},
+    };
+    const std::string before = Dump();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::WriteFile(dir.file("bad.json"), c.text);
+        data::SaveTransferResult r = data::ImportSave(dir.file("bad.json"));
+        EXPECT_EQ(r.code, 1);
+        EXPECT_NE(r.message.find(c.reason), std::string::npos) << r.message;
+        EXPECT_NE(r.message.find("unchanged"), std::string::npos) << r.message;
+        EXPECT_EQ(Dump(), before);
+    }
+    data::SaveTransferResult missing = data::ImportSave(dir.file("nope.json"));
+    EXPECT_EQ(missing.code, 1);
+    EXPECT_NE(missing.message.find("cannot read"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,246 @@
+// Reading image files: the unscrambling of the first 100 bytes, decoding by
+// file name, the compressed and PVR containers, and broken files.
+#include <SDL.h>
+#include <zlib.h>
+
+#include <cstring>
+
+#include "engine/ImageLoader.h"
+#include "tests/engine/RenderFixture.h"
+
+using namespace eng;
+using rendertest::Rgba;
+
+namespace {
+
+std::string Pattern(size_t n) {
+    std::string s(n, '\0');
+    for (size_t i = 0; i < n; ++i) s[i] = char((i * 37 + 11) & 0xff);
+    return s;
+}
+
+SDL_Surface* Gradient(int w, int h) {
+    return rendertest::MakeSurface(w, h, [](int x, int y) {
+        return Rgba{uint8_t(x * 8), uint8_t(y * 8), uint8_t(255 - x * 4), uint8_t(128 + y * 4)};
+    });
+}
+
+std::string PngBytes(SDL_Surface* s, const std::string& tmpPath) {
+    IMG_SavePNG(s, tmpPath.c_str());
+    return testsupport::ReadFile(tmpPath);
+}
+
+std::string Gzip(const std::string& in) {
+    z_stream zs{};
+    deflateInit2(&zs, 9, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    std::string out(deflateBound(&zs, in.size()) + 32, '\0');
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+    zs.avail_in = uInt(in.size());
+    zs.next_out = reinterpret_cast<Bytef*>(&out[0]);
+    zs.avail_out = uInt(out.size());
+    deflate(&zs, Z_FINISH);
+    out.resize(zs.total_out);
+    deflateEnd(&zs);
+    return out;
+}
+
+std::string Ccz(const std::string& content) {
+    uLongf len = compressBound(content.size());
+    std::string z(len, '\0');
+    compress(reinterpret_cast<Bytef*>(&z[0]), &len, reinterpret_cast<const Bytef*>(content.data()), content.size());
+    z.resize(len);
+    std::string h = "CCZ!";
+    h += std::string("\0\0\0\2\0\0\0\0", 8);  // zlib, version 2, reserved
+    uint32_t n = uint32_t(content.size());
+    h += char(n >> 24);
+    h += char(n >> 16);
+    h += char(n >> 8);
+    h += char(n);
+    return h + z;
+}
+
+void PutLE32(std::string& s, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) s[at + size_t(i)] = char((v >> (8 * i)) & 0xff);
+}
+
+// Uncompressed PVR v2 / v3 with the pixels of `s` in R,G,B,A byte order.
+std::string Pvr(SDL_Surface* s, int version) {
+    std::string pixels;
+    for (int y = 0; y < s->h; ++y)
+        pixels.append(static_cast<const char*>(s->pixels) + y * s->pitch, size_t(s->w) * 4);
+    std::string h(52, '\0');
+    if (version == 2) {
+        PutLE32(h, 0, 52);
+        PutLE32(h, 4, uint32_t(s->h));
+        PutLE32(h, 8, uint32_t(s->w));
+        PutLE32(h, 16, 0x8012);  // RGBA8888
+        PutLE32(h, 20, uint32_t(pixels.size()));
+        PutLE32(h, 24, 32);
+        std::memcpy(&h[44], "PVR!", 4);
+        PutLE32(h, 48, 1);
+    } else {
+        PutLE32(h, 0, 0x03525650);
+        std::memcpy(&h[8], "rgba", 4);
+        PutLE32(h, 12, 0x08080808);
+        PutLE32(h, 24, uint32_t(s->h));
+        PutLE32(h, 28, uint32_t(s->w));
+        PutLE32(h, 32, 1);
+        PutLE32(h, 36, 1);
+        PutLE32(h, 40, 1);
+        PutLE32(h, 44, 1);
+    }
+    return h + pixels;
+}
+
+bool SamePixels(SDL_Surface* a, SDL_Surface* b) {
+    if (!a || !b || a->w != b->w || a->h != b->h) return false;
+    for (int y = 0; y < a->h; ++y)
+        if (std::memcmp(static_cast<const char*>(a->pixels) + y * a->pitch,
+                        static_cast<const char*>(b->pixels) + y * b->pitch, size_t(a->w) * 4) != 0)
+            return false;
+    return true;
+}
+
+}  // namespace
+
+TEST(ImageUnscramble, ChangesOnlyTheFirstHundredBytesAndStaysInsideTheData) {
+    const std::string& key = GetImageKey();
+    ASSERT_EQ(key.size(), 12u);
+    for (size_t size : {size_t(0), size_t(1), size_t(40), size_t(99), size_t(100), size_t(101), size_t(4096)}) {
+        SCOPED_TRACE(size);
+        // The data sits between guard bytes that must come out untouched.
+        const std::string original = Pattern(size);
+        std::string buffer = std::string(16, '\x5a') + original + std::string(16, '\xa5');
+        auto* data = reinterpret_cast<unsigned char*>(&buffer[16]);
+        UnscrambleImageData(data, size);
+        EXPECT_EQ(buffer.substr(0, 16), std::string(16, '\x5a'));
+        EXPECT_EQ(buffer.substr(16 + size), std::string(16, '\xa5'));
+        for (size_t i = 0; i < size; ++i) {
+            unsigned char expected = static_cast<unsigned char>(original[i]);
+            if (i < 100) expected ^= static_cast<unsigned char>(key[i % 12]);
+            ASSERT_EQ(data[i], expected) << "byte " << i;
+        }
+        UnscrambleImageData(data, size);  // the same step scrambles back
+        EXPECT_EQ(buffer.substr(16, size), original);
+    }
+}
+
+class ImageLoading : public rendertest::RenderFixture {};
+
+TEST_F(ImageLoading, ScrambledPngDecodesOnlyWithTheSwitchOn) {
+    SDL_Surface* src = Gradient(16, 8);
+    ASSERT_TRUE(rendertest::SavePng(src, dir_.file("a.png"), true));
+
+    TextureCache::setImageUnscramble(false);
+    EXPECT_EQ(TextureCache::getInstance()->addImage("a.png"), nullptr);
+    EXPECT_TRUE(logged("a.png")) << allLog();
+    EXPECT_TRUE(logged("broken image")) << allLog();
+
+    TextureCache::setImageUnscramble(true);
+    Texture2D* t = TextureCache::getInstance()->addImage("a.png");
+    ASSERT_NE(t, nullptr) << allLog();
+    EXPECT_EQ(t->getPixelsWide(), 16);
+    EXPECT_EQ(t->getPixelsHigh(), 8);
+    EXPECT_EQ(TextureCache::getInstance()->addImage("a.png"), t);  // cached
+    EXPECT_EQ(TextureCache::getInstance()->textureForKey(dir_.file("a.png")), t);
+
+    std::string err;
+    SDL_Surface* decoded = LoadImageFile("a.png", true, err);
+    EXPECT_TRUE(SamePixels(src, decoded)) << err;
+    SDL_FreeSurface(decoded);
+    SDL_FreeSurface(src);
+}
+
+TEST_F(ImageLoading, ShortMissingAndEmptyFilesAreReportedNotFatal) {
+    std::string png = PngBytes(Gradient(4, 4), dir_.file("tmp.png"));
+    ASSERT_TRUE(testsupport::WriteFile(dir_.file("short.png"), png.substr(0, 40)));
+    ASSERT_TRUE(testsupport::WriteFile(dir_.file("empty.png"), ""));
+    for (const char* name : {"short.png", "empty.png", "nowhere.png"}) {
+        SCOPED_TRACE(name);
+        log_.clear();
+        EXPECT_EQ(TextureCache::getInstance()->addImage(name), nullptr);
+        EXPECT_TRUE(logged(name)) << allLog();
+    }
+    EXPECT_EQ(TextureCache::getInstance()->getTextureCount(), 0u);
+}
+
+TEST_F(ImageLoading, ContainersUnscrambleTheRightBytes) {
+    SDL_Surface* src = Gradient(8, 6);
+    std::string png = PngBytes(src, dir_.file("plain.png"));
+    auto scrambled = [](std::string s) {
+        UnscrambleImageData(reinterpret_cast<unsigned char*>(&s[0]), s.size());
+        return s;
+    };
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        // gzip: the key applies to the decompressed content
+        {"sheet.png.gz", Gzip(scrambled(png))},
+        // ccz: the key applies to the file itself, header included
+        {"sheet.pvr.ccz", scrambled(Ccz(Pvr(src, 2)))},
+        {"sheet.pvr", scrambled(Pvr(src, 2))},
+        {"sheet3.pvr", scrambled(Pvr(src, 3))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(testsupport::WriteFile(dir_.file(c.name), c.bytes));
+        std::string err;
+        SDL_Surface* on = LoadImageFile(c.name, true, err);
+        EXPECT_TRUE(SamePixels(src, on)) << err;
+        SDL_FreeSurface(on);
+        SDL_Surface* off = LoadImageFile(c.name, false, err);
+        EXPECT_EQ(off, nullptr);
+        EXPECT_FALSE(err.empty());
+        SDL_FreeSurface(off);
+    }
+    SDL_FreeSurface(src);
+}
+
+TEST_F(ImageLoading, CorruptContainersFailCleanly) {
+    SDL_Surface* src = Gradient(8, 6);
+    std::string pvr = Pvr(src, 2);
+    std::string ccz = Ccz(pvr);
+    std::string hugeCcz = ccz;
+    hugeCcz[12] = '\x7f';  // claims 2 GB of content
+    std::string bigPvr = pvr;
+    PutLE32(bigPvr, 4, 5000);  // more rows than the file holds
+    const std::pair<const char*, std::string> cases[] = {
+        {"cut.pvr.ccz", ccz.substr(0, ccz.size() / 2)},
+        {"huge.pvr.ccz", hugeCcz},
+        {"cut.png.gz", Gzip(pvr).substr(0, 20)},
+        {"tall.pvr", bigPvr},
+        {"junk.pvr", std::string(80, 'x')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        std::string bytes = c.second, err;
+        EXPECT_EQ(DecodeImageData(bytes, c.first, false, err), nullptr);
+        EXPECT_FALSE(err.empty());
+    }
+    SDL_FreeSurface(src);
+}
+
+TEST_F(ImageLoading, ParallelLoadMatchesOneByOne) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 6; ++i) {
+        SDL_Surface* s = rendertest::MakeSurface(10 + i, 5, [i](int x, int) { return Rgba{uint8_t(i * 40), uint8_t(x), 0, 255}; });
+        std::string n = "p" + std::to_string(i) + ".png";
+        ASSERT_TRUE(rendertest::SavePng(s, dir_.file(n), true));
+        SDL_FreeSurface(s);
+        names.push_back(n);
+    }
+    names.push_back("missing.png");
+    names.push_back("p0.png");  // twice
+    TextureCache::getInstance()->setDecodeThreads(4);
+    EXPECT_EQ(TextureCache::getInstance()->addImages(names), 7u);  // every name but the missing one
+    EXPECT_TRUE(logged("missing.png"));
+    EXPECT_EQ(TextureCache::getInstance()->getTextureCount(), 6u);
+    for (int i = 0; i < 6; ++i) {
+        Texture2D* t = TextureCache::getInstance()->textureForKey(names[size_t(i)]);
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->getPixelsWide(), 10 + i);
+        EXPECT_EQ(TextureCache::getInstance()->addImage(names[size_t(i)]), t);
+    }
+}

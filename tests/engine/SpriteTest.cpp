@@ -1,0 +1,108 @@
+// Sprites and their relatives drawn through the software renderer: frames
+// swapped in and restored, batches, nine-slice stretching.
+#include "engine/Scale9Sprite.h"
+#include "engine/Sprite.h"
+#include "tests/engine/RenderFixture.h"
+
+using namespace eng;
+using rendertest::Rgba;
+
+namespace {
+
+bool Near(const Rgba& p, const Rgba& q) {
+    return std::abs(p.r - q.r) <= 8 && std::abs(p.g - q.g) <= 8 && std::abs(p.b - q.b) <= 8;
+}
+const Rgba kRed{255, 0, 0, 255}, kBlue{0, 0, 255, 255}, kBlack{0, 0, 0, 255};
+
+}  // namespace
+
+class SpriteTest : public rendertest::RenderFixture {};
+
+TEST_F(SpriteTest, ImageSpritesAndFramesRoundTrip) {
+    SDL_Surface* img = rendertest::MakeSurface(30, 20, [](int x, int) { return x < 15 ? kRed : kBlue; });
+    ASSERT_TRUE(rendertest::SavePng(img, dir_.file("pic.png"), true));
+    SDL_FreeSurface(img);
+    Sprite* whole = Sprite::create("pic.png");
+    ASSERT_NE(whole, nullptr);
+    EXPECT_EQ(whole->getContentSize(), Size(30, 20));
+    EXPECT_EQ(whole->getAnchorPoint(), Vec2(0.5f, 0.5f));
+    Sprite* part = Sprite::create("pic.png", Rect(15, 0, 15, 20));
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(part->getTexture(), whole->getTexture());
+
+    SpriteFrame* saved = whole->getSpriteFrame();
+    EXPECT_TRUE(whole->isFrameDisplayed(saved));
+    whole->setSpriteFrame(SpriteFrame::create(part->getTexture(), Rect(15, 0, 15, 20)));
+    EXPECT_FALSE(whole->isFrameDisplayed(saved));
+    EXPECT_EQ(whole->getContentSize(), Size(15, 20));
+    whole->setSpriteFrame(saved);
+    EXPECT_TRUE(whole->isFrameDisplayed(saved));
+    EXPECT_EQ(whole->getContentSize(), Size(30, 20));
+
+    EXPECT_EQ(Sprite::create("absent.png"), nullptr);
+    EXPECT_EQ(Sprite::createWithSpriteFrameName("absent.png"), nullptr);
+    EXPECT_TRUE(logged("absent.png"));
+    Sprite* empty = Sprite::create();
+    ASSERT_NE(empty, nullptr);
+    empty->visit(renderer_, AffineTransform::identity());  // draws nothing, does not crash
+
+    // A region of the image, placed by its anchor.
+    part->setPosition(100, 100);
+    part->visit(renderer_, AffineTransform::identity());
+    SpriteBatchNode* batch = SpriteBatchNode::createWithTexture(whole->getTexture());
+    ASSERT_NE(batch, nullptr);
+    Sprite* child = Sprite::createWithTexture(whole->getTexture(), Rect(0, 0, 15, 20));
+    child->setPosition(300, 300);
+    batch->addChild(child);
+    batch->visit(renderer_, AffineTransform::identity());
+    auto shot = this->shot();
+    EXPECT_TRUE(Near(shot.up(100, 100), kBlue));
+    EXPECT_TRUE(Near(shot.up(93, 100), kBlue));
+    EXPECT_TRUE(Near(shot.up(91, 100), kBlack));
+    EXPECT_TRUE(Near(shot.up(300, 300), kRed));
+}
+
+TEST_F(SpriteTest, NineSliceKeepsCornersAndStretchesTheMiddle) {
+    // 12x12: a 4-pixel red border round a blue 4x4 middle.
+    SDL_Surface* img = rendertest::MakeSurface(12, 12, [](int x, int y) {
+        bool mid = x >= 4 && x < 8 && y >= 4 && y < 8;
+        return mid ? kBlue : kRed;
+    });
+    ASSERT_TRUE(rendertest::SavePng(img, dir_.file("panel.png"), true));
+    SDL_FreeSurface(img);
+    // The same image as a rotated atlas frame: 12x12 turned clockwise is the same size.
+    SDL_Surface* atlasImg = rendertest::MakeSurface(12, 12, [](int qx, int qy) {
+        int x = qy, y = 12 - 1 - qx;
+        bool mid = x >= 4 && x < 8 && y >= 4 && y < 8;
+        return mid ? kBlue : kRed;
+    });
+    ASSERT_TRUE(rendertest::SavePng(atlasImg, dir_.file("turned.png"), true));
+    SDL_FreeSurface(atlasImg);
+    Texture2D* turned = TextureCache::getInstance()->addImage("turned.png");
+    ASSERT_NE(turned, nullptr);
+
+    Scale9Sprite* fromFile = Scale9Sprite::create("panel.png", Rect(4, 4, 4, 4));
+    Scale9Sprite* fromFrame = Scale9Sprite::createWithSpriteFrame(SpriteFrame::create(turned, Rect(0, 0, 12, 12), true),
+                                                                  Rect(4, 4, 4, 4));
+    ASSERT_NE(fromFile, nullptr);
+    ASSERT_NE(fromFrame, nullptr);
+    EXPECT_EQ(fromFile->getOriginalSize(), Size(12, 12));
+    for (Scale9Sprite* s : {fromFile, fromFrame}) {
+        renderer_->beginFrame(Color4B(0, 0, 0, 255));
+        s->setPreferredSize(Size(40, 30));
+        EXPECT_EQ(s->getContentSize(), Size(40, 30));
+        s->setAnchorPoint(Vec2(0, 0));
+        s->setPosition(100, 100);
+        s->visit(renderer_, AffineTransform::identity());
+        auto shot = this->shot();
+        EXPECT_TRUE(Near(shot.up(101, 101), kRed));   // corner
+        EXPECT_TRUE(Near(shot.up(103, 126), kRed));   // top-left corner, still 4 pixels
+        EXPECT_TRUE(Near(shot.up(106, 106), kBlue));  // the middle begins 4 pixels in (not 13)
+        EXPECT_TRUE(Near(shot.up(133, 123), kBlue));
+        EXPECT_TRUE(Near(shot.up(120, 102), kRed));  // bottom edge stretched along x only
+        EXPECT_TRUE(Near(shot.up(137, 115), kRed));  // right edge
+        EXPECT_TRUE(Near(shot.up(141, 115), kBlack));
+        EXPECT_TRUE(Near(shot.up(120, 131), kBlack));
+    }
+    EXPECT_EQ(Scale9Sprite::createWithSpriteFrameName("nope.png"), nullptr);
+}

@@ -1,0 +1,179 @@
+// The audio manager over the recording backend: which files it asks for, and
+// how the music and sound switches and the lives refresh work.
+#include <gtest/gtest.h>
+
+#include "engine/Audio.h"
+#include "engine/FileUtils.h"
+#include "media/AudioEffectManager.h"
+#include "tests/data/SaveFixture.h"
+
+namespace {
+
+class Audio : public savetest::SaveTest {
+protected:
+    void SetUp() override {
+        SaveTest::SetUp();
+        eng::AudioEngine::setBackend(std::make_unique<eng::RecordingAudio>());
+        rec = eng::AudioEngine::recorder();
+        audio = AudioEffectManager::instance();
+        BaseData::sharedBaseData();  // settings row loaded: switches start on
+    }
+    void TearDown() override {
+        eng::AudioEngine::reset();
+        SaveTest::TearDown();
+    }
+    std::vector<std::string> Ops() const {
+        std::vector<std::string> ops;
+        for (const auto& e : rec->events()) ops.push_back(e.op + (e.path.empty() ? "" : " " + e.path));
+        return ops;
+    }
+    eng::RecordingAudio* rec = nullptr;
+    AudioEffectManager* audio = nullptr;
+};
+
+TEST_F(Audio, EffectsByNumberAndByName) {
+    struct Case {
+        int type;
+        const char* file;  // "" = nothing plays
+    };
+    const Case cases[] = {
+        {3, "music/dialog_in.mp3"}, {5, "music/button.mp3"},     {11, "music/uing_heart.mp3"},
+        {14, "music/bomb_bubble.mp3"}, {38, "music/bomb_bubble.mp3"}, {23, "music/unpassLevel.mp3"},
+        {31, "music/readygo.mp3"},  {37, "music/bubble_fall.mp3"}, {0, ""}, {1, ""}, {2, ""}, {39, ""}, {-5, ""},
+    };
+    for (const Case& c : cases) {
+        rec->clear();
+        audio->PlayAudioEffect(c.type);
+        std::vector<std::string> expected;
+        if (*c.file) expected.push_back(c.file);
+        EXPECT_EQ(rec->playedEffects(), expected) << "SoundType " << c.type;
+    }
+    for (int t = 32; t <= 36; ++t) EXPECT_STREQ(AudioEffectManager::EffectFile(t), "music/hair_ball.mp3") << t;
+
+    rec->clear();
+    audio->PlayComboEffect(9);
+    audio->PlayComboEffect(3);
+    audio->PlayComboEffect(7);
+    audio->PlayComboEffect(8);
+    audio->PlayLightStarEffect(2);
+    EXPECT_EQ(rec->playedEffects(), (std::vector<std::string>{"music/hit_bubble_7.mp3", "music/hit_bubble_3.mp3",
+                                                              "music/hit_bubble_7.mp3", "music/hit_bubble_7.mp3",
+                                                              "music/light_star2.mp3"}));
+    for (const auto& e : rec->events()) EXPECT_FALSE(e.loop) << e.path;
+}
+
+TEST_F(Audio, SoundSwitchOtherThanOnePlaysNothing) {
+    for (int value : {0, 2, -1}) {
+        BaseData::sharedBaseData()->SetSound(value);
+        rec->clear();
+        audio->PlayAudioEffect(kSoundButton);
+        audio->PlayAudioEffect("music/shoot_bubble.mp3");
+        audio->PlayComboEffect(3);
+        audio->PlayLightStarEffect(1);
+        EXPECT_TRUE(rec->playedEffects().empty()) << "sound switch " << value;
+    }
+    BaseData::sharedBaseData()->SetSound(1);
+    rec->clear();
+    audio->PlayAudioEffect("music/shoot_bubble.mp3");
+    audio->PlayAudioEffect("");
+    audio->PlayAudioEffect(static_cast<const char*>(nullptr));
+    EXPECT_EQ(rec->playedEffects(), std::vector<std::string>{"music/shoot_bubble.mp3"});
+}
+
+TEST_F(Audio, MusicSwitchOffStartsTheTunePausedAndSwitchingOnResumesIt) {
+    BaseData::sharedBaseData()->SetMusic(0);
+    rec->clear();
+    audio->PlayBackgroundMusic(kSoundGameMusic);
+    EXPECT_EQ(Ops(), (std::vector<std::string>{"playMusic music/game.mp3", "pauseMusic"}));
+    EXPECT_TRUE(rec->events()[0].loop);
+    EXPECT_EQ(rec->musicState(), "paused");
+
+    BaseData::sharedBaseData()->SetMusic(1);
+    EXPECT_EQ(rec->musicState(), "playing");
+    EXPECT_EQ(rec->currentMusic(), "music/game.mp3");
+
+    rec->clear();
+    audio->PlayBackgroundMusic(3);
+    audio->PlayBackgroundMusic(0);
+    EXPECT_TRUE(rec->events().empty());
+    audio->PlayBackgroundMusic(kSoundLevelMusic);
+    EXPECT_EQ(Ops(), std::vector<std::string>{"playMusic music/level.mp3"});
+}
+
+TEST_F(Audio, ComingBackDoesNotRestartMusicThatIsSwitchedOff) {
+    BaseData::sharedBaseData()->SetMusic(0);
+    audio->PlayBackgroundMusic(kSoundLevelMusic);
+    audio->PauseMusic();  // to the background
+    audio->ResumeMusic();  // and back
+    EXPECT_EQ(rec->musicState(), "paused");
+    // The waiting tune of the start screen ignores the switch.
+    audio->PlayWaitBackgroundMusic();
+    EXPECT_EQ(rec->musicState(), "playing");
+    EXPECT_EQ(rec->currentMusic(), "music/level.mp3");
+}
+
+TEST_F(Audio, EveryResumeAfterTheFirstPauseRefreshesLives) {
+    int refreshes = 0;
+    HealthUtil::instance()->SetOnChanged([&](const HealthBarState&) { ++refreshes; });
+    audio->PlayBackgroundMusic(kSoundLevelMusic);
+    audio->ResumeMusic();
+    EXPECT_EQ(refreshes, 0) << "no pause yet";
+    EXPECT_FALSE(audio->HasPausedOnce());
+
+    audio->PauseMusic();
+    EXPECT_EQ(rec->musicState(), "paused");
+    audio->ResumeMusic();
+    EXPECT_EQ(rec->musicState(), "playing");
+    int afterFirst = refreshes;
+    EXPECT_GT(afterFirst, 0);
+    audio->ResumeMusic();
+    audio->ResumeMusic();
+    EXPECT_GT(refreshes, afterFirst);
+
+    // Pausing with no tune playing still counts as the first pause.
+    AudioEffectManager::ResetForTest();
+    audio = AudioEffectManager::instance();
+    audio->CloseMusic();
+    rec->clear();
+    audio->PauseMusic();
+    EXPECT_TRUE(audio->HasPausedOnce());
+    EXPECT_EQ(Ops(), std::vector<std::string>{}) << "nothing to pause";
+}
+
+TEST_F(Audio, PreloadGroups) {
+    const size_t sizes[] = {14, 11, 12};
+    const int groups[] = {3, 5, 7};
+    for (int i = 0; i < 3; ++i) {
+        rec->clear();
+        audio->LoadAudioResources(groups[i]);
+        EXPECT_EQ(rec->events().size(), sizes[i]) << "group " << groups[i];
+        for (const auto& e : rec->events()) EXPECT_EQ(e.op, "preload");
+    }
+    EXPECT_EQ(rec->events().front().path, "music/light_star2.mp3");
+    EXPECT_EQ(rec->events().back().path, "music/bomb_bubble.mp3");
+    for (int g : {0, 1, 2, 4, 6, 8}) {
+        rec->clear();
+        audio->LoadAudioResources(g);
+        EXPECT_TRUE(rec->events().empty()) << "group " << g;
+    }
+}
+
+// A name in the manager that the asset build does not produce is a sound that
+// never plays; catch it here rather than by ear.
+TEST(AudioAssets, EveryFileTheManagerNamesIsBuilt) {
+    std::vector<std::string> files = {AudioEffectManager::MusicFile(1), AudioEffectManager::MusicFile(2)};
+    for (int t = 3; t <= 38; ++t) files.push_back(AudioEffectManager::EffectFile(t));
+    for (int n = 1; n <= 7; ++n) files.push_back("music/hit_bubble_" + std::to_string(n) + ".mp3");
+    for (int n = 1; n <= 3; ++n) files.push_back("music/light_star" + std::to_string(n) + ".mp3");
+    eng::AudioEngine::setBackend(std::make_unique<eng::RecordingAudio>());
+    for (int g : {3, 5, 7}) AudioEffectManager::instance()->LoadAudioResources(g);
+    for (const auto& e : eng::AudioEngine::recorder()->events()) files.push_back(e.path);
+    eng::AudioEngine::reset();
+    AudioEffectManager::ResetForTest();
+    for (const std::string& f : files) {
+        std::string path = std::string(BUBBLES_ASSET_DIR) + "/" + f;
+        EXPECT_TRUE(eng::FileUtils::getInstance()->isFileExist(path)) << path;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,185 @@
+// The string table: how the file is read, and the game's own tables.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <regex>
+#include <set>
+
+#include "engine/FileUtils.h"
+#include "media/DataModel.h"
+#include "media/StringParaseXml.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+// Keys of a parsed document, each with its text, in table order.
+std::vector<std::pair<std::string, std::string>> Parse(const std::string& xml) {
+    std::vector<std::pair<std::string, std::string>> out;
+    StringParaseXml* handler = StringParaseXml::parseWithData(xml, "test.xml");
+    if (!handler) return {{"<null>", ""}};
+    for (const auto& e : handler->getTable()->entries())
+        out.emplace_back(e.key, static_cast<eng::RefString*>(e.value)->getString());
+    return out;
+}
+
+using Table = std::vector<std::pair<std::string, std::string>>;
+
+TEST(StringFile, ReadsKeysFromChildAttributesOnly) {
+    struct Case {
+        const char* what;
+        const char* xml;
+        Table expected;
+    };
+    const Case cases[] = {
+        {"a key given twice keeps its last text",
+         R"(<resources><string a="1" b="2"/><string a="3"/></resources>)", {{"b", "2"}, {"a", "3"}}},
+        {"root attributes are not keys; the same attribute on a child is",
+         R"(<resources a="root"><string a="child"/></resources>)", {{"a", "child"}}},
+        {"text between tags never becomes a value",
+         R"(<resources><string a="x">hello</string>stray</resources>)", {{"a", "x"}}},
+        {"a nested resources element adds nothing and its end closes the root",
+         R"(<resources><resources z="no"/><string a="new root"><item b="kept"/></string></resources>)",
+         {{"b", "kept"}}},
+        {"children at any depth count",
+         R"(<strings><group g="1"><item i="2"/></group></strings>)", {{"g", "1"}, {"i", "2"}}},
+        {"entities are decoded and UTF-8 kept",
+         R"(<resources><string a="&lt;%d&gt; &amp; 连击"/></resources>)", {{"a", "<%d> & 连击"}}},
+        {"a root of another name is closed only by its own end",
+         R"(<strings><resources x="1"/><s y="2"/></strings>)", {{"y", "2"}}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Parse(c.xml), c.expected) << c.what;
+}
+
+TEST(StringFile, BrokenOrMissingFileGivesNoTable) {
+    EXPECT_EQ(StringParaseXml::parseWithData("<resources><string a=\"1\"></resources>", "broken.xml"), nullptr);
+    EXPECT_EQ(StringParaseXml::parseWithFile("/nonexistent/strings.xml"), nullptr);
+}
+
+class DataModelStrings : public ::testing::Test {
+protected:
+    void SetUp() override {
+        eng::FileUtils::resetInstance();
+        eng::FileUtils::getInstance()->setSearchPaths({dir.path(), std::string(BUBBLES_ASSET_DIR) + "/"});
+        DataModel::ResetForTest();
+    }
+    void TearDown() override {
+        DataModel::ResetForTest();
+        DataModel::SetLanguage("zh");
+        eng::FileUtils::resetInstance();
+    }
+    testsupport::TempDir dir;
+};
+
+TEST_F(DataModelStrings, MissingKeyOrMissingTableIsAnEmptyText) {
+    DataModel::SetLanguage("zh");
+    DataModel* model = DataModel::sharedDataModel();
+    ASSERT_NE(model->getStringTable(), nullptr);
+    const char* missing = model->GetString("no_such_key");
+    ASSERT_NE(missing, nullptr);
+    EXPECT_STREQ(missing, "");
+    EXPECT_STREQ(model->GetString(nullptr), "");
+
+    DataModel::ResetForTest();
+    eng::FileUtils::getInstance()->setSearchPaths({dir.path()});  // no table anywhere
+    model = DataModel::sharedDataModel();
+    EXPECT_EQ(model->getStringTable(), nullptr);
+    EXPECT_STREQ(model->GetString("vacant_info"), "");
+}
+
+TEST_F(DataModelStrings, EnglishFallsBackToChineseWhenItsTableIsMissing) {
+    ASSERT_TRUE(eng::FileUtils::createDirectories(dir.path() + "data"));
+    ASSERT_TRUE(testsupport::WriteFile(dir.file("data/strings-zh.xml"), R"(<resources><s k="中文"/></resources>)"));
+    eng::FileUtils::getInstance()->setSearchPaths({dir.path()});
+    DataModel::SetLanguage("en");
+    EXPECT_STREQ(DataModel::sharedDataModel()->GetString("k"), "中文");
+}
+
+TEST_F(DataModelStrings, FormattedKeysAreLookedUp) {
+    DataModel* model = DataModel::sharedDataModel();
+    EXPECT_STREQ(model->GetStringFormat("help_page_content_%d_%d", 2, 7), model->GetString("help_page_content_2_7"));
+    EXPECT_STRNE(model->GetStringFormat("level_condition_%d", 2), "");
+}
+
+// ---- The game's tables ----
+
+// Every key the screens, rules and tutorial look up.
+std::vector<std::string> GameKeys() {
+    std::vector<std::string> keys = {
+        "vacant_info", "lianji_count", "property_using", "diamond_buy_qian", "diamond_buy_wan",
+        "buy_diamond_sure", "buy_unlock_info", "buy_unlock_button", "buy_property_no_diamond",
+        "buy_property_failure", "buy_property_no_diamong", "buy_property_success", "will_open_notice",
+        "will_open_notice2", "coin_shortage_notice", "exitDialog_info", "replay_info", "flop_reward_info",
+        "flop_reward_coin", "login_reward_info_2", "teach_info_1_1", "teach_info_1_2", "teach_info_2_1",
+        "teach_info_2_2", "teach_info_9", "teach_info_10", "teach_info_12", "teach_info_13", "teach_info_14",
+        "teach_info_15", "teach_info_16",
+    };
+    auto add = [&](const std::string& prefix, int from, int to) {
+        for (int i = from; i <= to; ++i) keys.push_back(prefix + std::to_string(i));
+    };
+    add("level_condition_", 1, 2);
+    add("unpass_level_condition_", 0, 2);
+    add("login_reward_day_", 0, 6);
+    add("help_page_title_", 1, 2);
+    add("help_page_content_1_", 1, 6);
+    add("help_page_content_2_", 1, 7);
+    add("about_info_", 1, 12);
+    add("customerservice_info_", 1, 6);
+    add("teach_info_property_", 4, 13);
+    for (int id : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 101, 102, 103, 104, 200}) {
+        keys.push_back("property_name_" + std::to_string(id));
+        keys.push_back("property_affect_" + std::to_string(id));
+    }
+    return keys;
+}
+
+// The printf conversions of a text, in order ("%d", "%s", "%g").
+std::vector<std::string> Conversions(const std::string& text) {
+    std::vector<std::string> out;
+    static const std::regex conv("%[-+ #0]*[0-9]*(\\.[0-9]+)?[a-zA-Z%]");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), conv); it != std::sregex_iterator(); ++it)
+        if (it->str() != "%%") out.push_back(std::string(1, it->str().back()));
+    return out;
+}
+
+std::map<std::string, std::string> LoadTable(const std::string& lang) {
+    std::map<std::string, std::string> out;
+    std::string path = std::string(BUBBLES_ASSET_DIR) + "/" + DataModel::StringFileFor(lang);
+    StringParaseXml* handler = StringParaseXml::parseWithFile(path);
+    if (!handler) return out;
+    for (const auto& e : handler->getTable()->entries())
+        out[e.key] = static_cast<eng::RefString*>(e.value)->getString();
+    return out;
+}
+
+TEST(GameStringTables, EveryKeyHasATextInBothLanguagesWithTheSameFormat) {
+    auto zh = LoadTable("zh");
+    auto en = LoadTable("en");
+    ASSERT_FALSE(zh.empty()) << "data/strings-zh.xml did not parse";
+    ASSERT_FALSE(en.empty()) << "data/strings-en.xml did not parse";
+    for (const std::string& key : GameKeys()) {
+        EXPECT_FALSE(zh[key].empty()) << "zh lacks " << key;
+        EXPECT_FALSE(en[key].empty()) << "en lacks " << key;
+    }
+    std::set<std::string> zhKeys, enKeys;
+    for (auto& [k, v] : zh) zhKeys.insert(k);
+    for (auto& [k, v] : en) enKeys.insert(k);
+    EXPECT_EQ(zhKeys, enKeys);
+    // A text is a printf format its caller fills: both languages must take the same arguments.
+    for (auto& [key, text] : zh) EXPECT_EQ(Conversions(text), Conversions(en[key])) << key;
+    EXPECT_EQ(Conversions(zh["buy_property_no_diamong"]), (std::vector<std::string>{"g", "s", "g"}));
+    EXPECT_EQ(Conversions(zh["buy_property_success"]), (std::vector<std::string>{"s", "g"}));
+    EXPECT_EQ(Conversions(zh["buy_unlock_info"]), (std::vector<std::string>{"d", "d"}));
+    EXPECT_EQ(Conversions(zh["vacant_info"]), (std::vector<std::string>{"d"}));
+}
+
+TEST(GameStringTables, ChineseTableIsChinese) {
+    auto zh = LoadTable("zh");
+    // Every text but the format-only ones carries CJK characters (UTF-8 lead bytes 0xE4..0xE9).
+    for (auto& [key, text] : zh) {
+        bool cjk = false;
+        for (unsigned char c : text) cjk = cjk || (c >= 0xE4 && c <= 0xE9);
+        EXPECT_TRUE(cjk) << key << " = " << text;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,21 @@
+#include "tools/assetgen/AssetJobs.h"
+
+namespace assetgen {
+
+std::vector<Job> AllJobs()
+{
+    std::vector<Job> jobs;
+    // Longest first, so parallel runs end together.
+    AddMusicJobs(jobs);
+    AddWorldMapJobs(jobs);
+    AddBubbleSheetJobs(jobs);
+    AddGameSheetJobs(jobs);
+    AddStartScreenJobs(jobs);
+    AddFontJobs(jobs);
+    AddParticleJobs(jobs);
+    AddAnimationJobs(jobs);
+    AddSoundJobs(jobs);
+    return jobs;
+}
+
+}  // namespace assetgen

@@ -1,0 +1,31 @@
+#pragma once
+// The generator's work list: every job names the files it writes, so the
+// build's list of outputs and the files actually written can be compared.
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace assetgen {
+
+class OutputDir;
+
+struct Job {
+    std::string name;
+    std::vector<std::string> outputs;  // relative to the asset root
+    std::function<bool(OutputDir&)> run;
+};
+
+// Each area of the game adds its own jobs.
+void AddSoundJobs(std::vector<Job>& jobs);
+void AddMusicJobs(std::vector<Job>& jobs);
+void AddFontJobs(std::vector<Job>& jobs);
+void AddBubbleSheetJobs(std::vector<Job>& jobs);
+void AddStartScreenJobs(std::vector<Job>& jobs);
+void AddWorldMapJobs(std::vector<Job>& jobs);
+void AddGameSheetJobs(std::vector<Job>& jobs);
+void AddParticleJobs(std::vector<Job>& jobs);
+void AddAnimationJobs(std::vector<Job>& jobs);
+
+std::vector<Job> AllJobs();
+
+}  // namespace assetgen

@@ -1,0 +1,293 @@
+// Bitmap fonts in the AngelCode BMFont text format: glyphs rendered with a
+// gradient fill, a dark outline and a soft shadow, packed into one page.
+#include "tools/assetgen/AssetJobs.h"
+#include "tools/assetgen/Canvas.h"
+#include "tools/assetgen/OutputDir.h"
+
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+
+namespace assetgen {
+
+namespace {
+
+struct FontDef {
+    std::string fntPath;  // "fnt/game_number.fnt"
+    std::string face;     // the face name written into the file
+    std::string chars;    // UTF-8
+    TextStyle style;
+};
+
+struct Glyph {
+    uint32_t code = 0;
+    int x = 0, y = 0, w = 0, h = 0;
+    int xoffset = 0, yoffset = 0, xadvance = 0;
+};
+
+std::vector<uint32_t> Decode(const std::string& s)
+{
+    std::vector<uint32_t> out;
+    for (size_t i = 0; i < s.size();) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        uint32_t cp;
+        int n;
+        if (c < 0x80) { cp = c; n = 1; }
+        else if ((c >> 5) == 6) { cp = c & 0x1F; n = 2; }
+        else if ((c >> 4) == 14) { cp = c & 0x0F; n = 3; }
+        else { cp = c & 0x07; n = 4; }
+        for (int k = 1; k < n && i + static_cast<size_t>(k) < s.size(); ++k)
+            cp = (cp << 6) | (static_cast<unsigned char>(s[i + static_cast<size_t>(k)]) & 0x3F);
+        out.push_back(cp);
+        i += static_cast<size_t>(n);
+    }
+    return out;
+}
+
+std::string Encode(uint32_t cp)
+{
+    std::string s;
+    if (cp < 0x80) s += static_cast<char>(cp);
+    else if (cp < 0x800) { s += static_cast<char>(0xC0 | (cp >> 6)); s += static_cast<char>(0x80 | (cp & 0x3F)); }
+    else { s += static_cast<char>(0xE0 | (cp >> 12)); s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F)); s += static_cast<char>(0x80 | (cp & 0x3F)); }
+    return s;
+}
+
+PangoLayout* Layout(cairo_t* cr, const std::string& text, const TextStyle& st)
+{
+    PangoLayout* layout = pango_cairo_create_layout(cr);
+    PangoFontDescription* desc = pango_font_description_from_string(st.font.c_str());
+    pango_font_description_set_absolute_size(desc, st.size * PANGO_SCALE);
+    pango_layout_set_font_description(layout, desc);
+    pango_font_description_free(desc);
+    cairo_font_options_t* opts = cairo_font_options_create();
+    cairo_font_options_set_hint_style(opts, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_hint_metrics(opts, CAIRO_HINT_METRICS_OFF);
+    pango_cairo_context_set_font_options(pango_layout_get_context(layout), opts);
+    cairo_font_options_destroy(opts);
+    pango_layout_context_changed(layout);
+    pango_layout_set_text(layout, text.c_str(), -1);
+    return layout;
+}
+
+bool WriteFont(const FontDef& def, OutputDir& out)
+{
+    const TextStyle& st = def.style;
+    // Room around each glyph for the outline and the shadow.
+    const int margin = static_cast<int>(std::ceil(st.outlineWidth + st.shadowBlur + st.shadowOffset)) + 1;
+    cairo_surface_t* probe = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+    cairo_t* pc = cairo_create(probe);
+    PangoLayout* ref = Layout(pc, "0", st);
+    const int baseline = pango_layout_get_baseline(ref) / PANGO_SCALE;
+    PangoRectangle refInk, refLogical;
+    pango_layout_get_pixel_extents(ref, &refInk, &refLogical);
+    g_object_unref(ref);
+    const int lineHeight = refLogical.height + 2 * margin;
+
+    std::vector<Glyph> glyphs;
+    std::vector<PangoRectangle> logicals;
+    std::vector<uint32_t> codes;
+    for (uint32_t cp : Decode(def.chars))
+        if (std::find(codes.begin(), codes.end(), cp) == codes.end())  // one entry per character
+            codes.push_back(cp);
+    for (uint32_t cp : codes) {
+        PangoLayout* l = Layout(pc, Encode(cp), st);
+        PangoRectangle ink, logical;
+        pango_layout_get_pixel_extents(l, &ink, &logical);
+        g_object_unref(l);
+        Glyph g;
+        g.code = cp;
+        if (cp == ' ') {
+            g.w = g.h = 0;
+        } else {
+            // Cell: the whole line height, the glyph's advance plus margins.
+            g.w = logical.width + 2 * margin;
+            g.h = lineHeight;
+        }
+        g.xoffset = -margin;
+        g.yoffset = 0;
+        g.xadvance = logical.width + static_cast<int>(std::lround(st.outlineWidth));
+        glyphs.push_back(g);
+        logicals.push_back(logical);
+    }
+    cairo_destroy(pc);
+    cairo_surface_destroy(probe);
+
+    // Shelf-pack the cells into a page 256 or 512 wide.
+    int pageW = 256;
+    int total = 0;
+    for (const Glyph& g : glyphs)
+        total += (g.w + 2) * (g.h + 2);
+    if (total > 256 * 200)
+        pageW = 512;
+    int x = 0, y = 0, rowH = 0;
+    for (Glyph& g : glyphs) {
+        if (x + g.w + 2 > pageW) {
+            x = 0;
+            y += rowH;
+            rowH = 0;
+        }
+        g.x = x;
+        g.y = y;
+        x += g.w + 2;
+        rowH = std::max(rowH, g.h + 2);
+    }
+    int pageH = 16;
+    while (pageH < y + rowH)
+        pageH *= 2;
+
+    Canvas page(pageW, pageH);
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+        const Glyph& g = glyphs[i];
+        if (g.w == 0)
+            continue;
+        Canvas cell(g.w, g.h);
+        const double cx = margin + logicals[i].width / 2.0;
+        // Draw at the glyph's own line position so every glyph shares the baseline.
+        cairo_t* cr = cell.cr();
+        PangoLayout* l = Layout(cr, Encode(g.code), st);
+        auto path = [&](cairo_t* c) {
+            cairo_move_to(c, margin - logicals[i].x, margin);
+            PangoLayout* lp = Layout(c, Encode(g.code), st);
+            pango_cairo_layout_path(c, lp);
+            g_object_unref(lp);
+        };
+        SoftShadow(cr, g.w, g.h, st.shadowOffset * 0.5, st.shadowOffset, st.shadowBlur, st.shadow, [&](cairo_t* c) {
+            path(c);
+            cairo_set_line_width(c, st.outlineWidth * 2);
+            cairo_set_line_join(c, CAIRO_LINE_JOIN_ROUND);
+            cairo_set_source_rgb(c, 0, 0, 0);
+            cairo_stroke_preserve(c);
+            cairo_fill(c);
+        });
+        cairo_new_path(cr);
+        path(cr);
+        cairo_set_line_width(cr, st.outlineWidth * 2);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        SetColor(cr, st.outline);
+        cairo_stroke_preserve(cr);
+        cairo_pattern_t* fill = cairo_pattern_create_linear(0, margin + baseline - st.size * 0.75, 0, margin + baseline);
+        AddStop(fill, 0, st.fillTop);
+        AddStop(fill, 1, st.fillBottom);
+        cairo_set_source(cr, fill);
+        cairo_fill(cr);
+        cairo_pattern_destroy(fill);
+        (void)cx;
+        g_object_unref(l);
+        cairo_set_source_surface(page.cr(), cell.surface(), g.x, g.y);
+        cairo_paint(page.cr());
+    }
+    std::string png = page.EncodePng();
+    if (png.empty()) {
+        out.AddError(def.fntPath + ": PNG encoding failed");
+        return false;
+    }
+    const std::string pngName = std::filesystem::path(def.fntPath).stem().string() + ".png";
+    const std::string pngPath = (std::filesystem::path(def.fntPath).parent_path() / pngName).string();
+
+    std::string fnt;
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "info face=\"%s\" size=%d bold=0 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=1 aa=1 "
+                  "padding=0,0,0,0 spacing=1,1\n",
+                  def.face.c_str(), static_cast<int>(st.size));
+    fnt += line;
+    std::snprintf(line, sizeof line, "common lineHeight=%d base=%d scaleW=%d scaleH=%d pages=1 packed=0\n",
+                  lineHeight, baseline + margin, pageW, pageH);
+    fnt += line;
+    std::snprintf(line, sizeof line, "page id=0 file=\"%s\"\n", pngName.c_str());
+    fnt += line;
+    std::snprintf(line, sizeof line, "chars count=%zu\n", glyphs.size());
+    fnt += line;
+    for (const Glyph& g : glyphs) {
+        std::snprintf(line, sizeof line,
+                      "char id=%u x=%d y=%d width=%d height=%d xoffset=%d yoffset=%d xadvance=%d page=0 chnl=15\n",
+                      g.code, g.x, g.y, g.w, g.h, g.xoffset, g.yoffset, g.xadvance);
+        fnt += line;
+    }
+    fnt += "kernings count=0\n";
+    return out.WriteImage(pngPath, std::move(png)) && out.WriteFile(def.fntPath, fnt);
+}
+
+std::vector<FontDef> Fonts()
+{
+    std::vector<FontDef> fonts;
+    {
+        FontDef f;  // shots left, the level timer: big white-to-gold digits
+        f.fntPath = "fnt/game_number.fnt";
+        f.face = "DejaVu Sans Bold";
+        f.chars = "0123456789:/x";
+        f.style.size = 34;
+        f.style.fillTop = Color::Hex(0xFFFFFF);
+        f.style.fillBottom = Color::Hex(0xFFD23A);
+        f.style.outline = Color::Hex(0x7A3300);
+        f.style.outlineWidth = 3;
+        fonts.push_back(f);
+    }
+    {
+        FontDef f;  // floating scores over burst bubbles
+        f.fntPath = "fnt/bubbleScore.fnt";
+        f.face = "DejaVu Sans Bold";
+        f.chars = "0123456789+-";
+        f.style.size = 26;
+        f.style.fillTop = Color::Hex(0xFFFDE8);
+        f.style.fillBottom = Color::Hex(0xFF9A2E);
+        f.style.outline = Color::Hex(0x8A1F00);
+        f.style.outlineWidth = 2.5;
+        fonts.push_back(f);
+    }
+    {
+        FontDef f;  // notices: digits and a few letters
+        f.fntPath = "fnt/notice.fnt";
+        f.face = "DejaVu Sans Bold";
+        f.chars = " 0123456789+-!:/ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+        f.style.size = 30;
+        f.style.fillTop = Color::Hex(0xE9FFFF);
+        f.style.fillBottom = Color::Hex(0x4FC3FF);
+        f.style.outline = Color::Hex(0x0B3D7A);
+        f.style.outlineWidth = 3;
+        fonts.push_back(f);
+    }
+    {
+        FontDef f;  // the level number in the top bar ("l  12")
+        f.fntPath = "fnt/dialog_title_number.fnt";
+        f.face = "DejaVu Sans Bold";
+        f.chars = " 0123456789l/x";
+        f.style.size = 36;
+        f.style.fillTop = Color::Hex(0xFFFFFF);
+        f.style.fillBottom = Color::Hex(0xFFE27A);
+        f.style.outline = Color::Hex(0x8B3A00);
+        f.style.outlineWidth = 3.5;
+        fonts.push_back(f);
+    }
+    {
+        FontDef f;  // the vacancy and combo notices over the board
+        f.fntPath = "fnt/vacant_world.fnt";
+        f.face = "DejaVu Sans Bold";
+        f.chars = " 0123456789+-!:ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+        f.style.size = 32;
+        f.style.fillTop = Color::Hex(0xFFF6FB);
+        f.style.fillBottom = Color::Hex(0xFF5FA8);
+        f.style.outline = Color::Hex(0x6B0F3A);
+        f.style.outlineWidth = 3;
+        fonts.push_back(f);
+    }
+    return fonts;
+}
+
+}  // namespace
+
+void AddFontJobs(std::vector<Job>& jobs)
+{
+    for (const FontDef& f : Fonts()) {
+        const std::string png = (std::filesystem::path(f.fntPath).parent_path() /
+                                 (std::filesystem::path(f.fntPath).stem().string() + ".png")).string();
+        jobs.push_back({f.fntPath, {f.fntPath, png}, [f](OutputDir& out) { return WriteFont(f, out); }});
+    }
+}
+
+}  // namespace assetgen
