@@ -75,6 +75,10 @@ const Option kOptions[] = {
     {"--mute", false, [](CommandLine& c, const std::string&, std::string&) { return c.mute = true; }},
     {"--help", false, [](CommandLine& c, const std::string&, std::string&) { return c.help = true; }},
     {"--version", false, [](CommandLine& c, const std::string&, std::string&) { return c.version = true; }},
+    {"--export-save", true,
+     [](CommandLine& c, const std::string& v, std::string& m) { return NonEmpty("--export-save", c.exportSave = v, m); }},
+    {"--import-save", true,
+     [](CommandLine& c, const std::string& v, std::string& m) { return NonEmpty("--import-save", c.importSave = v, m); }},
     // Later options go here.
 };
 
@@ -118,6 +122,8 @@ ParseResult ParseCommandLine(int argc, const char* const* argv, CommandLine& out
         if (!option->set(out, value, message)) return Usage(message);
     }
     if (out.help || out.version) return ParseResult{};
+    if (!out.exportSave.empty() && !out.importSave.empty())
+        return Usage("bubbles: --export-save and --import-save cannot be used together");
     if (out.headless && out.frames == 0) return Usage("bubbles: --headless needs --frames N");
     if (!out.headless && !out.script.empty()) return Usage("bubbles: --script only works with --headless");
     if (!out.headless && !out.screenshot.empty()) return Usage("bubbles: --screenshot only works with --headless");
@@ -136,6 +142,8 @@ std::string UsageText() {
            "  --assets DIR          read the game's assets from DIR\n"
            "  --lang zh|en          language of the texts (default: Chinese unless the locale is English)\n"
            "  --mute                start with music and sound off\n"
+           "  --export-save FILE    write the whole save (profile, levels, props, settings) as JSON, then exit\n"
+           "  --import-save FILE    check a JSON save and replace the current save with it, then exit\n"
            "  --help                show this text\n"
            "  --version             show the version\n";
 }

@@ -18,9 +18,10 @@ struct CommandLine {
     long seed = 0;
     bool help = false;
     bool version = false;
-    // Room for later options (--level N, --colour-blind, --export-save FILE,
-    // --import-save FILE): add the field here and the option to the table in
-    // CommandLine.cpp.
+    std::string exportSave;    // write the save as JSON to this file, then exit
+    std::string importSave;    // replace the save with this JSON file, then exit
+    // Room for later options (--level N, --colour-blind): add the field here and
+    // the option to the table in CommandLine.cpp.
 };
 
 struct ParseResult {

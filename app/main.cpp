@@ -16,6 +16,7 @@
 #include "engine/FileUtils.h"
 #include "engine/headless/HeadlessBackend.h"
 #include "engine/sdl/SdlWindowBackend.h"
+#include "data/SaveTransfer.h"
 #include "media/DataModel.h"
 
 #ifndef BUBBLES_ASSET_DIR
@@ -63,6 +64,12 @@ int main(int argc, char** argv) {
     auto* files = eng::FileUtils::getInstance();
     files->setSearchPaths({assets});
     files->setWritablePath(dataDir);
+
+    // Moving a save in or out happens before anything loads the profile.
+    if (!cmd.exportSave.empty() || !cmd.importSave.empty()) {
+        // The transfer logs its own one-line verdict.
+        return cmd.exportSave.empty() ? data::ImportSave(cmd.importSave).code : data::ExportSave(cmd.exportSave).code;
+    }
 
     // A headless run without a seed is still reproducible; a player's game is not.
     srand48(cmd.hasSeed ? cmd.seed : cmd.headless ? 0 : long(std::time(nullptr)));

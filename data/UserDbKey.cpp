@@ -70,7 +70,8 @@ const std::string& UserDbKey::Passphrase() {
     }
     std::string conf = eng::FileUtils::getInstance()->getWritablePath() + "dbkey.conf";
     std::string text;
-    if (eng::FileUtils::getInstance()->getFileData(conf, text)) {
+    // No settings file is the usual case and not worth a log line.
+    if (eng::FileUtils::getInstance()->isFileExist(conf) && eng::FileUtils::getInstance()->getFileData(conf, text)) {
         std::string line = Trim(text.substr(0, text.find('\n')));
         if (!line.empty()) {
             s.passphrase = line;

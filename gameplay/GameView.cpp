@@ -125,6 +125,8 @@ GameView::~GameView() {
 
 eng::Vec2 GameView::StraightUpPoint() const { return {320.0f * U()->getCoordinateScaleX(), U()->GetBubbleCCPoint(2, 5).y}; }
 
+void GameView::setGamePageLayer(eng::Layer* l) { Keep(GamePageLayer, l); }
+
 // ==== set-up of a level ====
 
 void GameView::InitConfiguration(BaseLayer* gameLayer, eng::Layer* gamePageLayer, eng::Layer* topLayer,

@@ -116,7 +116,7 @@ public:
 
     // ---- accessors ----
     eng::Layer* getGamePageLayer() const { return GamePageLayer; }
-    void setGamePageLayer(eng::Layer* l) { GamePageLayer = l; }
+    void setGamePageLayer(eng::Layer* l);
     BaseLayer* getGameLayer() const { return GameLayer; }
     eng::Layer* getTopLayer() const { return TopLayer; }
     eng::Layer* getEffectLayer() const { return EffectLayer; }

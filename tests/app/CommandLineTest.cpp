@@ -211,3 +211,35 @@ TEST(GameBinary, HeadlessRunWritesTheScreenshotAndTheEventLog) {
 }
 
 }  // namespace
+
+TEST(GameBinary, SaveExportAndImportKeepTheProfileAndRefuseBadFiles) {
+    testsupport::TempDir dir;
+    const std::string data = " --data-dir " + dir.path() + "data";
+    ASSERT_EQ(RunGame("--headless --frames 2" + data).exitCode, 0);
+    ASSERT_EQ(RunGame("--export-save " + dir.file("a.json") + data).exitCode, 0);
+    std::string saved = testsupport::ReadFile(dir.file("a.json"));
+    ASSERT_NE(saved.find("\"Coin\": 0"), std::string::npos) << saved;
+
+    // A player's edited save goes in and comes back out the same.
+    std::string edited = saved;
+    edited.replace(edited.find("\"Coin\": 0"), 9, "\"Coin\": 250");
+    ASSERT_TRUE(testsupport::WriteFile(dir.file("b.json"), edited));
+    GameRun in = RunGame("--import-save " + dir.file("b.json") + data);
+    ASSERT_EQ(in.exitCode, 0) << in.err;
+    ASSERT_EQ(RunGame("--export-save " + dir.file("c.json") + data).exitCode, 0);
+    EXPECT_EQ(testsupport::ReadFile(dir.file("c.json")), edited);
+
+    // Broken or foreign files are refused and the save stays as it was.
+    const char* bad[] = {"{\"format\": \"other\"}", "not json", ""};
+    for (const char* text : bad) {
+        ASSERT_TRUE(testsupport::WriteFile(dir.file("bad.json"), text));
+        GameRun r = RunGame("--import-save " + dir.file("bad.json") + data);
+        EXPECT_EQ(r.exitCode, 1) << text;
+        EXPECT_NE(r.err.find("refused"), std::string::npos) << r.err;
+    }
+    GameRun missing = RunGame("--import-save " + dir.file("none.json") + data);
+    EXPECT_EQ(missing.exitCode, 1);
+    ASSERT_EQ(RunGame("--export-save " + dir.file("d.json") + data).exitCode, 0);
+    EXPECT_EQ(testsupport::ReadFile(dir.file("d.json")), edited);
+    EXPECT_EQ(RunGame("--export-save x --import-save y").exitCode, 2);
+}

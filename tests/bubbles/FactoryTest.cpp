@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "board/BaseDataBoard.h"
+#include "board/Util.h"
 #include "bubbles/BaseBubble.h"
 #include "bubbles/BlastBubble.h"
 #include "bubbles/BubbleFactory.h"

@@ -74,8 +74,11 @@ TEST_F(ScrollViewTest, DraggedPastTheTopSpringsBackExactly) {
     DragBy(200, 280, -10, 12);
     const float released = v->getContentOffset().y;
     EXPECT_LT(released, -400 - 50);
-    StepFrames(1);
-    EXPECT_LE(v->getContentOffset().y, released);  // the glide's last bit, then back
+    StepFrames(2);
+    // On its way back, not there yet.
+    EXPECT_TRUE(v->isAnimating());
+    EXPECT_GT(v->getContentOffset().y, released);
+    EXPECT_LT(v->getContentOffset().y, -400);
     StepFrames(20);  // the spring takes 0.15 s
     EXPECT_EQ(v->getContentOffset(), Vec2(0, -400));
     EXPECT_FALSE(v->isDecelerating());

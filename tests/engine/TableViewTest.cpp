@@ -116,7 +116,7 @@ TEST_F(TableViewTest, ReloadRecyclesAndFollowsTheNewCount) {
 
 TEST_F(TableViewTest, TapTouchesACellButADragDoesNot) {
     Rows rows(20);
-    TableView* t = MakeTable(rows, TableViewVerticalFillOrder::TopDown);
+    MakeTable(rows, TableViewVerticalFillOrder::TopDown);
     StepFrames(1);
     // y 280 is 20 below the viewport's top: row 0.
     touches()->touchBegan(1, Vec2(200, 280));

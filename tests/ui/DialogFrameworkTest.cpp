@@ -14,6 +14,7 @@
 #include "engine/Log.h"
 #include "engine/Menu.h"
 #include "engine/Scheduler.h"
+#include "engine/Sprite.h"
 #include "engine/Touch.h"
 #include "ui/BaseLayer.h"
 #include "ui/CCBaseDialog.h"

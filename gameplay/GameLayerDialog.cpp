@@ -1,0 +1,256 @@
+#include "gameplay/GameLayerDialog.h"
+
+#include "board/Util.h"
+#include "engine/Action.h"
+#include "engine/Menu.h"
+#include "engine/NotificationCenter.h"
+#include "engine/Sprite.h"
+#include "gameplay/Box2dUtil.h"
+#include "gameplay/GameControl.h"
+#include "gameplay/GameView.h"
+#include "media/AudioEffectManager.h"
+#include "board/BaseDataBoard.h"
+#include "progress/HealthUtil.h"
+#include "ui/DialogFactory.h"
+#include "ui/MyMenuItemSprite.h"
+#include "ui/NotificationNames.h"
+
+namespace {
+const char* const kPhysicsKey = "GameLayerDialog.TimeCallback";
+constexpr int kPauseTag = 0;
+constexpr int kPropertyHelpTag = 1;
+constexpr int kExitNoticeKind = 1;
+constexpr int kPropertyHelpInLevel = 1;
+constexpr float kNoticeDelay = 1.0f;
+
+eng::Sprite* FrameSprite(const char* name) { return eng::Sprite::createWithSpriteFrameName(name); }
+}  // namespace
+
+GameLayerDialog* GameLayerDialog::create() { return eng::CreateWithInit<GameLayerDialog>(); }
+
+GameLayerDialog::~GameLayerDialog() {
+    for (eng::Ref* r : {static_cast<eng::Ref*>(gameLayer_), static_cast<eng::Ref*>(gamePageLayer_),
+                        static_cast<eng::Ref*>(topLayer_), static_cast<eng::Ref*>(effectLayer_),
+                        static_cast<eng::Ref*>(buttonMenu_), static_cast<eng::Ref*>(catMenu_)}) {
+        if (r) r->release();
+    }
+}
+
+void GameLayerDialog::InitFiled() {
+    CCBaseDialog::InitFiled();
+    gameView_ = GameView::sharedGameView();
+    gameLayer_ = nullptr;
+    gamePageLayer_ = nullptr;
+    topLayer_ = nullptr;
+    effectLayer_ = nullptr;
+    background_ = nullptr;
+    buttonMenu_ = nullptr;
+    catMenu_ = nullptr;
+    touchOnButton_ = false;
+    touchOnCat_ = false;
+    levelStarted_ = false;
+    touchOnProps_ = false;
+    touchAccepted_ = false;
+}
+
+bool GameLayerDialog::init() {
+    if (!CCBaseDialog::init()) return false;
+    CreateBackground();
+    return true;
+}
+
+void GameLayerDialog::CreateBackground() {
+    if (background_) return;
+    Util* u = Util::sharedUtil();
+    background_ = eng::Sprite::create("game/game_background.png");
+    if (!background_) return;
+    background_->setScaleX(u->getScaleX());
+    background_->setScaleY(u->getScaleY());
+    background_->setPosition(u->GetScreenCenter());
+    addChild(background_, 1);
+}
+
+void GameLayerDialog::onEnter() {
+    CCBaseDialog::onEnter();
+    CreateUI();
+}
+
+void GameLayerDialog::CreateUI() {
+    Util* u = Util::sharedUtil();
+    levelStarted_ = false;
+    if (!gameLayer_) {
+        gameLayer_ = BaseLayer::create();
+        gameLayer_->retain();
+        addChild(gameLayer_, 1);
+    }
+    if (!topLayer_) {
+        topLayer_ = eng::Layer::create();
+        topLayer_->retain();
+        gameLayer_->addChild(topLayer_, 4);
+        if (eng::Sprite* top = FrameSprite("gameTopBackground.png")) {
+            top->setScaleX(u->getScaleX());
+            top->setScaleY(u->getScaleY());
+            top->setPosition(u->GetCCPoint(320, 919));
+            topLayer_->addChild(top, 3);
+        }
+    }
+    if (!gamePageLayer_) {
+        gamePageLayer_ = eng::Layer::create();
+        gamePageLayer_->retain();
+        gameLayer_->addChild(gamePageLayer_, 3);
+    }
+    gamePageLayer_->setPosition(eng::Vec2(0, 0));
+    if (!effectLayer_) {
+        effectLayer_ = eng::Layer::create();
+        effectLayer_->retain();
+        gameLayer_->addChild(effectLayer_, 5);
+    }
+    if (!buttonMenu_) {
+        buttonMenu_ = eng::Menu::create();
+        buttonMenu_->retain();
+        buttonMenu_->setPosition(u->GetScreenZero());
+        gameLayer_->addChild(buttonMenu_, 6);
+        auto callback = [this](eng::Ref* sender) { ButtonClickCallback(sender); };
+        if (auto* pause = MyMenuItemSprite::create(FrameSprite("btn_pause_1.png"), FrameSprite("btn_pause_2.png"), callback)) {
+            pause->SetScale(u->getScale());
+            pause->setAnchorPoint(eng::Vec2(1, 1));
+            pause->setPosition(u->GetCCPoint(630, 970));
+            pause->setTag(kPauseTag);
+            buttonMenu_->addChild(pause);
+        }
+        if (auto* help = MyMenuItemSprite::create(FrameSprite("property_help.png"), FrameSprite("property_help1.png"), callback)) {
+            help->SetScale(u->getScale());
+            help->setPosition(u->GetCCPoint(20, 50));
+            help->setTag(kPropertyHelpTag);
+            buttonMenu_->addChild(help);
+        }
+    }
+    touchOnButton_ = false;
+    gameView_->InitConfiguration(gameLayer_, gamePageLayer_, topLayer_, effectLayer_);
+    if (!catMenu_) {
+        catMenu_ = eng::Menu::create();
+        catMenu_->retain();
+        catMenu_->setPosition(u->GetScreenZero());
+        gameLayer_->addChild(catMenu_, 1);
+        if (eng::MenuItem* cat = gameView_->getCatMneuItem()) catMenu_->addChild(cat);
+    }
+    touchOnCat_ = false;
+    InitGameProperty();
+    runAction(eng::Sequence::create(eng::DelayTime::create(kNoticeDelay), eng::CallFunc::create([this] { GameNotice(); })));
+}
+
+void GameLayerDialog::GameNotice() { DialogFactory::GetInstance()->ShowGamePreNoticeDialog(gameLayer_); }
+
+void GameLayerDialog::InitGameProperty() {
+    // The in-game props bar attaches itself to GameLayer here.
+}
+
+bool GameLayerDialog::onTouchBegan(eng::Touch* touch) {
+    if (!levelStarted_) return false;
+    touchAccepted_ = true;
+    // The props bar claims its touches first (touchOnProps_), then a running
+    // lesson may refuse the touch (touchAccepted_ = false, claimed and dropped).
+    touchOnProps_ = false;
+    if (buttonMenu_) touchOnButton_ = buttonMenu_->onTouchBegan(touch);
+    if (catMenu_) {
+        touchOnCat_ = Util::sharedUtil()->IsClickNode(gameView_->getCatMneuItem(), touch);
+        // The cat reacts on touch down.
+        if (touchOnCat_) CatClickCallback(nullptr);
+    }
+    if (!touchOnButton_ && !touchOnCat_ && !touchOnProps_) GameControl::sharedGameControl()->ccTouchBegan(touch);
+    return true;
+}
+
+void GameLayerDialog::onTouchMoved(eng::Touch* touch) {
+    if (!levelStarted_ || !touchAccepted_) return;
+    // A touch on the props bar moves the prop being dragged here.
+    if (touchOnButton_ || touchOnProps_) return;
+    if (touchOnCat_) {
+        if (Util::sharedUtil()->IsClickNode(gameView_->getCatMneuItem(), touch)) return;
+        touchOnCat_ = false;
+    }
+    GameControl::sharedGameControl()->ccTouchMoved(touch);
+}
+
+void GameLayerDialog::onTouchEnded(eng::Touch* touch) {
+    if (!levelStarted_) return;
+    // The props bar and a running lesson hear of the touch end here.
+    if (touchOnButton_ && buttonMenu_) buttonMenu_->onTouchEnded(touch);
+    touchOnCat_ = false;
+    if (touchOnButton_ || touchOnProps_) {
+        touchOnButton_ = false;
+        touchOnProps_ = false;
+        return;
+    }
+    GameControl::sharedGameControl()->ccTouchEnded(touch);
+}
+
+void GameLayerDialog::ButtonClickCallback(eng::Ref* sender) {
+    if (!touchAccepted_) return;
+    auto* node = dynamic_cast<eng::Node*>(sender);
+    int tag = node ? node->getTag() : -1;
+    if (tag == kPauseTag) {
+        DialogFactory::GetInstance()->ShowPauseGameDialog(gameLayer_);
+    } else if (tag == kPropertyHelpTag) {
+        DialogFactory::GetInstance()->ShowPropertyHelpDialog(gameLayer_, kPropertyHelpInLevel);
+    }
+    if (sender) AudioEffectManager::instance()->PlayAudioEffect(kSoundButton);
+}
+
+void GameLayerDialog::CatClickCallback(eng::Ref*) {
+    AudioEffectManager::instance()->PlayAudioEffect(kSoundExchangeBubble);
+    BaseDataBoard* data = BaseDataBoard::sharedBaseDataBoard();
+    if (!data->getIsExchangeBubble()) return;
+    // A refused swap leaves the line, the cat and the touch state as they were.
+    if (!data->ExchangeShootBubble()) return;
+    gameView_->HideLineDot();
+    gameView_->ShowCatAnim();
+    GameControl::sharedGameControl()->setIsCouldClick(false);
+}
+
+void GameLayerDialog::OpenBox2dUpdate() {
+    schedule([this](float dt) { TimeCallback(dt); }, kPhysicsKey, 0);
+}
+
+bool GameLayerDialog::isPhysicsScheduled() const { return isScheduled(kPhysicsKey); }
+
+void GameLayerDialog::TimeCallback(float dt) {
+    Box2dUtil* physics = Box2dUtil::sharedBox2dUtil();
+    if (physics->UpdateBox2d(dt)) return;
+    unschedule(kPhysicsKey);
+    physics->DestroyBodyInBox2d();
+    BaseDataBoard* data = BaseDataBoard::sharedBaseDataBoard();
+    if (!data->getIsPlayingGame() && !data->getIsCurseing()) gameView_->GameResultHandle();
+}
+
+void GameLayerDialog::ExitDialog() {
+    levelStarted_ = false;
+    unschedule(kPhysicsKey);
+    BaseDataBoard* data = BaseDataBoard::sharedBaseDataBoard();
+    for (bool& flag : data->StartPropertyFlags) flag = false;
+    data->setIsPlayingGame(false);
+    gameView_->StopAutoShootSurplusBubble();
+    gameView_->StopTimer();
+    DialogFactory* factory = DialogFactory::GetInstance();
+    factory->CancelExitGameNoticeDialog();
+    factory->CancelPauseGameDialog();
+    factory->CancelGameResultDialog();
+    AudioEffectManager* audio = AudioEffectManager::instance();
+    audio->CloseMusic();
+    audio->PlayBackgroundMusic(kSoundLevelMusic);
+    CancelNoAnim();
+    HealthUtil::instance()->UpdateHealth();
+    HealthUtil::instance()->UpdateDiamondCount();
+    eng::NotificationCenter::getInstance()->postNotification(notify::kUpdateLevelLayerItem);
+}
+
+void GameLayerDialog::CancelFinish() {
+    CCBaseDialog::CancelFinish();
+    if (gamePageLayer_) gamePageLayer_->removeAllChildrenWithCleanup(true);
+    if (effectLayer_) effectLayer_->removeAllChildrenWithCleanup(true);
+}
+
+void GameLayerDialog::keyBackClicked() {
+    if (gameLayer_ && gameLayer_->IsHaveDialog()) return;
+    DialogFactory::GetInstance()->ShowExitGameNoticeDialog(gameLayer_, kExitNoticeKind);
+}

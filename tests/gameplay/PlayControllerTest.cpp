@@ -1,0 +1,211 @@
+// The play controller's turn: firing and the shot counter, the waiting
+// bubble and the swap, the bonus at the end of a level won early, the
+// bumpers' reward and penalty, and the board scrolling to its depth.
+#include <gtest/gtest.h>
+
+#include <box2d/box2d.h>
+
+#include "board/BaseDataBoard.h"
+#include "board/Util.h"
+#include "bubbles/BaseBubble.h"
+#include "engine/Audio.h"
+#include "engine/Layer.h"
+#include "gameplay/Box2dUtil.h"
+#include "gameplay/BumperSprite.h"
+#include "gameplay/GameView.h"
+#include "tests/support/BoardFixture.h"
+
+namespace {
+
+using testsupport::BoardFixture;
+
+class PlayControllerTest : public BoardFixture {
+protected:
+    GameView* view() const { return GameView::sharedGameView(); }
+    int Played(const std::string& file) const {
+        int n = 0;
+        for (const std::string& e : eng::AudioEngine::recorder()->playedEffects()) n += e == file;
+        return n;
+    }
+    int DynamicBodies() const {
+        int n = 0;
+        for (b2Body* b = Box2dUtil::sharedBox2dUtil()->getWorld()->GetBodyList(); b; b = b->GetNext())
+            n += b->GetType() == b2_dynamicBody;
+        return n;
+    }
+};
+
+TEST_F(PlayControllerTest, FiringCountsDownAndWarnsOnceAtFive) {
+    SetLevel(6);
+    Build({"1 2 3 4 5 6 7 8 1 2 3"});
+    LoadCannon(1, 1);
+    view()->EmissionBubble(eng::Vec2(320, 800), 90);
+    EXPECT_EQ(level()->getShootBubbleCount(), 5);
+    EXPECT_FALSE(board()->getIsExchangeBubble());
+    EXPECT_EQ(Played("music/shoot_bubble.mp3"), 1);
+    EXPECT_EQ(Played("music/last_bubble.mp3"), 1);
+    LoadCannon(1, 2);
+    view()->EmissionBubble(eng::Vec2(320, 800), 90);
+    EXPECT_EQ(level()->getShootBubbleCount(), 4);
+    EXPECT_EQ(Played("music/last_bubble.mp3"), 1);
+    // The aim returns to straight up after each shot.
+    EXPECT_EQ(view()->getLineAngale(), 0);
+    EXPECT_EQ(view()->getLineTouchPoint(), view()->StraightUpPoint());
+}
+
+TEST_F(PlayControllerTest, NoShotsLeftFiresNothing) {
+    SetLevel(0);
+    Build({"1 2 3"});
+    BaseBubble* shot = LoadCannon(1, 1);
+    view()->EmissionBubble(eng::Vec2(320, 800), 90);
+    EXPECT_EQ(Played("music/shoot_bubble.mp3"), 0);
+    EXPECT_EQ(shot->getRow(), -1);
+}
+
+TEST_F(PlayControllerTest, UnlimitedShotsNeverCountDown) {
+    SetLevel(BaseDataBoard::kUnlimitedShots);
+    Build({"1 2 3 4 5 6 7 8 1 2 3"});
+    LoadCannon(1, 1);
+    view()->EmissionBubble(eng::Vec2(320, 800), 90);
+    EXPECT_EQ(level()->getShootBubbleCount(), BaseDataBoard::kUnlimitedShots);
+    view()->ShowWaitBubble();
+    ASSERT_NE(board()->getWaiteBubble(), nullptr);
+    EXPECT_EQ(board()->getWaiteBubble()->getbubbleType(), BubbleType::Normal);
+    EXPECT_TRUE(board()->getIsExchangeBubble());
+}
+
+TEST_F(PlayControllerTest, TheLastShotHasNoSuccessorAndCannotBeSwapped) {
+    SetLevel(1);
+    Build({"1 2 3 4 5 6 7 8 1 2 3"});
+    LoadCannon(1, 1);
+    view()->ShowWaitBubble();
+    ASSERT_NE(board()->getWaiteBubble(), nullptr);
+    EXPECT_EQ(board()->getWaiteBubble()->getbubbleType(), BubbleType::None);
+    EXPECT_FALSE(board()->getIsExchangeBubble());
+    board()->setIsExchangeBubble(true);
+    EXPECT_FALSE(board()->ExchangeShootBubble());
+}
+
+TEST_F(PlayControllerTest, SwapExchangesTheRolesAtOnce) {
+    SetLevel(5);
+    Build({"1 2 3 4 5 6 7 8 1 2 3"});
+    BaseBubble* ready = LoadCannon(1, 1);
+    view()->ShowWaitBubble();
+    BaseBubble* waiting = board()->getWaiteBubble();
+    ASSERT_NE(waiting, nullptr);
+    ASSERT_TRUE(board()->getIsExchangeBubble());
+    ASSERT_TRUE(board()->ExchangeShootBubble());
+    EXPECT_EQ(board()->getCurrentReadyBubble(), waiting);
+    EXPECT_EQ(board()->getWaiteBubble(), ready);
+    EXPECT_FALSE(board()->getIsExchangeBubble());
+    EXPECT_FALSE(board()->ExchangeShootBubble());
+}
+
+TEST_F(PlayControllerTest, TheNextShotTakesAColourStillOnTheUpperRows) {
+    Build({"2,0 2,0 2,0",
+           " 2,0 2,0",
+           ". . . . . . . . . . .",
+           " . . . . . . . . . .",
+           ". . . . . . . . . . .",
+           " . . . . . . . . . .",
+           ". . . . . . . . . . .",
+           " . . . . . . . . . .",
+           ". . . . . . . . . . .",
+           " . . . . . . . . . .",
+           ". . . . . . . . . . .",
+           " 5"});
+    // Row 11 is below the eleven rows looked at; stones give no colour.
+    EXPECT_EQ(board()->GetRandomBubble(), nullptr);
+    Build({"2,0 4 2,0 6"});
+    for (int i = 0; i < 20; ++i) {
+        BubbleAttributePtr a = board()->GetRandomBubble();
+        ASSERT_NE(a, nullptr);
+        EXPECT_TRUE(a->getColor() == 4 || a->getColor() == 6);
+        EXPECT_EQ(a->getType(), 1);
+        EXPECT_EQ(a->getRow(), -1);
+    }
+}
+
+TEST_F(PlayControllerTest, WinningWithShotsLeftFiresThemAsABonusOnce) {
+    SetLevel(4);
+    Build({"1 2 3"});
+    view()->GameResultHandle();
+    EXPECT_FALSE(view()->getCanAutoShootSurplus());
+    // Every shot left became a falling bubble.
+    EXPECT_EQ(level()->getShootBubbleCount(), 0);
+    EXPECT_EQ(DynamicBodies(), 4);
+    EXPECT_EQ(Played("music/shoot_bubble.mp3"), 1);  // the 1st, then every 4th
+    view()->GameResultHandle();
+    EXPECT_EQ(DynamicBodies(), 4);
+}
+
+class BumperRulesTest : public PlayControllerTest {
+protected:
+    void SetUp() override {
+        PlayControllerTest::SetUp();
+        Build({"1"});
+        for (int i = 0; i < BumperSprite::kSlotCount; ++i) {
+            BumperSprite* b = BumperSprite::create(i);
+            ASSERT_NE(b, nullptr);
+            effectLayer()->addChild(b);
+            board()->getBumperArray()->addObject(b);
+            bumpers.push_back(b);
+        }
+    }
+    void Enter(int i, int level) {
+        bumpers[i]->EnterGamePage();
+        bumpers[i]->setStatues(level);
+    }
+    std::vector<BumperSprite*> bumpers;
+};
+
+TEST_F(BumperRulesTest, AMissCostsTheBestBumpersFirst) {
+    Enter(0, 1);
+    Enter(1, 2);
+    Enter(2, 3);
+    Enter(3, 2);
+    view()->ReduceBumperSprite();
+    EXPECT_EQ(bumpers[2]->getStatues(), 1);  // the level-3 one
+    EXPECT_EQ(bumpers[1]->getStatues(), 1);  // then the first level-2 one
+    EXPECT_EQ(bumpers[3]->getStatues(), 2);
+}
+
+TEST_F(BumperRulesTest, StartItem103LimitsTheLossToOne) {
+    board()->StartPropertyFlags[2] = true;
+    Enter(1, 2);
+    Enter(3, 2);
+    view()->ReduceBumperSprite();
+    EXPECT_EQ(bumpers[1]->getStatues(), 1);
+    EXPECT_EQ(bumpers[3]->getStatues(), 2);
+}
+
+TEST_F(BumperRulesTest, ABurstBringsInABumperOrRaisesOne) {
+    for (int i = 0; i < 5; ++i) Enter(i, 3);
+    view()->AddBumperSprite();
+    EXPECT_TRUE(bumpers[5]->isVisible());  // the one still out comes in
+    bumpers[5]->setStatues(2);
+    view()->AddBumperSprite();
+    EXPECT_EQ(bumpers[5]->getStatues(), 3);  // then the lowest level goes up
+    view()->AddBumperSprite();               // all at 3: nothing changes
+    for (BumperSprite* b : bumpers) EXPECT_EQ(b->getStatues(), 3);
+}
+
+TEST_F(PlayControllerTest, TheBoardScrollsSoItsLowestRowStaysInView) {
+    view()->setGamePageLayer(pageLayer());
+    std::vector<std::string> rows(13, " . . . . . . . . . .");
+    rows[0] = "1 . . . . . . . . . .";
+    for (int r = 1; r < 13; ++r) rows[r] = r % 2 ? " 2" : "3";
+    Build(rows);
+    board()->setIsPlayingGame(false);
+    view()->UpdateBubbleShow(true);
+    StepFrames(30);
+    // 13 rows: three beyond the ten that fit, 50.17 pixels each.
+    EXPECT_NEAR(pageLayer()->getPositionY(), 3 * 50.17f, 1e-3);
+    // Back to the top once the board is shallow again.
+    for (int r = 4; r < 13; ++r) board()->getBubbleDictionary()->removeObjectForKey(BaseBubble::Key(r, 0));
+    view()->UpdateBubbleShow(true);
+    StepFrames(30);
+    EXPECT_NEAR(pageLayer()->getPositionY(), 0, 1e-3);
+}
+
+}  // namespace
