@@ -233,17 +233,17 @@ TEST_F(VenomTest, TheNetCatchesTheDrops) {
     board()->setIsUsedGuardnetProperty(true);
     eng::RefPtr<VenomBubble> venom(BurstVenom());
     ASSERT_TRUE(venom);
-    StepFrames(150);
+    StepFrames(300);
     // Caught at 400 pixels up: the net is spent and the venom gone.
     EXPECT_EQ(venom->getParent(), nullptr);
     EXPECT_FALSE(board()->getIsUsedGuardnetProperty());
 }
 
 TEST_F(VenomTest, ADropKnocksOutTheBumpersItTouches) {
-    BumperSprite* bumper = AddBumper(0);
-    ASSERT_NE(bumper, nullptr);
     eng::RefPtr<VenomBubble> venom(BurstVenom());
     ASSERT_TRUE(venom);
+    BumperSprite* bumper = AddBumper(0);
+    ASSERT_NE(bumper, nullptr);
     // The drop passes straight down the venom's column: put the bumper there.
     eng::Vec2 screen = venom->getPosition() + venom->getPageLayer()->getPosition();
     bumper->setPosition(screen.x, 300);

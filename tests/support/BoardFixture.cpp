@@ -18,6 +18,7 @@
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Layer.h"
+#include "engine/Log.h"
 #include "engine/SpriteFrame.h"
 #include "engine/Texture2D.h"
 #include "gameplay/Box2dUtil.h"
@@ -89,6 +90,8 @@ void ResetGameSingletons() {
 
 void BoardFixture::SetUp() {
     HeadlessFixture::SetUp();
+    // The bubbles' art and fonts are not loaded here; their log lines are noise.
+    eng::SetLogQuiet(true);
     ResetGameSingletons();
     eng::FileUtils::getInstance()->setWritablePath(dataDir_.path());
     Util::sharedUtil()->InitData();
@@ -107,6 +110,7 @@ void BoardFixture::TearDown() {
     effectLayer_ = nullptr;
     level_.reset();
     HeadlessFixture::TearDown();
+    eng::SetLogQuiet(false);
 }
 
 void BoardFixture::SetLevel(int shots, float star1, float star2, float star3, int passType, int levelNumber) {

@@ -10,8 +10,10 @@
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "engine/Label.h"
 #include "engine/Layer.h"
 #include "engine/NotificationCenter.h"
+#include "engine/ParticleSystem.h"
 #include "engine/SpriteFrame.h"
 #include "engine/Texture2D.h"
 #include "engine/headless/HeadlessBackend.h"
@@ -65,6 +67,9 @@ void ResetEngine() {
     eng::TextureCache::resetInstance();
     eng::NotificationCenter::resetInstance();
     eng::FileUtils::resetInstance();
+    eng::BMFontConfiguration::purgeCache();
+    eng::LabelTTF::purgeFontCache();
+    eng::ParticleSystem::setRandomSeed(0);
     eng::AudioEngine::setBackend(std::make_unique<eng::RecordingAudio>());
 }
 
