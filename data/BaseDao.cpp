@@ -160,11 +160,12 @@ void BaseDao::CheckUserFile() {
     // Damaged, cut short or keyed differently: keep the file for recovery and
     // start a new profile beside it, never over it.
     std::string aside;
-    for (int n = 1; n < 1000; ++n) {
-        aside = path_ + ".damaged-" + std::to_string(n);
-        if (!FileExists(aside)) break;
+    for (int n = 1; n < 1000 && aside.empty(); ++n) {
+        std::string candidate = path_ + ".damaged-" + std::to_string(n);
+        if (!FileExists(candidate)) aside = candidate;
     }
-    if (std::rename(path_.c_str(), aside.c_str()) == 0) {
+    // With every name taken the file stays: an earlier one is never overwritten.
+    if (!aside.empty() && std::rename(path_.c_str(), aside.c_str()) == 0) {
         // Its journal belongs to it, never to the new file made in its place.
         std::string journal = path_ + "-journal";
         if (FileExists(journal)) std::rename(journal.c_str(), (aside + "-journal").c_str());
@@ -193,30 +194,43 @@ void BaseDao::CreateTables() {
     if (CountRows(SqlFormat("SELECT * FROM %s", "Setting")) == 0) Exec(SqlFormat(kInsertSetting, "Setting"));
 }
 
-bool BaseDao::HasTable(const char* table) {
+int BaseDao::TableState(const char* table) {
     sqlite3_stmt* stmt = nullptr;
     sqlite3* db = dao_.QueryNoClose("SELECT name FROM sqlite_master WHERE type='table' AND name=?", &stmt);
-    if (!db) return false;
+    if (!db) return -1;
     sqlite3_bind_text(stmt, 1, table, -1, SQLITE_STATIC);
-    bool found = sqlite3_step(stmt) == SQLITE_ROW;
+    int rc = sqlite3_step(stmt);
     dao_.CloseSqlite3(db, stmt);
-    return found;
+    return rc == SQLITE_ROW ? 1 : rc == SQLITE_DONE ? 0 : -1;
 }
 
 int BaseDao::Exec(const std::string& sql) {
     int rc = dao_.ExecSql(sql.c_str());
-    if (rc == SQLITE_ERROR && !recreating_ && FileExists(path_) && !HasTable("UserInfo")) {
-        // The file went away under the running game (a fresh empty one was opened
-        // in its place): make the tables again, let the profile in memory be
-        // written back, then apply this write.
-        eng::Log("save %s lost its tables; recreating them", path_.c_str());
-        recreating_ = true;
-        CreateTables();
-        if (recreated_) recreated_();
-        recreating_ = false;
-        rc = dao_.ExecSql(sql.c_str());
-    }
+    if (rc == SQLITE_ERROR && RecoverLostTables()) rc = dao_.ExecSql(sql.c_str());
     return rc;
+}
+
+bool BaseDao::Read(const std::string& sql, const std::function<void()>& beginRow,
+                   const std::function<void(const std::string&, const char*)>& column) {
+    if (data::ForEachRow(dao_, sql, beginRow, column)) return true;
+    // A read is often the first thing after the file went away (the map reloads
+    // the profile); answering "no profile" there would replace the one in memory.
+    return RecoverLostTables() && data::ForEachRow(dao_, sql, beginRow, column);
+}
+
+bool BaseDao::RecoverLostTables() {
+    // Only a file that reads well and lacks the profile table is remade; one that
+    // cannot be read at all is left for the next start's check.
+    if (recreating_ || !FileExists(path_) || TableState("UserInfo") != 0) return false;
+    // The file went away under the running game (a fresh empty one was opened in
+    // its place): make the tables again and let the profile in memory be written
+    // back before the caller's statement is retried.
+    eng::Log("save %s lost its tables; recreating them", path_.c_str());
+    recreating_ = true;
+    CreateTables();
+    if (recreated_) recreated_();
+    recreating_ = false;
+    return true;
 }
 
 int BaseDao::Atomic(const std::string& statements) {
@@ -239,8 +253,7 @@ int BaseDao::CountRows(const std::string& sql) {
 
 DBUserInfoPtr BaseDao::QueryUserInfo() {
     DBUserInfoPtr user;
-    data::ForEachRow(
-        dao_, SqlFormat("SELECT * FROM  %s", "UserInfo"), [&] { user = DBUserInfo::create(); },
+    Read(SqlFormat("SELECT * FROM  %s", "UserInfo"), [&] { user = DBUserInfo::create(); },
         [&](const std::string& name, const char* text) { FillUserInfo(*user, name, text); });
     return user;
 }
@@ -277,8 +290,8 @@ UserLevelDictPtr BaseDao::QueryLevelInfo() {
     auto flush = [&] {
         if (current) (*dict)[current->ID] = current;
     };
-    bool read = data::ForEachRow(
-        dao_, SqlFormat("SELECT * FROM  %s", "UserLevelInfo"),
+    bool read = Read(
+        SqlFormat("SELECT * FROM  %s", "UserLevelInfo"),
         [&] {
             flush();
             current = UserLevelInfo::create();
@@ -311,8 +324,8 @@ int BaseDao::UpdatePassCount(const UserLevelInfo& info) {
 
 int BaseDao::GetSumStar() {
     int sum = 0;
-    data::ForEachRow(dao_, "select sum(UserLevelInfo.Star) from UserLevelInfo",
-                     [&](const std::string&, const char* text) { sum = std::atoi(text); });
+    Read("select sum(UserLevelInfo.Star) from UserLevelInfo", [] {},
+         [&](const std::string&, const char* text) { sum = std::atoi(text); });
     return sum;
 }
 
@@ -322,8 +335,8 @@ PropertyDictPtr BaseDao::ListPropertys() {
     if (!dict) return nullptr;
     for (auto& entry : *dict) {
         PropertyInfoPtr item = entry.second;
-        data::ForEachRow(dao_, SqlFormat("SELECT * FROM %s WHERE PID=%d", "UserProperty", item->ID),
-                         [&](const std::string& name, const char* text) {
+        Read(SqlFormat("SELECT * FROM %s WHERE PID=%d", "UserProperty", item->ID), [] {},
+             [&](const std::string& name, const char* text) {
                              if (name == "PCount") item->PropertyCount = std::atoi(text);
                              else if (name == "PIsTeach") item->PIsTeach = std::atoi(text);
                          });
@@ -351,8 +364,8 @@ int BaseDao::UpdatePropertyTeach(int pid) {
 int BaseDao::GetPropertyCount(int pid, int defaultCount) {
     int count = defaultCount;
     bool first = true;
-    data::ForEachRow(
-        dao_, SqlFormat("SELECT * FROM %s WHERE PID=%d", "UserProperty", pid), [] {},
+    Read(
+        SqlFormat("SELECT * FROM %s WHERE PID=%d", "UserProperty", pid), [] {},
         [&](const std::string& name, const char* text) {
             if (first && name == "PCount") {
                 count = std::atoi(text);
@@ -413,8 +426,8 @@ BuyPropertyResultPtr BaseDao::BuyProperty(int id) {
 
 SettingDataPtr BaseDao::QuerySetting() {
     SettingDataPtr setting;
-    data::ForEachRow(
-        dao_, SqlFormat("SELECT * FROM %s", "Setting"), [&] { setting = SettingData::create(); },
+    Read(
+        SqlFormat("SELECT * FROM %s", "Setting"), [&] { setting = SettingData::create(); },
         [&](const std::string& name, const char* text) {
             if (name == "Music") setting->Music = std::atoi(text);
             else if (name == "Sound") setting->Sound = std::atoi(text);

@@ -81,8 +81,13 @@ private:
     BaseDao();
     void CheckUserFile();
     void CreateTables();
-    bool HasTable(const char* table);
+    // 1 the table exists, 0 it does not, -1 the file cannot be read.
+    int TableState(const char* table);
     int Exec(const std::string& sql);
+    // ForEachRow with the same recovery as Exec when the tables have vanished.
+    bool Read(const std::string& sql, const std::function<void()>& beginRow,
+              const std::function<void(const std::string&, const char*)>& column);
+    bool RecoverLostTables();
     int Atomic(const std::string& statements);
     int CountRows(const std::string& sql);
 

@@ -16,6 +16,9 @@ constexpr float kPulseWait = 0.5f;
 LineSprite* LineSprite::create() {
     auto* l = new LineSprite();
     if (l->initWithSpriteFrameName("bubble_default.png")) {
+        // The line itself only carries the pulse; its dots live in the batch.
+        // Its own picture, a grey bubble at the batch's origin, stays out of sight.
+        l->setVisible(false);
         l->autorelease();
         return l;
     }

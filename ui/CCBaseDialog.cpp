@@ -15,10 +15,12 @@ bool CCBaseDialog::init() {
     shadow_ = eng::LayerColor::create(eng::Color4B(0, 0, 0, 140));
     if (!shadow_) return false;
     shadow_->setVisible(false);
-    eng::Layer::addChild(shadow_);
+    // The explicit three-argument base form: the shorter ones would route back
+    // through our own overrides into the content layer.
+    eng::Layer::addChild(shadow_, 0, shadow_->getTag());
     content_ = eng::Layer::create();
     if (!content_) return false;
-    eng::Layer::addChild(content_);
+    eng::Layer::addChild(content_, 0, content_->getTag());
     setTouchPriority(kTouchPriority);
     setSwallowsTouches(true);
     setTouchEnabled(true);

@@ -36,7 +36,9 @@ TEST_F(GoldenRunTest, SeededShotSequence) {
         StepFrames(10);
     }
     const std::string board = Dump();
-    EXPECT_EQ(Hash(board), 0ull) << board << "score " << this->board()->getAllScore();
+    // Shots burst a group and stacked the rest below the board.
+    EXPECT_FLOAT_EQ(this->board()->getAllScore(), 160);
+    EXPECT_EQ(Hash(board), 4121243757238750738ull) << board << "score " << this->board()->getAllScore();
 }
 
 }  // namespace

@@ -242,8 +242,10 @@ TEST_F(VenomTest, TheNetCatchesTheDrops) {
 TEST_F(VenomTest, ADropKnocksOutTheBumpersItTouches) {
     eng::RefPtr<VenomBubble> venom(BurstVenom());
     ASSERT_TRUE(venom);
-    BumperSprite* bumper = AddBumper(0);
+    // A bumper on the far side, clear of the drops while it comes in.
+    BumperSprite* bumper = AddBumper(3);
     ASSERT_NE(bumper, nullptr);
+    ASSERT_TRUE(bumper->isVisible());
     // The drop passes straight down the venom's column: put the bumper there.
     eng::Vec2 screen = venom->getPosition() + venom->getPageLayer()->getPosition();
     bumper->setPosition(screen.x, 300);

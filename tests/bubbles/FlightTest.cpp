@@ -75,6 +75,8 @@ TEST_F(FlightTest, AShotStraightUpLandsOnItsCellCentre) {
     EXPECT_EQ(flight->getPath()->count(), points - 2);
     StepFrames(static_cast<unsigned long>(points));
     EXPECT_TRUE(flight->getPath()->empty());
+    // It burst nothing and shakes in place; then it rests on the centre.
+    StepFrames(30);
     EXPECT_EQ(shot->getPosition(), target);
 }
 
@@ -85,6 +87,7 @@ TEST_F(FlightTest, AShotReboundsFromTheWall) {
     BaseBubble* shot = Fire(1, 1, eng::Vec2(640, 420));
     ASSERT_NE(shot, nullptr);
     EXPECT_GE(shot->getRow(), 1);
+    StepFrames(30);
     eng::Vec2 centre = util->GetBubbleCCPoint(shot->getRow(), shot->getCol());
     EXPECT_EQ(shot->getPosition(), centre);
     // Every rebound of the flight was flown, each with its sound.

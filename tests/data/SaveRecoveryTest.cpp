@@ -1,5 +1,10 @@
 // What the save survives: a damaged or foreign file is kept aside and a new
 // profile starts beside it; the connection classes fail quietly and safely.
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -105,6 +110,90 @@ TEST_F(SaveRecovery, GoodSaveIsNeverTouchedOnRestart) {
     EXPECT_EQ(BaseDao::instance()->QueryUserInfo()->Level, 9);
     EXPECT_FALSE(Logged("moved it"));
     EXPECT_FALSE(std::filesystem::exists(UserPath() + ".damaged-1"));
+}
+
+// Killed at random moments while writing: every start after finds a good save
+// whose grouped writes are all there or all missing.
+TEST_F(SaveRecovery, GameKilledWhileWritingLeavesAWholeSave) {
+    UserLevelInfo first;
+    first.ID = 1;
+    BaseDao::instance()->InsertLevelInfo(first);
+    Restart();
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE(round);
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(ready[0]);
+            BaseDao* dao = BaseDao::instance();
+            for (int k = 1;; ++k) {
+                UserLevelInfo r;
+                r.ID = 1; r.Star = k % 4; r.Score = k;
+                dao->UpdateLevelInfo(r);
+                {
+                    BaseDao::WriteBatch batch(*dao);
+                    dao->UpdateUserLevelInfo(k);
+                    dao->UpdateUserHealthInfo(k);
+                }
+                if (k == 1 && write(ready[1], "x", 1) != 1) _exit(3);
+            }
+        }
+        close(ready[1]);
+        char c;
+        ASSERT_EQ(read(ready[0], &c, 1), 1);
+        close(ready[0]);
+        usleep(useconds_t(500 + round * 1700));
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+
+        Restart();
+        log.clear();
+        DBUserInfoPtr user = BaseDao::instance()->QueryUserInfo();
+        ASSERT_TRUE(user);
+        EXPECT_FALSE(Logged("cannot be read")) << ::testing::PrintToString(log);
+        EXPECT_GE(user->Level, 1);
+        EXPECT_EQ(user->Level, user->Health);
+        UserLevelDictPtr levels = BaseDao::instance()->QueryLevelInfo();
+        ASSERT_TRUE(levels && levels->count(1));
+        EXPECT_EQ(levels->at(1)->Score % 4, levels->at(1)->Star);
+        Restart();
+    }
+}
+
+// Out of space (here: the file may not grow): the write fails and says so, and
+// the save opens afterwards with everything written before.
+TEST_F(SaveRecovery, FullDiskFailsTheWriteButKeepsTheSave) {
+    BaseDao* dao = BaseDao::instance();
+    ASSERT_EQ(dao->UpdateUserLevelInfo(9), 0);
+    std::string journal = UserPath() + "-journal";
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit tight = old;
+    tight.rlim_cur = std::max(std::filesystem::file_size(UserPath()), std::filesystem::file_size(journal));
+    auto previous = signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
+    int stored = 0, failed = 0;
+    for (int id = 1; id <= 400; ++id) {
+        UserLevelInfo l;
+        l.ID = id; l.Star = 1; l.Score = 1000 + id; l.PassCount = 1;
+        (dao->InsertLevelInfo(l) == 0 ? stored : failed) += 1;
+    }
+    setrlimit(RLIMIT_FSIZE, &old);
+    signal(SIGXFSZ, previous);
+    EXPECT_GT(failed, 0);
+    EXPECT_TRUE(Logged("create tb error:"));
+
+    Restart();
+    log.clear();
+    DBUserInfoPtr user = BaseDao::instance()->QueryUserInfo();
+    ASSERT_TRUE(user);
+    EXPECT_EQ(user->Level, 9);
+    EXPECT_FALSE(Logged("cannot be read"));
+    UserLevelDictPtr levels = BaseDao::instance()->QueryLevelInfo();
+    ASSERT_TRUE(levels);
+    EXPECT_EQ(int(levels->size()), stored);
 }
 
 TEST_F(SaveRecovery, ConnectionWithoutPathLogsAndTouchesNothing) {

@@ -49,6 +49,7 @@ TEST_F(AimingTest, ConeLimitsOnBeganAndMoved) {
         EXPECT_TRUE(control_->ccTouchBegan(&t));
         EXPECT_EQ(control_->getAimValid(), c.validOnBegin) << c.degrees;
         control_->ccTouchEnded(&t);
+        control_->setIsCouldClick(true);  // the fired shot locks the turn
         // A move from the far side of the screen onto the angle.
         eng::Touch start = At(c.degrees > 0 ? 10 : 630, 800);
         control_->ccTouchBegan(&start);

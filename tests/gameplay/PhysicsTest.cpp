@@ -101,9 +101,16 @@ TEST_F(PhysicsTest, ABumperPaysTheBubbleThatStrikesIt) {
     bumper->setPosition(320, 400);
     bumper->getBody()->SetTransform(b2Vec2(320 / 32.0f, 400 / 32.0f), 0);
     BaseBubble* b = Drop(330, 480);
+    int frames = 0;
+    while (b->getMultipleCount() == 0 && frames++ < 60) Steps(1);
+    ASSERT_EQ(b->getMultipleCount(), 1);
+    const float points = static_cast<float>(BumperSprite::PointsForLevel(bumper->getStatues()));
+    EXPECT_FLOAT_EQ(b->getScore(), points);
+    // Each later strike on the same bumper pays double the one before.
     Steps(60);
-    EXPECT_EQ(b->getMultipleCount(), 1);
-    EXPECT_FLOAT_EQ(b->getScore(), static_cast<float>(BumperSprite::PointsForLevel(bumper->getStatues())));
+    const int strikes = b->getMultipleCount();
+    ASSERT_LE(strikes, 4);
+    EXPECT_FLOAT_EQ(b->getScore(), points * static_cast<float>((1 << strikes) - 1));
     // It bounced off sideways rather than through.
     EXPECT_GT(b->getPositionX(), 335);
 }

@@ -9,6 +9,11 @@
 #include "board/Util.h"
 #include "bubbles/BaseBubble.h"
 #include "engine/Audio.h"
+#include "engine/FileUtils.h"
+#include "engine/SpriteFrame.h"
+#include "engine/Texture2D.h"
+#include "progress/BaseData.h"
+#include "ui/BaseLayer.h"
 #include "engine/Layer.h"
 #include "gameplay/Box2dUtil.h"
 #include "gameplay/BumperSprite.h"
@@ -206,6 +211,89 @@ TEST_F(PlayControllerTest, TheBoardScrollsSoItsLowestRowStaysInView) {
     view()->UpdateBubbleShow(true);
     StepFrames(30);
     EXPECT_NEAR(pageLayer()->getPositionY(), 0, 1e-3);
+}
+
+}  // namespace
+
+namespace {
+
+// A whole level set up from the game's own configuration and art, then one turn.
+class LevelStartTest : public testsupport::BoardFixture {
+protected:
+    void SetUp() override {
+        BoardFixture::SetUp();
+        // Start again with the game's assets on the search path, so the save
+        // gets the packaged configuration and the sprites their real frames.
+        testsupport::ResetGameSingletons();
+        eng::FileUtils::getInstance()->addSearchPath(testsupport::AssetDir());
+        Util::sharedUtil()->InitData();
+        eng::SpriteFrameCache::resetInstance();
+        eng::TextureCache::setImageUnscramble(true);
+        for (const char* sheet : {"game/bubble.plist", "game/game.plist", "game/game_up.plist", "game/game_down.plist"})
+            ASSERT_TRUE(eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet)) << sheet;
+        for (const char* anim : {"game/anim/bubble_animations.plist", "game/anim/cat_animations.plist",
+                                 "game/anim/container_animations.plist"})
+            eng::AnimationCache::getInstance()->addAnimationsWithFile(anim);
+        gameLayer_ = BaseLayer::create();
+        scene()->addChild(gameLayer_);
+        page_ = eng::Layer::create();
+        top_ = eng::Layer::create();
+        effect_ = eng::Layer::create();
+        gameLayer_->addChild(page_, 3);
+        gameLayer_->addChild(top_, 4);
+        gameLayer_->addChild(effect_, 5);
+    }
+    BaseLayer* gameLayer_ = nullptr;
+    eng::Layer* page_ = nullptr;
+    eng::Layer* top_ = nullptr;
+    eng::Layer* effect_ = nullptr;
+    void TearDown() override {
+        eng::TextureCache::setImageUnscramble(false);
+        BoardFixture::TearDown();
+    }
+};
+
+TEST_F(LevelStartTest, ALevelIsBuiltScrolledIntoViewAndPlaysATurn) {
+    BaseData::sharedBaseData()->setCurrentLevel(10);
+    GameView* view = GameView::sharedGameView();
+    view->InitConfiguration(gameLayer_, page_, top_, effect_);
+    BaseDataBoard* b = BaseDataBoard::sharedBaseDataBoard();
+    LevelDataPtr level = b->BoardLevelData();
+    ASSERT_TRUE(level);
+    ASSERT_EQ(level->getShootBubbleCount(), 34);
+    EXPECT_TRUE(b->getIsPlayingGame());
+    EXPECT_GT(b->getBubbleDictionary()->count(), 60u);
+    EXPECT_EQ(b->getCurrentRow(), 11);
+    for (const auto& e : b->getBubbleDictionary()->entries()) {
+        auto* bubble = static_cast<BaseBubble*>(e.value);
+        EXPECT_EQ(e.key, BaseBubble::Key(bubble->getRow(), bubble->getCol()));
+        EXPECT_EQ(bubble->getPosition(), Util::sharedUtil()->GetBubbleCCPoint(bubble->getRow(), bubble->getCol()));
+    }
+    int visibleBumpers = 0;
+    for (eng::Ref* r : *b->getBumperArray()) visibleBumpers += static_cast<BumperSprite*>(r)->isVisible();
+    EXPECT_EQ(visibleBumpers, 2);
+    // Eleven rows: the board scrolls one row up, then the cannon is loaded.
+    EXPECT_EQ(b->getCurrentReadyBubble(), nullptr);
+    StepFrames(60);
+    EXPECT_NEAR(page_->getPositionY(), 50.17f, 1e-3);
+    BaseBubble* first = b->getCurrentReadyBubble();
+    BaseBubble* next = b->getWaiteBubble();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(first->getbubbleType(), BubbleType::Normal);
+
+    view->StartGame();
+    view->EmissionBubble(Util::sharedUtil()->GetCCPoint(320, 800), 90);
+    EXPECT_EQ(level->getShootBubbleCount(), 33);
+    EXPECT_FALSE(b->getIsExchangeBubble());
+    StepFrames(90);
+    // The shot is resolved, the waiting bubble has hopped into the cannon and a new one waits.
+    EXPECT_GE(first->getRow(), 0);
+    EXPECT_EQ(b->getCurrentReadyBubble(), next);
+    ASSERT_NE(b->getWaiteBubble(), nullptr);
+    EXPECT_NE(b->getWaiteBubble(), next);
+    EXPECT_TRUE(b->getIsExchangeBubble());
+    EXPECT_EQ(next->getPosition(), Util::sharedUtil()->GetCCPoint(320, 200) - page_->getPosition());
 }
 
 }  // namespace

@@ -125,16 +125,36 @@ TEST_F(Profile, MusicAndSoundSwitchesAreStoredAndMusicPauses) {
 }
 
 TEST_F(Profile, SaveDeletedWhileRunningIsWrittenBackFromMemory) {
-    BaseDao::instance()->UpdateUserLevelInfo(8);
-    AddResult(3, 2, 500);
-    BaseData* data = Loaded();
-    ASSERT_EQ(data->getUserInfo()->Level, 8);
-    std::filesystem::remove(UserPath());
+    // Whatever touches the save first after it vanished, a write or a reload of
+    // the profile, the progress in memory is what ends up on disk.
+    struct Case {
+        const char* first;
+        std::function<void(BaseData*)> touch;
+        const char* expected;  // Level|Health
+    };
+    const Case cases[] = {
+        {"write", [](BaseData* d) { d->ReduceAndSaveHealthData(); }, "8|4\n"},
+        {"reload", [](BaseData* d) { d->LoadUserInfo(); }, "8|5\n"},
+        {"stars", [](BaseData* d) { EXPECT_EQ(d->GetUnLevelLock(21), -1); }, "8|5\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first);
+        Restart();
+        std::filesystem::remove(UserPath());
+        log.clear();
+        BaseDao::instance()->UpdateUserLevelInfo(8);
+        AddResult(3, 2, 500);
+        BaseData* data = Loaded();
+        ASSERT_EQ(data->getUserInfo()->Level, 8);
+        std::filesystem::remove(UserPath());
 
-    data->ReduceAndSaveHealthData();  // the next write finds the file gone
-    EXPECT_TRUE(Logged("lost its tables"));
-    EXPECT_EQ(QueryWithPassphrase("SELECT Level, Health FROM UserInfo"), "8|4\n");
-    EXPECT_EQ(QueryWithPassphrase("SELECT ID, Star, Score FROM UserLevelInfo"), "3|2|500\n");
+        c.touch(data);
+        EXPECT_TRUE(Logged("lost its tables"));
+        ASSERT_TRUE(data->getUserInfo());
+        EXPECT_EQ(data->getUserInfo()->Level, 8);
+        EXPECT_EQ(QueryWithPassphrase("SELECT Level, Health FROM UserInfo"), c.expected);
+        EXPECT_EQ(QueryWithPassphrase("SELECT ID, Star, Score FROM UserLevelInfo"), "3|2|500\n");
+    }
 }
 
 }  // namespace

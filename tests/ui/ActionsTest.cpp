@@ -24,10 +24,21 @@ protected:
         srand48(7);
         node_ = eng::Node::create();
         node_->retain();
+        // Actions only run on nodes that are on screen.
+        node_->onEnter();
     }
     void TearDown() override {
         node_->stopAllActions();
+        node_->onExit();
         node_->release();
+    }
+    // A sprite on screen, held by the test.
+    MySprite* RunningSprite() {
+        MySprite* sprite = eng::CreateWithInit<MySprite>();
+        if (!sprite) return nullptr;
+        sprite->retain();
+        sprite->onEnter();
+        return sprite;
     }
     eng::Node* node_ = nullptr;
 };
@@ -85,9 +96,8 @@ TEST_F(ActionsTest, FallOffShakeIsStrongestAtTheStart) {
 }
 
 TEST_F(ActionsTest, SpriteBreathesBetween95And100PercentOneAxisAtATime) {
-    MySprite* sprite = eng::CreateWithInit<MySprite>();
+    MySprite* sprite = RunningSprite();
     ASSERT_NE(sprite, nullptr);
-    sprite->retain();
     sprite->setScale(1.0f);
     sprite->ShowAnim();
     float minX = 1, minY = 1;
@@ -104,13 +114,13 @@ TEST_F(ActionsTest, SpriteBreathesBetween95And100PercentOneAxisAtATime) {
     EXPECT_NEAR(minY, 0.95f, 1e-4);
     sprite->StopAnim();
     EXPECT_FLOAT_EQ(sprite->getScaleX(), 1.0f);
+    sprite->onExit();
     sprite->release();
 }
 
 TEST_F(ActionsTest, PopInGrowsToBaseScaleAfterTheDelayThenBreathes) {
-    MySprite* sprite = eng::CreateWithInit<MySprite>();
+    MySprite* sprite = RunningSprite();
     ASSERT_NE(sprite, nullptr);
-    sprite->retain();
     sprite->setScale(0.8f);
     sprite->EjactShow();
     EXPECT_FLOAT_EQ(sprite->getScale(), 0.0f);
@@ -125,6 +135,7 @@ TEST_F(ActionsTest, PopInGrowsToBaseScaleAfterTheDelayThenBreathes) {
     }
     EXPECT_NEAR(minX, 0.76f, 1e-3);
     sprite->StopAnim();
+    sprite->onExit();
     sprite->release();
 }
 }  // namespace

@@ -1,0 +1,208 @@
+// The game screen opened over a map for a real level of the packaged
+// configuration, with the generated art: its layers, the level starting,
+// touches routed through the real dispatcher (aiming, the pause button, the
+// cat), the physics step, leaving the level, and a screenshot.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "board/BaseDataBoard.h"
+#include "board/Util.h"
+#include "bubbles/BaseBubble.h"
+#include "engine/Audio.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Layer.h"
+#include "engine/Log.h"
+#include "engine/Menu.h"
+#include "engine/NotificationCenter.h"
+#include "engine/SpriteFrame.h"
+#include "engine/Texture2D.h"
+#include "gameplay/Box2dUtil.h"
+#include "gameplay/GameControl.h"
+#include "gameplay/GameLayerDialog.h"
+#include "gameplay/GameView.h"
+#include "media/DataModel.h"
+#include "progress/BaseData.h"
+#include "tests/gameplay/GameArtFixture.h"
+#include "ui/BaseLayer.h"
+#include "ui/DialogFactory.h"
+#include "ui/NotificationNames.h"
+
+namespace {
+
+// A layer that takes every touch offered to it and counts them.
+class Recorder : public eng::Layer {
+public:
+    bool onTouchBegan(eng::Touch*) override {
+        ++began;
+        return true;
+    }
+    int began = 0;
+};
+
+class GameScreenTest : public testsupport::GameArtFixture {
+protected:
+    void SetUp() override {
+        GameArtFixture::SetUp();
+        BaseData::sharedBaseData()->setCurrentLevel(1);
+        map_ = BaseLayer::create();
+        scene()->addChild(map_);
+    }
+
+    GameLayerDialog* Screen() const { return DialogFactory::GetInstance()->getGameLayerDialog(); }
+    BaseDataBoard* Board() const { return BaseDataBoard::sharedBaseDataBoard(); }
+
+    // Opens level 1 and runs until its first shot is loaded and the level has begun.
+    void OpenLevel() {
+        DialogFactory::GetInstance()->ShowGameLayerDialog(map_);
+        StepFrames(90);
+        ASSERT_NE(Screen(), nullptr);
+        ASSERT_TRUE(Screen()->getLevelStarted()) << "the level never started";
+        ASSERT_NE(Board()->getCurrentReadyBubble(), nullptr);
+    }
+    // The design point of a node's centre on the screen.
+    static eng::Vec2 CentreOf(eng::Node* node) {
+        const eng::Size& s = node->getContentSize();
+        return node->convertToWorldSpace(eng::Vec2(s.width / 2, s.height / 2));
+    }
+
+    BaseLayer* map_ = nullptr;
+};
+
+TEST_F(GameScreenTest, OpensOverTheMapWithItsLayersAndStartsTheLevel) {
+    OpenLevel();
+    GameLayerDialog* screen = Screen();
+    EXPECT_EQ(screen->getParent(), map_);
+    EXPECT_EQ(screen->getZOrder(), 1000);
+    EXPECT_EQ(map_->getDialogCount(), 1);
+    EXPECT_FALSE(screen->getShadowLayer()->isVisible()) << "the game screen does not dim the map";
+    EXPECT_EQ(Played("music/dialog_in.mp3"), 0) << "nor does it play the dialog sound";
+    ASSERT_NE(screen->getGameLayer(), nullptr);
+    EXPECT_EQ(screen->getGamePageLayer()->getParent(), screen->getGameLayer());
+    EXPECT_EQ(screen->getGamePageLayer()->getZOrder(), 3);
+    EXPECT_EQ(screen->getTopLayer()->getZOrder(), 4);
+    EXPECT_EQ(screen->getEffectLayer()->getZOrder(), 5);
+    EXPECT_EQ(screen->getButtonMenu()->getZOrder(), 6);
+    EXPECT_EQ(screen->getCatMenu()->getZOrder(), 1);
+    EXPECT_EQ(GameView::sharedGameView()->getGamePageLayer(), screen->getGamePageLayer());
+    EXPECT_TRUE(Board()->getIsPlayingGame());
+    // The same screen is used for every level.
+    EXPECT_EQ(DialogFactory::GetInstance()->getGameLayerDialog(), screen);
+}
+
+TEST_F(GameScreenTest, TouchesAreTakenOnlyWhileTheLevelHasStarted) {
+    OpenLevel();
+    // The map's own handler sits right under the dialogs.
+    auto* mapHandler = eng::CreateWithInit<Recorder>();
+    mapHandler->setTouchPriority(-129);
+    mapHandler->setTouchEnabled(true);
+    scene()->addChild(mapHandler);
+    Tap(320, 700);
+    EXPECT_EQ(mapHandler->began, 0) << "a running level swallows every touch";
+    Screen()->setLevelStarted(false);
+    BaseBubble* loaded = Board()->getCurrentReadyBubble();
+    Tap(320, 700);
+    EXPECT_EQ(mapHandler->began, 1) << "an unstarted screen lets touches through";
+    EXPECT_EQ(Board()->getCurrentReadyBubble(), loaded) << "and does not aim or fire";
+}
+
+TEST_F(GameScreenTest, ADragAimsTheCannonAndLiftingFires) {
+    OpenLevel();
+    GameControl* control = GameControl::sharedGameControl();
+    ASSERT_TRUE(control->getIsCouldClick());
+    BaseBubble* shot = Board()->getCurrentReadyBubble();
+    const int shotsBefore = BaseData::sharedBaseData()->getLevelData()->getShootBubbleCount();
+    Drag(200, 600, 260, 650, 10);
+    EXPECT_EQ(Played("music/shoot_bubble.mp3"), 1);
+    EXPECT_FALSE(control->getIsCouldClick()) << "the turn is locked while the shot flies";
+    EXPECT_EQ(BaseData::sharedBaseData()->getLevelData()->getShootBubbleCount(), shotsBefore - 1);
+    EXPECT_NE(Board()->getCurrentReadyBubble(), nullptr);
+    StepFrames(240);
+    EXPECT_GE(shot->getRow(), 0) << "the shot came to rest on the board";
+    EXPECT_TRUE(control->getIsCouldClick()) << "the next turn is open";
+}
+
+TEST_F(GameScreenTest, AnAimBeyondTheConeFiresNothing) {
+    OpenLevel();
+    // Low and to the far left of the cannon: about 80 degrees off vertical.
+    Tap(20, 250);
+    EXPECT_EQ(Played("music/shoot_bubble.mp3"), 0);
+    EXPECT_TRUE(GameControl::sharedGameControl()->getIsCouldClick());
+}
+
+TEST_F(GameScreenTest, ThePauseButtonIsServedByTheScreenNotByTheAim) {
+    OpenLevel();
+    eng::Menu* buttons = Screen()->getButtonMenu();
+    ASSERT_NE(buttons, nullptr);
+    eng::Node* pause = buttons->getChildByTag(0);
+    ASSERT_NE(pause, nullptr);
+    eng::Vec2 p = CentreOf(pause);
+    Tap(p.x, p.y);
+    EXPECT_EQ(Played("music/button.mp3"), 1);
+    EXPECT_TRUE(Logged("the pause dialog")) << "the pause dialog was asked for";
+    EXPECT_EQ(Played("music/shoot_bubble.mp3"), 0) << "a button press never fires";
+    EXPECT_TRUE(GameControl::sharedGameControl()->getIsCouldClick());
+}
+
+TEST_F(GameScreenTest, TheCatSwapsTheBubblesOnTouchDown) {
+    OpenLevel();
+    eng::MenuItemSprite* cat = GameView::sharedGameView()->getCatMneuItem();
+    ASSERT_NE(cat, nullptr);
+    BaseBubble* loaded = Board()->getCurrentReadyBubble();
+    BaseBubble* waiting = Board()->getWaiteBubble();
+    ASSERT_NE(waiting, nullptr);
+    eng::Vec2 p = CentreOf(cat);
+    Tap(p.x, p.y);
+    EXPECT_EQ(Played("music/exchange_bubble.mp3"), 1);
+    EXPECT_EQ(Played("music/shoot_bubble.mp3"), 0) << "a touch on the cat never fires";
+    StepFrames(60);
+    EXPECT_EQ(Board()->getCurrentReadyBubble(), waiting);
+    EXPECT_EQ(Board()->getWaiteBubble(), loaded);
+}
+
+TEST_F(GameScreenTest, ThePhysicsStepRunsUntilTheFallHasSettled) {
+    OpenLevel();
+    GameLayerDialog* screen = Screen();
+    DialogFactory::GetInstance()->UpdateBox2d();
+    EXPECT_TRUE(screen->isPhysicsScheduled());
+    // Nothing is falling: the first step finds the world settled and stops.
+    StepFrames(2);
+    EXPECT_FALSE(screen->isPhysicsScheduled());
+    EXPECT_TRUE(Board()->getIsPlayingGame()) << "a settled fall during play does not end the level";
+}
+
+TEST_F(GameScreenTest, LeavingTheLevelClosesTheScreenAndTellsTheMap) {
+    OpenLevel();
+    int refreshed = 0;
+    eng::NotificationCenter::getInstance()->addObserver(this, notify::kUpdateLevelLayerItem, [&refreshed] { ++refreshed; });
+    Board()->StartPropertyFlags[0] = true;
+    GameLayerDialog* screen = Screen();
+    DialogFactory::GetInstance()->UpdateBox2d();
+    DialogFactory::GetInstance()->CancelGameLayerDialog();
+    EXPECT_EQ(screen->getParent(), nullptr);
+    EXPECT_EQ(map_->getDialogCount(), 0);
+    EXPECT_FALSE(screen->getLevelStarted());
+    EXPECT_FALSE(screen->isPhysicsScheduled());
+    EXPECT_FALSE(Board()->getIsPlayingGame());
+    EXPECT_FALSE(Board()->StartPropertyFlags[0]);
+    EXPECT_EQ(refreshed, 1);
+    EXPECT_EQ(screen->getGamePageLayer()->getChildrenCount(), 0u) << "the board is cleared for the next level";
+    EXPECT_EQ(eng::AudioEngine::recorder()->currentMusic(), "music/level.mp3");
+    eng::NotificationCenter::getInstance()->removeObserver(this, notify::kUpdateLevelLayerItem);
+
+    // The same screen comes back for the next level.
+    DialogFactory::GetInstance()->ShowGameLayerDialog(map_);
+    StepFrames(90);
+    EXPECT_EQ(Screen(), screen);
+    EXPECT_TRUE(screen->getLevelStarted());
+}
+
+TEST_F(GameScreenTest, ScreenshotOfLevelOne) {
+    OpenLevel();
+    StepFrames(30);
+    EXPECT_TRUE(director()->saveScreenshot("/tmp/game_screen_level1.png"));
+}
+
+}  // namespace
