@@ -1,7 +1,5 @@
 #include "app/PlatformUtil.h"
 
-#include <cstdio>
-
 namespace {
 PlatformUtil*& Slot() {
     static PlatformUtil* util = nullptr;
@@ -20,10 +18,7 @@ PlatformHost* CurrentHost() {
 
 PlatformUtil::PlatformUtil() {
     ready_ = true;
-    std::string name = CurrentHost()->GetVersionName();
-    char buf[256];
-    std::snprintf(buf, sizeof buf, "%s", name.c_str());
-    versionName_ = buf;
+    versionName_ = CurrentHost()->GetVersionName();
 }
 
 PlatformUtil* PlatformUtil::GetInstance() {

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 
 #include "board/BaseDataBoard.h"
 #include "board/PointObject.h"
@@ -11,6 +10,7 @@
 #include "engine/Director.h"
 #include "engine/Node.h"
 #include "engine/Touch.h"
+#include "progress/GameClock.h"
 
 namespace {
 
@@ -68,7 +68,8 @@ eng::RefString* Util::TimeLongToChar(int seconds) const {
 }
 
 int Util::getRandomNumber(int n) {
-    srand48(static_cast<long>(std::time(nullptr)));
+    // Seconds of the game clock, so a set clock fixes the run.
+    srand48(static_cast<long>(GameClock::NowMillis() / 1000));
     return getRandomNumberNoSrand(n);
 }
 

@@ -62,7 +62,7 @@ public:
     eng::Vec2 GetScreenZero() const { return {0, 0}; }
     // "m:ss" text of a number of seconds, in an autoreleased string.
     eng::RefString* TimeLongToChar(int seconds) const;
-    // Seeds the 48-bit generator from the clock, then draws 0..n-1.
+    // Seeds the 48-bit generator from the game clock (whole seconds), then draws 0..n-1.
     static int getRandomNumber(int n);
     // Draws 0..n-1 from the 48-bit generator as it stands (a seed fixes the run).
     static int getRandomNumberNoSrand(int n);

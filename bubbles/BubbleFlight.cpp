@@ -37,37 +37,48 @@ void BubbleFlight::ThinPath(const eng::RefArray* raw, eng::RefArray* out) {
     if (n > 0) out->addObject(raw->objectAtIndex(n - 1));
 }
 
-void BubbleFlight::Emit(BaseBubble* bubble, const eng::Vec2& target, float spd, bool enterBoard) {
+eng::Vec2 BubbleFlight::Trace(const eng::Vec2& start, const eng::Vec2& target, int& row, int& col,
+                              eng::RefArray* raw) {
     Util* util = Util::sharedUtil();
     BaseDataBoard* board = BaseDataBoard::sharedBaseDataBoard();
-    eng::Vec2 p = bubble->getPosition();
-    direction = (target - p).normalized();
-    speed = spd;
-    path->removeAllObjects();
-
-    eng::RefArray* raw = eng::RefArray::create();
+    eng::Vec2 p = start;
+    eng::Vec2 dir = (target - start).normalized();
     const float step = 9.0f * util->getScaleX();
     for (int i = 0; i < kMaxTraceSteps; ++i) {
         bool rebound = false;
         if (util->IsCollisionWithBorder(p)) {
-            direction.x = -direction.x;
+            dir.x = -dir.x;
             rebound = true;
         }
-        p.x += direction.x * step;
-        p.y += direction.y * step;
+        p.x += dir.x * step;
+        p.y += dir.y * step;
         if (board->IsCollision(p, 1)) break;
-        auto* po = PointObject::create(p);
-        po->setIsRebound(rebound);
-        raw->addObject(po);
+        if (raw) {
+            auto* po = PointObject::create(p);
+            po->setIsRebound(rebound);
+            raw->addObject(po);
+        }
     }
-    direction = eng::Vec2(0, 0);
-
     // The landing cell is where the centre is when the collision test first
     // holds, not the cell of the bubble it touched.
-    int row = 0, col = 0;
     util->GetRowColByPos(static_cast<int>(p.x), static_cast<int>(p.y), row, col);
+    return p;
+}
+
+void BubbleFlight::Emit(BaseBubble* bubble, const eng::Vec2& target, float spd, bool enterBoard) {
+    Util* util = Util::sharedUtil();
+    const eng::Vec2 start = bubble->getPosition();
+    direction = (target - start).normalized();
+    speed = spd;
+    path->removeAllObjects();
+
+    eng::RefArray* raw = eng::RefArray::create();
+    int row = 0, col = 0;
+    const eng::Vec2 p = Trace(start, target, row, col, raw);
+    direction = eng::Vec2(0, 0);
+
     bubble->setRowCol(row, col);
-    if (enterBoard) board->getBubbleDictionary()->setObject(bubble, BaseBubble::Key(row, col));
+    if (enterBoard) BaseDataBoard::sharedBaseDataBoard()->getBubbleDictionary()->setObject(bubble, BaseBubble::Key(row, col));
     eng::Vec2 c = util->GetBubbleCCPoint(row, col);
     if (std::fabs(c.x - p.x) > 3.0f * util->getScaleX()) bubble->setIsBigAdjustPoint(true);
     raw->addObject(PointObject::create(c));

@@ -23,6 +23,11 @@ public:
     // path was already used up at the start of a step (the flight is over).
     bool Step(BaseBubble* bubble);
 
+    // Traces a flight from `start` towards `target` without touching the
+    // board: the point where the collision test first holds, and the cell it
+    // lands in. `raw`, when given, receives the traced points (rebounds marked).
+    static eng::Vec2 Trace(const eng::Vec2& start, const eng::Vec2& target, int& row, int& col,
+                           eng::RefArray* raw = nullptr);
     // Thins a raw traced list into the flown path: points 0, 4, 8, ..., each
     // preceded by the nearest rebound among the three points before it, and the
     // last raw point once more at the end.

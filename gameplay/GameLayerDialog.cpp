@@ -148,8 +148,9 @@ void GameLayerDialog::InitGameProperty() {
 bool GameLayerDialog::onTouchBegan(eng::Touch* touch) {
     if (!levelStarted_) return false;
     touchAccepted_ = true;
-    // The props bar claims its touches first (touchOnProps_), then a running
-    // lesson may refuse the touch (touchAccepted_ = false, claimed and dropped).
+    // The props bar plugs in here and claims the touches that begin on it
+    // (touchOnProps_); then a running lesson may refuse the touch
+    // (touchAccepted_ = false: claimed and dropped).
     touchOnProps_ = false;
     if (buttonMenu_) touchOnButton_ = buttonMenu_->onTouchBegan(touch);
     if (catMenu_) {
@@ -163,7 +164,7 @@ bool GameLayerDialog::onTouchBegan(eng::Touch* touch) {
 
 void GameLayerDialog::onTouchMoved(eng::Touch* touch) {
     if (!levelStarted_ || !touchAccepted_) return;
-    // A touch on the props bar moves the prop being dragged here.
+    // The props bar plugs in here: it follows the moves of the touches it claimed.
     if (touchOnButton_ || touchOnProps_) return;
     if (touchOnCat_) {
         if (Util::sharedUtil()->IsClickNode(gameView_->getCatMneuItem(), touch)) return;
@@ -174,7 +175,7 @@ void GameLayerDialog::onTouchMoved(eng::Touch* touch) {
 
 void GameLayerDialog::onTouchEnded(eng::Touch* touch) {
     if (!levelStarted_) return;
-    // The props bar and a running lesson hear of the touch end here.
+    // The props bar and a running lesson plug in here to hear of the touch end.
     if (touchOnButton_ && buttonMenu_) buttonMenu_->onTouchEnded(touch);
     touchOnCat_ = false;
     if (touchOnButton_ || touchOnProps_) {

@@ -121,6 +121,7 @@ GameView::~GameView() {
     drop(StarProgress);
     drop(StarProgressBackground);
     for (auto*& s : Stars) drop(s);
+    for (auto*& d : StarDividers) drop(d);
 }
 
 eng::Vec2 GameView::StraightUpPoint() const { return {320.0f * U()->getCoordinateScaleX(), U()->GetBubbleCCPoint(2, 5).y}; }
@@ -230,6 +231,7 @@ void GameView::InitData() {
     LineTouchPoint = StraightUpPoint();
     LineAngale = 0;
     CanAutoShootSurplus = true;
+    startShotsGranted_ = false;
 
     for (int i = 0; i <= 10; ++i) {
         eng::Sprite* marker = FrameSprite("small_star.png");
@@ -267,6 +269,8 @@ void GameView::InitData() {
                 Stars[i]->setAnchorPoint(eng::Vec2(0.5f, 1.0f));
                 if (StarProgress) StarProgress->addChild(Stars[i]);
             }
+            Keep(StarDividers[i], FrameSprite("game_star_fen.png"));
+            if (StarDividers[i] && StarProgress) StarProgress->addChild(StarDividers[i]);
         }
     }
     if (!LevelLabel) {
@@ -279,11 +283,15 @@ void GameView::InitData() {
     }
     // Every level: the stars are reset and placed along the bar by their thresholds.
     const float third = board->GetStarScore(3);
+    const float barHeight = StarProgress ? StarProgress->getContentSize().height : 0.0f;
     for (int i = 0; i < 3; ++i) {
-        if (!Stars[i]) continue;
-        Stars[i]->ResetData();
-        float x = third > 0 ? 220.0f * board->GetStarScore(i + 1) / third : 220.0f;
-        Stars[i]->setPosition(x, -20.0f);
+        // A level without thresholds puts every star at the end of the bar.
+        const float x = third > 0 ? 220.0f * board->GetStarScore(i + 1) / third : 220.0f;
+        if (Stars[i]) {
+            Stars[i]->ResetData();
+            Stars[i]->setPosition(x, -20.0f);
+        }
+        if (StarDividers[i]) StarDividers[i]->setPosition(x, barHeight * 0.5f);
     }
     if (StarProgress) {
         StarProgress->stopAllActions();
@@ -406,7 +414,9 @@ void GameView::InitShootBubble() {
     }
     board->setWaiteBubble(waiting);
 
-    if (level && board->StartPropertyFlags[1]) {
+    // Loading the cannon again when shots are bought mid-level must not pay the start item twice.
+    if (level && board->StartPropertyFlags[1] && !startShotsGranted_) {
+        startShotsGranted_ = true;
         if (PropertyInfoPtr extra = BaseData::sharedBaseData()->GetPropertyInfo(kExtraShotsPropId))
             level->setShootBubbleCount(level->getShootBubbleCount() + extra->BuyCount);
     }

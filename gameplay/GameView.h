@@ -182,9 +182,11 @@ private:
     eng::ProgressTimer* StarProgress = nullptr;     // retained
     eng::Sprite* StarProgressBackground = nullptr;  // retained
     StarSprite* Stars[3] = {nullptr, nullptr, nullptr};  // retained
+    eng::Sprite* StarDividers[3] = {nullptr, nullptr, nullptr};  // retained
     float StarProgressPercent = 0;
     bool CanAutoShootSurplus = true;
     bool IsAutoShootBubble = false;
     int SurplusSoundCounter = 0;
+    bool startShotsGranted_ = false;  // the extra-shots start item pays once per level
     bool configured_ = false;
 };

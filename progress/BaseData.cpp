@@ -42,8 +42,11 @@ int BaseData::LoadUserInfo() {
 }
 
 int BaseData::LoadUserLevelDatas() {
+    // Read before emptying the old results: a save remade during the read is
+    // written back from them.
+    UserLevelDictPtr fresh = BaseDao::instance()->QueryLevelInfo();
     if (userLevelData_) userLevelData_->clear();
-    userLevelData_ = BaseDao::instance()->QueryLevelInfo();
+    userLevelData_ = fresh;
     return 1;
 }
 
@@ -123,9 +126,11 @@ bool BaseData::CanAskGate(int gate) const {
 bool BaseData::OpenGate(int gate) {
     int level = GateLevel(gate);
     if (level == 0) return false;
-    if (BaseDao::instance()->UpdateUserLocklevel(level) != 0) return false;
+    // Opened for this session even when the write fails: the gate may have been
+    // paid for already, and the failure is in the log.
+    bool stored = BaseDao::instance()->UpdateUserLocklevel(level) == 0;
     if (userInfo_) userInfo_->LockLevel = level;
-    return true;
+    return stored;
 }
 
 int BaseData::NowSeconds() { return int(GameClock::NowMillis() / 1000); }

@@ -64,7 +64,8 @@ public:
     // A gate answers a tap only from a player at its door: one who passed the
     // level before it, with at least one star when that is the frontier.
     bool CanAskGate(int gate) const;
-    // Stores the gate as the highest opened; false when the write fails.
+    // Opens the gate (in memory in any case) and stores it as the highest opened;
+    // false for no such gate or when the write fails.
     bool OpenGate(int gate);
 
     // ---- Lives ----

@@ -174,7 +174,7 @@ TEST(GameBinary, UsageAndStartUpErrors) {
 TEST(GameBinary, HeadlessRunWritesTheScreenshotAndTheEventLog) {
     testsupport::TempDir dir;
     ASSERT_TRUE(testsupport::WriteFile(dir.file("in.txt"), "tap 5 320 480\n10 background\n20 foreground\n"));
-    GameRun r = RunGame("--headless --frames 40 --seed 7 --screenshot " + dir.file("shot.png") + " --data-dir " +
+    GameRun r = RunGame("--headless --frames 60 --seed 7 --screenshot " + dir.file("shot.png") + " --data-dir " +
                     dir.path() + "data --script " + dir.file("in.txt"));
     ASSERT_EQ(r.exitCode, 0) << r.err;
     SDL_Surface* shot = IMG_Load(dir.file("shot.png").c_str());

@@ -79,7 +79,9 @@ TEST_F(OutcomeTest, PassVerdictAndReason) {
         board()->setVacantPositionCount(c.vacant);
         board()->StartPropertyFlags[3] = c.item104;
         EXPECT_EQ(board()->IsPassLevel(), c.pass) << "type " << c.passType << " score " << c.score << " vacant " << c.vacant;
-        if (!c.pass) EXPECT_EQ(board()->GetUnPassLevelType(), c.reason) << "type " << c.passType << " score " << c.score;
+        if (!c.pass) {
+            EXPECT_EQ(board()->GetUnPassLevelType(), c.reason) << "type " << c.passType << " score " << c.score;
+        }
     }
     board()->StartPropertyFlags[3] = false;
 }

@@ -30,6 +30,7 @@ TEST_F(UserDatabase, FirstStartWritesOneProfileAndOneSettingRowAndLaterStartsAdd
 TEST_F(UserDatabase, ProfileTableWithoutItsRowGetsAFreshRow) {
     BaseDao::instance();
     BaseDao::instance()->Dao().ExecSql("DELETE FROM UserInfo");
+    EXPECT_EQ(BaseDao::instance()->QueryUserInfo(), nullptr);
     Restart();
     ASSERT_NE(BaseDao::instance()->QueryUserInfo(), nullptr);
     EXPECT_TRUE(Logged("has no profile row"));

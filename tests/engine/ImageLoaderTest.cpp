@@ -152,7 +152,9 @@ TEST_F(ImageLoading, ScrambledPngDecodesOnlyWithTheSwitchOn) {
 }
 
 TEST_F(ImageLoading, ShortMissingAndEmptyFilesAreReportedNotFatal) {
-    std::string png = PngBytes(Gradient(4, 4), dir_.file("tmp.png"));
+    SDL_Surface* src = Gradient(4, 4);
+    std::string png = PngBytes(src, dir_.file("tmp.png"));
+    SDL_FreeSurface(src);
     ASSERT_TRUE(testsupport::WriteFile(dir_.file("short.png"), png.substr(0, 40)));
     ASSERT_TRUE(testsupport::WriteFile(dir_.file("empty.png"), ""));
     for (const char* name : {"short.png", "empty.png", "nowhere.png"}) {

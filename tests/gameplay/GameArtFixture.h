@@ -26,6 +26,8 @@ protected:
         eng::SetLogQuiet(true);
         eng::SetLogSink([this](const std::string& line) { log_.push_back(line); });
         ResetGameSingletons();
+        // The data model remembers which sheets it loaded; the engine's caches were just emptied.
+        DataModel::ResetForTest();
         eng::FileUtils* files = eng::FileUtils::getInstance();
         files->setSearchPaths({AssetDir()});
         files->setWritablePath(dataDir_.path());
@@ -41,6 +43,7 @@ protected:
     }
     void TearDown() override {
         ResetGameSingletons();
+        DataModel::ResetForTest();
         HeadlessFixture::TearDown();
         eng::TextureCache::setImageUnscramble(false);
         eng::SetLogSink({});

@@ -12,6 +12,7 @@
 #include "bubbles/BaseBubble.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
+#include "engine/headless/HeadlessBackend.h"
 #include "engine/FileUtils.h"
 #include "engine/Layer.h"
 #include "engine/Log.h"
@@ -46,6 +47,9 @@ class GameScreenTest : public testsupport::GameArtFixture {
 protected:
     void SetUp() override {
         GameArtFixture::SetUp();
+        // What the level map loads before any level is played.
+        BaseData::sharedBaseData()->LoadUserInfo();
+        BaseData::sharedBaseData()->LoadUserLevelDatas();
         BaseData::sharedBaseData()->setCurrentLevel(1);
         map_ = BaseLayer::create();
         scene()->addChild(map_);
@@ -162,6 +166,27 @@ TEST_F(GameScreenTest, TheCatSwapsTheBubblesOnTouchDown) {
     EXPECT_EQ(Board()->getWaiteBubble(), loaded);
 }
 
+TEST_F(GameScreenTest, ATouchThatSlidesOffTheCatAimsAndFiresAsUsual) {
+    OpenLevel();
+    eng::Vec2 p = CentreOf(GameView::sharedGameView()->getCatMneuItem());
+    // Slowly enough for the swap to finish before the finger reaches the board.
+    Drag(p.x, p.y, 330, 650, 60);
+    EXPECT_EQ(Played("music/exchange_bubble.mp3"), 1);
+    EXPECT_EQ(Played("music/shoot_bubble.mp3"), 1);
+}
+
+TEST_F(GameScreenTest, TheBackKeyAsksToLeaveUnlessADialogIsOpenOnTheLevel) {
+    OpenLevel();
+    PressBack();
+    EXPECT_TRUE(Logged("the exit notice"));
+    EXPECT_TRUE(Screen()->getParent() == map_) << "the screen stays until the player chooses";
+    log_.clear();
+    Screen()->getGameLayer()->ShowDialog();  // something is shown over the level
+    PressBack();
+    EXPECT_FALSE(Logged("the exit notice"));
+    Screen()->getGameLayer()->CloseDialog();
+}
+
 TEST_F(GameScreenTest, ThePhysicsStepRunsUntilTheFallHasSettled) {
     OpenLevel();
     GameLayerDialog* screen = Screen();
@@ -197,12 +222,51 @@ TEST_F(GameScreenTest, LeavingTheLevelClosesTheScreenAndTellsTheMap) {
     StepFrames(90);
     EXPECT_EQ(Screen(), screen);
     EXPECT_TRUE(screen->getLevelStarted());
+    EXPECT_EQ(screen->getGamePageLayer()->getPosition(), eng::Vec2(0, 0));
+}
+
+TEST_F(GameScreenTest, AWonLevelIsRecordedWithItsScoreAndStars) {
+    OpenLevel();
+    BaseData* profile = BaseData::sharedBaseData();
+    // Judged on stars alone, as a timed level is.
+    profile->getLevelData()->setPassType(2);
+    const float second = Board()->GetStarScore(2);
+    Board()->setAllScore(second);
+    GameView::sharedGameView()->ShowGameResultDialog();
+    StepFrames(120);  // the cat's verdict plays first
+    EXPECT_EQ(Played("music/success.mp3"), 1);
+    UserLevelInfoPtr result = profile->GetUserLevleInfo(1);
+    ASSERT_NE(result, nullptr) << "the pass was stored";
+    EXPECT_EQ(result->Score, int(second));
+    EXPECT_EQ(result->Star, 2);
+    EXPECT_EQ(profile->getCurrentLevel(), 2) << "the next level opens";
+}
+
+TEST_F(GameScreenTest, ALostLevelStoresNothing) {
+    OpenLevel();
+    BaseData* profile = BaseData::sharedBaseData();
+    profile->getLevelData()->setPassType(2);
+    Board()->setAllScore(0);
+    Board()->StartPropertyFlags[2] = true;
+    GameView::sharedGameView()->ShowGameResultDialog();
+    StepFrames(120);
+    EXPECT_EQ(Played("music/failure.mp3"), 1);
+    EXPECT_EQ(profile->GetUserLevleInfo(1), nullptr);
+    EXPECT_EQ(profile->getCurrentLevel(), 1);
+    EXPECT_FALSE(Board()->StartPropertyFlags[2]) << "the chosen start items are spent";
 }
 
 TEST_F(GameScreenTest, ScreenshotOfLevelOne) {
     OpenLevel();
     StepFrames(30);
     EXPECT_TRUE(director()->saveScreenshot("/tmp/game_screen_level1.png"));
+    // The finger held to the upper right: the cannon turned, the dotted line drawn.
+    const unsigned long f = director()->getTotalFrames();
+    backend()->queueEvent({f, eng::InputEvent::Kind::Down, eng::Vec2(420, 500), 0});
+    backend()->queueEvent({f + 1, eng::InputEvent::Kind::Move, eng::Vec2(480, 520), 0});
+    StepFrames(20);
+    EXPECT_TRUE(GameControl::sharedGameControl()->getAimValid());
+    EXPECT_TRUE(director()->saveScreenshot("/tmp/game_screen_level1_aiming.png"));
 }
 
 }  // namespace

@@ -243,6 +243,19 @@ protected:
         gameLayer_->addChild(top_, 4);
         gameLayer_->addChild(effect_, 5);
     }
+    // A configured level with a limited number of shots, preferably without a
+    // lesson (the first lesson fixes the first shot, so it is never taken).
+    int PickLevel() const {
+        int withLesson = 0;
+        for (int l = 1; l <= BaseData::kLastLevel; ++l) {
+            LevelDataPtr d = BaseData::sharedBaseData()->GetLevelData(l);
+            if (!d || d->getBubbleAtArray().empty() || d->getShootBubbleCount() <= 0 || d->getTeachId() == 1) continue;
+            if (d->getTeachId() == 0) return l;
+            if (!withLesson) withLesson = l;
+        }
+        if (!withLesson) ADD_FAILURE() << "no level with limited shots in the configuration";
+        return withLesson ? withLesson : 1;
+    }
     BaseLayer* gameLayer_ = nullptr;
     eng::Layer* page_ = nullptr;
     eng::Layer* top_ = nullptr;
@@ -254,28 +267,31 @@ protected:
 };
 
 TEST_F(LevelStartTest, ALevelIsBuiltScrolledIntoViewAndPlaysATurn) {
-    BaseData::sharedBaseData()->setCurrentLevel(10);
+    // Whatever the level's content, its structure must come out right.
+    BaseData::sharedBaseData()->setCurrentLevel(PickLevel());
     GameView* view = GameView::sharedGameView();
     view->InitConfiguration(gameLayer_, page_, top_, effect_);
     BaseDataBoard* b = BaseDataBoard::sharedBaseDataBoard();
     LevelDataPtr level = b->BoardLevelData();
     ASSERT_TRUE(level);
-    ASSERT_EQ(level->getShootBubbleCount(), 34);
+    ASSERT_FALSE(level->getBubbleAtArray().empty());
+    const int shots = level->getShootBubbleCount();
     EXPECT_TRUE(b->getIsPlayingGame());
-    EXPECT_GT(b->getBubbleDictionary()->count(), 60u);
-    EXPECT_EQ(b->getCurrentRow(), 11);
+    int lowest = 0;
     for (const auto& e : b->getBubbleDictionary()->entries()) {
         auto* bubble = static_cast<BaseBubble*>(e.value);
         EXPECT_EQ(e.key, BaseBubble::Key(bubble->getRow(), bubble->getCol()));
         EXPECT_EQ(bubble->getPosition(), Util::sharedUtil()->GetBubbleCCPoint(bubble->getRow(), bubble->getCol()));
+        lowest = std::max(lowest, bubble->getRow());
     }
+    EXPECT_GT(b->getBubbleDictionary()->count(), 0u);
+    EXPECT_EQ(b->getCurrentRow(), lowest + 1);
     int visibleBumpers = 0;
     for (eng::Ref* r : *b->getBumperArray()) visibleBumpers += static_cast<BumperSprite*>(r)->isVisible();
     EXPECT_EQ(visibleBumpers, 2);
-    // Eleven rows: the board scrolls one row up, then the cannon is loaded.
-    EXPECT_EQ(b->getCurrentReadyBubble(), nullptr);
+    // The board scrolls so that at most ten rows hang in view, then the cannon is loaded.
     StepFrames(60);
-    EXPECT_NEAR(page_->getPositionY(), 50.17f, 1e-3);
+    EXPECT_NEAR(page_->getPositionY(), std::max(0, b->getCurrentRow() - 10) * 50.17f, 1e-3);
     BaseBubble* first = b->getCurrentReadyBubble();
     BaseBubble* next = b->getWaiteBubble();
     ASSERT_NE(first, nullptr);
@@ -284,16 +300,38 @@ TEST_F(LevelStartTest, ALevelIsBuiltScrolledIntoViewAndPlaysATurn) {
 
     view->StartGame();
     view->EmissionBubble(Util::sharedUtil()->GetCCPoint(320, 800), 90);
-    EXPECT_EQ(level->getShootBubbleCount(), 33);
+    EXPECT_EQ(level->getShootBubbleCount(), shots == BaseDataBoard::kUnlimitedShots ? shots : shots - 1);
     EXPECT_FALSE(b->getIsExchangeBubble());
     StepFrames(90);
     // The shot is resolved, the waiting bubble has hopped into the cannon and a new one waits.
-    EXPECT_GE(first->getRow(), 0);
+    EXPECT_NE(first->getPosition(), Util::sharedUtil()->GetCCPoint(320, 200) - page_->getPosition());
     EXPECT_EQ(b->getCurrentReadyBubble(), next);
     ASSERT_NE(b->getWaiteBubble(), nullptr);
     EXPECT_NE(b->getWaiteBubble(), next);
     EXPECT_TRUE(b->getIsExchangeBubble());
     EXPECT_EQ(next->getPosition(), Util::sharedUtil()->GetCCPoint(320, 200) - page_->getPosition());
+}
+
+TEST_F(LevelStartTest, TheExtraShotsStartItemPaysOncePerLevel) {
+    BaseData* profile = BaseData::sharedBaseData();
+    profile->LoadGamePropertys();
+    PropertyInfoPtr extra = profile->GetPropertyInfo(102);
+    ASSERT_TRUE(extra);
+    ASSERT_GT(extra->BuyCount, 0);
+    const int number = PickLevel();
+    profile->setCurrentLevel(number);
+    LevelDataPtr plain = profile->GetLevelData(number);
+    ASSERT_TRUE(plain);
+    const int configured = plain->getShootBubbleCount();
+    ASSERT_GT(configured, 0);
+    BaseDataBoard::sharedBaseDataBoard()->StartPropertyFlags[1] = true;
+    GameView::sharedGameView()->InitConfiguration(gameLayer_, page_, top_, effect_);
+    StepFrames(60);
+    LevelDataPtr level = BaseDataBoard::sharedBaseDataBoard()->BoardLevelData();
+    EXPECT_EQ(level->getShootBubbleCount(), configured + extra->BuyCount);
+    // Shots bought during the level reload the cannon: no second bonus.
+    GameView::sharedGameView()->InitShootBubble();
+    EXPECT_EQ(level->getShootBubbleCount(), configured + extra->BuyCount);
 }
 
 }  // namespace

@@ -171,8 +171,22 @@ TEST(ShippedConfig, HoldsEveryItemAndTheTeachingLevels) {
     EXPECT_EQ(query("SELECT count(*) FROM LevelConfig"), "10\n");
     EXPECT_EQ(query("SELECT group_concat(Teach) FROM (SELECT Teach FROM LevelConfig ORDER BY level)"),
               "1,2,11,12,9,13,16,14,15,0\n");
-    // The first lesson fires the 41st cell of level 1.
-    EXPECT_EQ(query("SELECT count(*) >= 4 FROM LevelMap WHERE level=1"), "1\n");
+    // Lesson 1's second screen comes when the shots left reach 29.
+    EXPECT_EQ(query("SELECT ShootBubbleCount > 29 FROM LevelConfig WHERE Teach=1"), "1\n");
+    // Time bubbles only give seconds on timed levels, which have them.
+    const std::string timeCells =
+        "(SELECT level FROM LevelMap WHERE col_0 LIKE '1,_,3' OR col_1 LIKE '1,_,3' OR col_2 LIKE '1,_,3' OR "
+        "col_3 LIKE '1,_,3' OR col_4 LIKE '1,_,3' OR col_5 LIKE '1,_,3' OR col_6 LIKE '1,_,3' OR "
+        "col_7 LIKE '1,_,3' OR col_8 LIKE '1,_,3' OR col_9 LIKE '1,_,3' OR col_10 LIKE '1,_,3')";
+    EXPECT_EQ(query("SELECT count(*) FROM LevelConfig WHERE PassType=2 AND level NOT IN " + timeCells), "0\n");
+    EXPECT_EQ(query("SELECT count(*) FROM LevelConfig WHERE PassType<>2 AND level IN " + timeCells), "0\n");
+    // Stones (level 5), venom (8) and deductions (9) lie in row 9, where their lessons point;
+    // curses of level 6 at (5,2) and (5,7).
+    EXPECT_EQ(query("SELECT level, col_0 || col_2 || col_4 FROM LevelMap WHERE level=5 AND row_id=9"), "5|222\n");
+    EXPECT_EQ(query("SELECT count(*) FROM LevelMap WHERE level IN (8, 9) AND row_id=9 AND "
+                    "(col_1 LIKE '6,%' OR col_0 LIKE '7,%')"),
+              "2\n");
+    EXPECT_EQ(query("SELECT col_2, col_7 FROM LevelMap WHERE level=6 AND row_id=5"), "3|3\n");
     // Lessons point at: ice at (6,1),(6,5),(6,7) of level 3; fog at (7,4) of level 4;
     // blasts at (7,1),(7,5),(7,8) of level 7.
     EXPECT_EQ(query("SELECT col_1 LIKE '1,_,1', col_5 LIKE '1,_,1', col_7 LIKE '1,_,1' FROM LevelMap WHERE level=3 AND row_id=6"),

@@ -37,9 +37,19 @@ TEST_F(Audio, EffectsByNumberAndByName) {
         const char* file;  // "" = nothing plays
     };
     const Case cases[] = {
-        {3, "music/dialog_in.mp3"}, {5, "music/button.mp3"},     {11, "music/uing_heart.mp3"},
-        {14, "music/bomb_bubble.mp3"}, {38, "music/bomb_bubble.mp3"}, {23, "music/unpassLevel.mp3"},
-        {31, "music/readygo.mp3"},  {37, "music/bubble_fall.mp3"}, {0, ""}, {1, ""}, {2, ""}, {39, ""}, {-5, ""},
+        {3, "music/dialog_in.mp3"},        {4, "music/dialog_out.mp3"},       {5, "music/button.mp3"},
+        {6, "music/unhit_bubble.mp3"},     {7, "music/hit_wall.mp3"},         {8, "music/shoot_bubble.mp3"},
+        {9, "music/exchange_bubble.mp3"},  {10, "music/hit_ice.mp3"},         {11, "music/uing_heart.mp3"},
+        {12, "music/hit_venombubble.mp3"}, {13, "music/hit_icebubble.mp3"},   {14, "music/bomb_bubble.mp3"},
+        {15, "music/thunder_bubble.mp3"},  {16, "music/fanner.mp3"},          {17, "music/guardnet.mp3"},
+        {18, "music/blast_bubble.mp3"},    {19, "music/hair_ball_in.mp3"},    {20, "music/hair_ball_out.mp3"},
+        {21, "music/click_property.mp3"},  {22, "music/uplock_level.mp3"},    {23, "music/unpassLevel.mp3"},
+        {24, "music/success.mp3"},         {25, "music/failure.mp3"},         {26, "music/get_star.mp3"},
+        {27, "music/last_bubble.mp3"},     {28, "music/using_shield.mp3"},    {29, "music/ready.mp3"},
+        {30, "music/go.mp3"},              {31, "music/readygo.mp3"},         {32, "music/hair_ball.mp3"},
+        {33, "music/hair_ball.mp3"},       {34, "music/hair_ball.mp3"},       {35, "music/hair_ball.mp3"},
+        {36, "music/hair_ball.mp3"},       {37, "music/bubble_fall.mp3"},     {38, "music/bomb_bubble.mp3"},
+        {0, ""}, {1, ""}, {2, ""}, {39, ""}, {-5, ""},
     };
     for (const Case& c : cases) {
         rec->clear();
@@ -48,14 +58,15 @@ TEST_F(Audio, EffectsByNumberAndByName) {
         if (*c.file) expected.push_back(c.file);
         EXPECT_EQ(rec->playedEffects(), expected) << "SoundType " << c.type;
     }
-    for (int t = 32; t <= 36; ++t) EXPECT_STREQ(AudioEffectManager::EffectFile(t), "music/hair_ball.mp3") << t;
 
     rec->clear();
     audio->PlayComboEffect(9);
     audio->PlayComboEffect(3);
     audio->PlayComboEffect(7);
     audio->PlayComboEffect(8);
+    audio->PlayComboEffect(0);  // no burst, no combo sound
     audio->PlayLightStarEffect(2);
+    audio->PlayLightStarEffect(4);
     EXPECT_EQ(rec->playedEffects(), (std::vector<std::string>{"music/hit_bubble_7.mp3", "music/hit_bubble_3.mp3",
                                                               "music/hit_bubble_7.mp3", "music/hit_bubble_7.mp3",
                                                               "music/light_star2.mp3"}));
@@ -140,21 +151,31 @@ TEST_F(Audio, EveryResumeAfterTheFirstPauseRefreshesLives) {
     EXPECT_EQ(Ops(), std::vector<std::string>{}) << "nothing to pause";
 }
 
-TEST_F(Audio, PreloadGroups) {
-    const size_t sizes[] = {14, 11, 12};
-    const int groups[] = {3, 5, 7};
-    for (int i = 0; i < 3; ++i) {
+TEST_F(Audio, PreloadGroupsInTheirOrder) {
+    using Files = std::vector<std::string>;
+    const std::pair<int, Files> groups[] = {
+        {3,
+         {"music/dialog_in.mp3", "music/dialog_out.mp3", "music/button.mp3", "music/hit_bubble_1.mp3",
+          "music/hit_bubble_2.mp3", "music/hit_bubble_3.mp3", "music/hit_bubble_4.mp3", "music/hit_bubble_5.mp3",
+          "music/unhit_bubble.mp3", "music/hit_wall.mp3", "music/shoot_bubble.mp3", "music/exchange_bubble.mp3",
+          "music/hit_ice.mp3", "music/uing_heart.mp3"}},
+        {5,
+         {"music/hit_venombubble.mp3", "music/hit_icebubble.mp3", "music/bomb_bubble.mp3",
+          "music/thunder_bubble.mp3", "music/fanner.mp3", "music/guardnet.mp3", "music/blast_bubble.mp3",
+          "music/hair_ball_in.mp3", "music/hair_ball_out.mp3", "music/click_property.mp3",
+          "music/light_star1.mp3"}},
+        {7,
+         {"music/light_star2.mp3", "music/light_star3.mp3", "music/uplock_level.mp3", "music/unpassLevel.mp3",
+          "music/success.mp3", "music/failure.mp3", "music/get_star.mp3", "music/last_bubble.mp3",
+          "music/using_shield.mp3", "music/hair_ball.mp3", "music/bubble_fall.mp3", "music/bomb_bubble.mp3"}},
+        {0, {}}, {1, {}}, {2, {}}, {4, {}}, {6, {}}, {8, {}},
+    };
+    for (const auto& [group, files] : groups) {
         rec->clear();
-        audio->LoadAudioResources(groups[i]);
-        EXPECT_EQ(rec->events().size(), sizes[i]) << "group " << groups[i];
-        for (const auto& e : rec->events()) EXPECT_EQ(e.op, "preload");
-    }
-    EXPECT_EQ(rec->events().front().path, "music/light_star2.mp3");
-    EXPECT_EQ(rec->events().back().path, "music/bomb_bubble.mp3");
-    for (int g : {0, 1, 2, 4, 6, 8}) {
-        rec->clear();
-        audio->LoadAudioResources(g);
-        EXPECT_TRUE(rec->events().empty()) << "group " << g;
+        audio->LoadAudioResources(group);
+        Files expected;
+        for (const auto& f : files) expected.push_back("preload " + f);
+        EXPECT_EQ(Ops(), expected) << "group " << group;
     }
 }
 

@@ -64,6 +64,12 @@ TEST_F(SheetRegistry, ASheetThatFailsToLoadIsNotRegistered) {
     model->LoadResource("game/registered_by_hand.plist");
     EXPECT_TRUE(model->CheckResourceLoad("game/registered_by_hand.plist"));
     EXPECT_FALSE(model->CheckResourceLoad(nullptr));
+
+    // The registry keeps its own copy of the name, not the caller's buffer.
+    char name[] = "game/from_a_buffer.plist";
+    model->LoadResource(name);
+    name[0] = 'X';
+    EXPECT_TRUE(model->CheckResourceLoad("game/from_a_buffer.plist"));
 }
 
 }  // namespace

@@ -12,13 +12,20 @@
 
 namespace {
 
+// Handlers are autoreleased; without a running director the tests end the "frame" themselves.
+void EndFrame() { eng::AutoreleasePool::getInstance()->drain(); }
+
 // Keys of a parsed document, each with its text, in table order.
 std::vector<std::pair<std::string, std::string>> Parse(const std::string& xml) {
     std::vector<std::pair<std::string, std::string>> out;
     StringParaseXml* handler = StringParaseXml::parseWithData(xml, "test.xml");
-    if (!handler) return {{"<null>", ""}};
+    if (!handler) {
+        EndFrame();
+        return {{"<null>", ""}};
+    }
     for (const auto& e : handler->getTable()->entries())
         out.emplace_back(e.key, static_cast<eng::RefString*>(e.value)->getString());
+    EndFrame();
     return out;
 }
 
@@ -53,6 +60,7 @@ TEST(StringFile, ReadsKeysFromChildAttributesOnly) {
 TEST(StringFile, BrokenOrMissingFileGivesNoTable) {
     EXPECT_EQ(StringParaseXml::parseWithData("<resources><string a=\"1\"></resources>", "broken.xml"), nullptr);
     EXPECT_EQ(StringParaseXml::parseWithFile("/nonexistent/strings.xml"), nullptr);
+    EndFrame();
 }
 
 class DataModelStrings : public ::testing::Test {
@@ -64,6 +72,7 @@ protected:
     }
     void TearDown() override {
         DataModel::ResetForTest();
+        EndFrame();
         DataModel::SetLanguage("zh");
         eng::FileUtils::resetInstance();
     }
@@ -145,9 +154,10 @@ std::map<std::string, std::string> LoadTable(const std::string& lang) {
     std::map<std::string, std::string> out;
     std::string path = std::string(BUBBLES_ASSET_DIR) + "/" + DataModel::StringFileFor(lang);
     StringParaseXml* handler = StringParaseXml::parseWithFile(path);
-    if (!handler) return out;
-    for (const auto& e : handler->getTable()->entries())
-        out[e.key] = static_cast<eng::RefString*>(e.value)->getString();
+    if (handler)
+        for (const auto& e : handler->getTable()->entries())
+            out[e.key] = static_cast<eng::RefString*>(e.value)->getString();
+    EndFrame();
     return out;
 }
 

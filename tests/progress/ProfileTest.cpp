@@ -136,6 +136,7 @@ TEST_F(Profile, SaveDeletedWhileRunningIsWrittenBackFromMemory) {
         {"write", [](BaseData* d) { d->ReduceAndSaveHealthData(); }, "8|4\n"},
         {"reload", [](BaseData* d) { d->LoadUserInfo(); }, "8|5\n"},
         {"stars", [](BaseData* d) { EXPECT_EQ(d->GetUnLevelLock(21), -1); }, "8|5\n"},
+        {"results", [](BaseData* d) { d->LoadUserLevelDatas(); }, "8|5\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.first);

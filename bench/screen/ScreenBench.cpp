@@ -1,0 +1,99 @@
+// Cost of playing on the game screen: level 1 opened over a map with the
+// generated art in a headless 640 x 960 window, then
+//   - one aiming move: the finger sweeps across the cone, each move retracing
+//     the dotted line against the board and placing its dots;
+//   - one whole frame: input, scheduler, actions and the software draw.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "board/Util.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Layer.h"
+#include "engine/Log.h"
+#include "engine/SpriteFrame.h"
+#include "engine/Texture2D.h"
+#include "engine/Touch.h"
+#include "engine/headless/HeadlessBackend.h"
+#include "gameplay/GameControl.h"
+#include "gameplay/GameLayerDialog.h"
+#include "media/DataModel.h"
+#include "progress/BaseData.h"
+#include "ui/BaseLayer.h"
+#include "ui/DialogFactory.h"
+
+namespace {
+
+// Builds the screen once for the whole run; false when the art is missing.
+bool OpenLevelOne() {
+    static bool opened = false, ok = false;
+    if (opened) return ok;
+    opened = true;
+    eng::SetLogQuiet(true);
+    std::string error;
+    auto backend = eng::HeadlessBackend::create(640, 960, "", error);
+    if (!backend) return false;
+    eng::Director* director = eng::Director::getInstance();
+    director->setBackend(std::move(backend));
+    char dir[] = "/tmp/bench_screen_XXXXXX";
+    if (!mkdtemp(dir)) return false;
+    eng::FileUtils* files = eng::FileUtils::getInstance();
+    files->setSearchPaths({std::string(BUBBLES_BENCH_ASSET_DIR) + "/"});
+    files->setWritablePath(std::string(dir) + "/");
+    eng::TextureCache::setImageUnscramble(true);
+    for (const char* sheet : {"game/bubble.plist", "game/game.plist", "game/game_up.plist", "game/game_down.plist"})
+        DataModel::sharedDataModel()->LoadPlist(sheet);
+    for (const char* anim : {"game/anim/bubble_animations.plist", "game/anim/container_animations.plist",
+                             "game/anim/cat_animations.plist"})
+        eng::AnimationCache::getInstance()->addAnimationsWithFile(anim);
+    eng::Scene* scene = eng::Scene::create();
+    director->runWithScene(scene);
+    Util::sharedUtil()->InitData();
+    BaseData::sharedBaseData()->setCurrentLevel(1);
+    BaseLayer* map = BaseLayer::create();
+    scene->addChild(map);
+    DialogFactory::GetInstance()->ShowGameLayerDialog(map);
+    director->mainLoop(90);
+    GameLayerDialog* screen = DialogFactory::GetInstance()->getGameLayerDialog();
+    ok = screen && screen->getLevelStarted();
+    return ok;
+}
+
+void BM_AimMove(benchmark::State& state) {
+    if (!OpenLevelOne()) {
+        state.SkipWithError("level 1 could not be opened (are the assets built?)");
+        return;
+    }
+    GameControl* control = GameControl::sharedGameControl();
+    eng::Touch touch;
+    touch.location = touch.startLocation = touch.previousLocation = eng::Vec2(100, 600);
+    control->ccTouchBegan(&touch);
+    float x = 100;
+    float step = 7;
+    for (auto _ : state) {
+        x += step;
+        if (x > 540 || x < 100) step = -step;
+        touch.previousLocation = touch.location;
+        touch.location = eng::Vec2(x, 600);
+        control->ccTouchMoved(&touch);
+    }
+    state.SetLabel(control->getAimValid() ? "aim valid" : "aim outside the cone");
+}
+BENCHMARK(BM_AimMove);
+
+void BM_GameScreenFrame(benchmark::State& state) {
+    if (!OpenLevelOne()) {
+        state.SkipWithError("level 1 could not be opened (are the assets built?)");
+        return;
+    }
+    eng::Director* director = eng::Director::getInstance();
+    for (auto _ : state) director->mainLoop(1);
+}
+BENCHMARK(BM_GameScreenFrame)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
