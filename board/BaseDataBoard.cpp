@@ -611,6 +611,9 @@ bool BaseDataBoard::SavePassLevelData() {
     BaseDao* dao = BaseDao::instance();
     const int level = profile->getCurrentLevel();
     bool saved = true;
+    // One connection and one commit for the whole pass: the result, the pass
+    // count and the frontier land together or not at all.
+    BaseDao::WriteBatch batch(*dao);
     UserLevelInfoPtr info = profile->GetUserLevleInfo(level);
     if (info) {
         info->PassCount += 1;

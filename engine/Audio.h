@@ -32,8 +32,12 @@ struct AudioEvent {
     bool loop = false;
 };
 
+// Keeps the most recent kMaxEvents requests: a long headless run (the bot plays
+// thousands of levels) must not grow without bound.
 class RecordingAudio : public AudioBackend {
 public:
+    static constexpr size_t kMaxEvents = 50000;
+
     void playBackgroundMusic(const std::string& path, bool loop) override;
     void stopBackgroundMusic(bool releaseData) override;
     void pauseBackgroundMusic() override;
@@ -54,6 +58,8 @@ public:
     std::vector<std::string> playedEffects() const;  // paths of every playEffect, in order
 
 private:
+    void Record(AudioEvent event);
+
     std::vector<AudioEvent> events_;
     std::string musicState_ = "stopped";
     std::string music_;

@@ -2,42 +2,48 @@
 
 namespace eng {
 
+void RecordingAudio::Record(AudioEvent event) {
+    // Dropping the older half at once keeps recording amortised constant time.
+    if (events_.size() >= kMaxEvents) events_.erase(events_.begin(), events_.begin() + kMaxEvents / 2);
+    events_.push_back(std::move(event));
+}
+
 void RecordingAudio::playBackgroundMusic(const std::string& path, bool loop) {
-    events_.push_back({"playMusic", path, loop});
+    Record(AudioEvent{"playMusic", path, loop});
     music_ = path;
     musicState_ = "playing";
 }
 
 void RecordingAudio::stopBackgroundMusic(bool releaseData) {
-    events_.push_back({"stopMusic", releaseData ? "release" : "", false});
+    Record(AudioEvent{"stopMusic", releaseData ? "release" : "", false});
     musicState_ = "stopped";
     if (releaseData) music_.clear();
 }
 
 void RecordingAudio::pauseBackgroundMusic() {
-    events_.push_back({"pauseMusic", "", false});
+    Record(AudioEvent{"pauseMusic", "", false});
     // Like a real mixer: only a playing tune can be paused.
     if (musicState_ == "playing") musicState_ = "paused";
 }
 
 void RecordingAudio::resumeBackgroundMusic() {
-    events_.push_back({"resumeMusic", "", false});
+    Record(AudioEvent{"resumeMusic", "", false});
     if (musicState_ == "paused") musicState_ = "playing";
 }
 
 bool RecordingAudio::isBackgroundMusicPlaying() const { return musicState_ == "playing"; }
 
-void RecordingAudio::preloadEffect(const std::string& path) { events_.push_back({"preload", path, false}); }
+void RecordingAudio::preloadEffect(const std::string& path) { Record(AudioEvent{"preload", path, false}); }
 
 unsigned int RecordingAudio::playEffect(const std::string& path, bool loop) {
-    events_.push_back({"playEffect", path, loop});
+    Record(AudioEvent{"playEffect", path, loop});
     return nextId_++;
 }
 
-void RecordingAudio::stopAllEffects() { events_.push_back({"stopAllEffects", "", false}); }
-void RecordingAudio::pauseAllEffects() { events_.push_back({"pauseAllEffects", "", false}); }
-void RecordingAudio::resumeAllEffects() { events_.push_back({"resumeAllEffects", "", false}); }
-void RecordingAudio::unloadEffect(const std::string& path) { events_.push_back({"unloadEffect", path, false}); }
+void RecordingAudio::stopAllEffects() { Record(AudioEvent{"stopAllEffects", "", false}); }
+void RecordingAudio::pauseAllEffects() { Record(AudioEvent{"pauseAllEffects", "", false}); }
+void RecordingAudio::resumeAllEffects() { Record(AudioEvent{"resumeAllEffects", "", false}); }
+void RecordingAudio::unloadEffect(const std::string& path) { Record(AudioEvent{"unloadEffect", path, false}); }
 
 std::vector<std::string> RecordingAudio::playedEffects() const {
     std::vector<std::string> out;

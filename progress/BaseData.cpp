@@ -32,7 +32,6 @@ BaseData::BaseData() {
     BaseDao* dao = BaseDao::instance();
     settingData_ = dao->QuerySetting();
     dao->SetRecreatedHandler([this] { RestoreProfileToDisk(); });
-    // Board half: its containers are made here (board/BaseDataBoard.cpp).
 }
 
 int BaseData::LoadUserInfo() {

@@ -4,14 +4,14 @@
 // being played and the rules of progress and lives. Writes go to the database
 // first, then to the record here, so screens only ever read BaseData.
 //
-// The class has two halves: the profile half declared first (progress/), and
-// the board half (the bubbles of the level being played and its counters), whose
-// fields and operations follow in the marked section and live in
-// board/BaseDataBoard.cpp.
+// The class has two halves: the board half (the bubbles of the level being
+// played, its counters and the rules that act on them) is the base class
+// BaseDataBoard in board/, and the profile half is declared here.
+#include "board/BaseDataBoard.h"
 #include "data/ConfigRecords.h"
 #include "data/UserRecords.h"
 
-class BaseData {
+class BaseData : public BaseDataBoard {
 public:
     // Created on first call: reads the settings row (and so makes both database
     // files) and sets up the board half.
@@ -19,7 +19,7 @@ public:
     // Tests: forget the singleton; the next call starts from first use again.
     static void ResetForTest();
 
-    virtual ~BaseData() = default;
+    ~BaseData() override = default;
 
     // ---- Profile records (setters store what they are given) ----
     virtual DBUserInfoPtr getUserInfo() const { return userInfo_; }
@@ -82,9 +82,6 @@ public:
     void SetMusic(int v);
     int GetSound() const;
     void SetSound(int v);
-
-    // ==== Board half: fields and operations of the level being played ====
-    // (declared here, defined in board/BaseDataBoard.cpp)
 
 protected:
     BaseData();

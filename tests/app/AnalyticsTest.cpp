@@ -112,8 +112,12 @@ TEST(AnalyticsNames, ItemNamesAndUseValues) {
         const char* name;
         int value;
     };
-    const Case cases[] = {{1, "sm", 0},    {3, "jczz", 0}, {4, "lx", 15},    {7, "ldpp", 20}, {9, "wyj", 5},
-                          {13, "bhw", 10}, {102, "ewpp2", 0}, {104, "mfzf", 15}, {200, "", 0},   {0, "", 0}};
+    const Case cases[] = {
+        {1, "sm", 0},     {2, "ewpp", 0},   {3, "jczz", 0},    {4, "lx", 15},     {5, "chpp", 10},
+        {6, "zdpp", 15},  {7, "ldpp", 20},  {8, "bhz", 10},    {9, "wyj", 5},     {10, "cbj", 15},
+        {11, "dfs", 15},  {12, "zfd", 10},  {13, "bhw", 10},   {101, "jsmq", 0},  {102, "ewpp2", 0},
+        {103, "xymq", 0}, {104, "mfzf", 15}, {200, "", 0},     {0, "", 0},        {14, "", 0},
+    };
     for (const Case& c : cases) {
         EXPECT_STREQ(UmengUtil::ItemName(c.id), c.name) << c.id;
         EXPECT_EQ(UmengUtil::UseValue(c.id), c.value) << c.id;

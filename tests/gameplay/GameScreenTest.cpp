@@ -116,7 +116,9 @@ TEST_F(GameScreenTest, ADragAimsTheCannonAndLiftingFires) {
     OpenLevel();
     GameControl* control = GameControl::sharedGameControl();
     ASSERT_TRUE(control->getIsCouldClick());
-    BaseBubble* shot = Board()->getCurrentReadyBubble();
+    // Held: a shot that bursts a group leaves the board.
+    eng::RefPtr<BaseBubble> shot(Board()->getCurrentReadyBubble());
+    const eng::Vec2 cannon = shot->getPosition();
     const int shotsBefore = BaseData::sharedBaseData()->getLevelData()->getShootBubbleCount();
     Drag(200, 600, 260, 650, 10);
     EXPECT_EQ(Played("music/shoot_bubble.mp3"), 1);
@@ -124,7 +126,8 @@ TEST_F(GameScreenTest, ADragAimsTheCannonAndLiftingFires) {
     EXPECT_EQ(BaseData::sharedBaseData()->getLevelData()->getShootBubbleCount(), shotsBefore - 1);
     EXPECT_NE(Board()->getCurrentReadyBubble(), nullptr);
     StepFrames(240);
-    EXPECT_GE(shot->getRow(), 0) << "the shot came to rest on the board";
+    EXPECT_GT(shot->getPosition().distance(cannon), 100) << "the shot left the cannon for the board";
+    EXPECT_TRUE(shot->getRow() >= 0 || !shot->getParent()) << "and came to rest there or burst";
     EXPECT_TRUE(control->getIsCouldClick()) << "the next turn is open";
 }
 

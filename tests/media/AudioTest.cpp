@@ -179,6 +179,22 @@ TEST_F(Audio, PreloadGroupsInTheirOrder) {
     }
 }
 
+// The headless recorder serves whole bot runs: it must stay bounded and keep the latest requests.
+TEST(RecordingAudioLog, KeepsTheMostRecentRequestsOnly) {
+    eng::RecordingAudio rec;
+    rec.playBackgroundMusic("music/level.mp3", true);
+    const size_t n = eng::RecordingAudio::kMaxEvents * 2 + 7;
+    for (size_t i = 0; i < n; ++i) rec.playEffect("e" + std::to_string(i), false);
+    EXPECT_LE(rec.events().size(), eng::RecordingAudio::kMaxEvents);
+    EXPECT_GE(rec.events().size(), eng::RecordingAudio::kMaxEvents / 2);
+    EXPECT_EQ(rec.events().back().path, "e" + std::to_string(n - 1));
+    const auto& events = rec.events();
+    const size_t first = n - events.size();
+    for (size_t i = 0; i < events.size(); i += 997) EXPECT_EQ(events[i].path, "e" + std::to_string(first + i));
+    EXPECT_EQ(rec.musicState(), "playing") << "the state outlives the log";
+    EXPECT_EQ(rec.currentMusic(), "music/level.mp3");
+}
+
 // A name in the manager that the asset build does not produce is a sound that
 // never plays; catch it here rather than by ear.
 TEST(AudioAssets, EveryFileTheManagerNamesIsBuilt) {

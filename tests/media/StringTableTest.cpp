@@ -174,12 +174,24 @@ TEST(GameStringTables, EveryKeyHasATextInBothLanguagesWithTheSameFormat) {
     for (auto& [k, v] : zh) zhKeys.insert(k);
     for (auto& [k, v] : en) enKeys.insert(k);
     EXPECT_EQ(zhKeys, enKeys);
-    // A text is a printf format its caller fills: both languages must take the same arguments.
-    for (auto& [key, text] : zh) EXPECT_EQ(Conversions(text), Conversions(en[key])) << key;
-    EXPECT_EQ(Conversions(zh["buy_property_no_diamong"]), (std::vector<std::string>{"g", "s", "g"}));
-    EXPECT_EQ(Conversions(zh["buy_property_success"]), (std::vector<std::string>{"s", "g"}));
-    EXPECT_EQ(Conversions(zh["buy_unlock_info"]), (std::vector<std::string>{"d", "d"}));
-    EXPECT_EQ(Conversions(zh["vacant_info"]), (std::vector<std::string>{"d"}));
+    // A text that its caller fills must take exactly the caller's arguments; every
+    // other text is shown as it stands and must hold no conversion at all.
+    const std::map<std::string, std::vector<std::string>> filled = {
+        {"vacant_info", {"d"}},
+        {"lianji_count", {"d"}},
+        {"buy_unlock_info", {"d", "d"}},
+        {"buy_property_failure", {"s"}},
+        {"buy_property_no_diamong", {"g", "s", "g"}},
+        {"buy_property_success", {"s", "g"}},
+        {"login_reward_info_2", {"d"}},
+    };
+    for (const auto* table : {&zh, &en}) {
+        for (const auto& [key, text] : *table) {
+            auto it = filled.find(key);
+            EXPECT_EQ(Conversions(text), it == filled.end() ? std::vector<std::string>{} : it->second)
+                << (table == &zh ? "zh " : "en ") << key << " = " << text;
+        }
+    }
 }
 
 TEST(GameStringTables, ChineseTableIsChinese) {

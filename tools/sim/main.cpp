@@ -1,6 +1,7 @@
-// bubbles-sim --levels 1-120 --runs K --seed S [--json] [--assets DIR]
+// bubbles-sim --levels 1-120 --runs K --seed S [--json] [--trace] [--assets DIR]
 // Plays each level K times with the bot and prints, per level, the pass rate,
-// the mean score and stars, and the shots fired.
+// the mean score and stars, and the shots fired; --trace adds one line per run
+// on stderr with why the bot stopped.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,7 +16,7 @@
 namespace {
 
 void Usage() {
-    std::fprintf(stderr, "usage: bubbles-sim [--levels A-B] [--runs K] [--seed S] [--json] [--assets DIR]\n");
+    std::fprintf(stderr, "usage: bubbles-sim [--levels A-B] [--runs K] [--seed S] [--json] [--trace] [--assets DIR]\n");
 }
 
 bool ParseRange(const char* text, int& from, int& to) {
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
     int from = 1, to = 120, runs = 3;
     long seed = 1;
     bool json = false;
+    bool trace = false;
 #ifdef BUBBLES_ASSET_DIR
     std::string assets = BUBBLES_ASSET_DIR;
 #else
@@ -57,6 +59,8 @@ int main(int argc, char** argv) {
             assets = argv[++i];
         } else if (!std::strcmp(argv[i], "--json")) {
             json = true;
+        } else if (!std::strcmp(argv[i], "--trace")) {
+            trace = true;
         } else {
             Usage();
             return 2;
@@ -88,7 +92,7 @@ int main(int argc, char** argv) {
             GameClock::AdvanceForTest(1000);
             RunResult res = bot.PlayLevel(level);
             if (!res.played) break;
-            if (std::getenv("BUBBLES_SIM_TRACE"))
+            if (trace)
                 std::fprintf(stderr, "level %d run %d: %s score %.0f stars %d fired %d left %d (%s)\n", level, r + 1,
                              res.passed ? "passed" : "failed", res.score, res.stars, res.shotsFired, res.shotsLeft,
                              res.ended);
