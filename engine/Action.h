@@ -5,6 +5,7 @@
 // exact end value on the frame its duration runs out, and the surplus time of
 // that frame carries into the next action of a sequence.
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/Ref.h"
@@ -229,8 +230,10 @@ private:
     // In the order targets got their first action; dead elements are freed
     // after the step that killed them.
     std::vector<Element*> elements_;
+    std::unordered_map<const Node*, Element*> live_;  // the elements not dead, by target
     bool updating_ = false;
     Element* find(const Node* target) const;
+    void markDead(Element* e);
     void killElement(Element* e);
     void purge();
 };

@@ -25,10 +25,17 @@ ActionManager::~ActionManager() {
     purge();
 }
 
+// Every call of the action API looks its target up, so the lookup is a hash,
+// not a walk over every node that has actions (a burst can start hundreds).
 ActionManager::Element* ActionManager::find(const Node* target) const {
-    for (Element* e : elements_)
-        if (!e->dead && e->target == target) return e;
-    return nullptr;
+    auto it = live_.find(target);
+    return it == live_.end() ? nullptr : it->second;
+}
+
+void ActionManager::markDead(Element* e) {
+    if (e->dead) return;
+    e->dead = true;
+    live_.erase(e->target);
 }
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
@@ -41,6 +48,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         e->paused = paused;
         target->retain();
         elements_.push_back(e);
+        live_[target] = e;
     }
     assert(!Holds(e->actions, action) && "the action already runs on this target");
     if (Holds(e->actions, action)) return;
@@ -52,7 +60,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
 // Takes the element out of service. Its target is let go last, because that
 // may destroy the node, whose destructor calls back into this manager.
 void ActionManager::killElement(Element* e) {
-    e->dead = true;
+    markDead(e);
     Node* target = e->target;
     if (!updating_) {
         elements_.erase(std::remove(elements_.begin(), elements_.end(), e), elements_.end());
@@ -78,7 +86,7 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
     if (!e) return;
     std::vector<Action*> actions;
     actions.swap(e->actions);
-    e->dead = true;  // no new lookups find it while the actions stop
+    markDead(e);  // no new lookups find it while the actions stop
     for (Action* a : actions)
         if (a->getTarget()) a->stop();
     for (Action* a : actions) a->release();

@@ -1,5 +1,6 @@
 // The string table: how the file is read, and the game's own tables.
 #include <gtest/gtest.h>
+#include <sqlcipher/sqlite3.h>
 
 #include <map>
 #include <regex>
@@ -191,6 +192,33 @@ TEST(GameStringTables, EveryKeyHasATextInBothLanguagesWithTheSameFormat) {
             EXPECT_EQ(Conversions(text), it == filled.end() ? std::vector<std::string>{} : it->second)
                 << (table == &zh ? "zh " : "en ") << key << " = " << text;
         }
+    }
+}
+
+// The item names and descriptions are keyed by the configuration database the
+// game ships, so a key renamed there must show up here.
+TEST(GameStringTables, EveryConfiguredItemHasItsNameAndDescription) {
+    const std::string db = std::string(BUBBLES_ASSET_DIR) + "/kqgame3config.db";
+    sqlite3* conn = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(db.c_str(), &conn, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK) << db;
+    sqlite3_stmt* stmt = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(conn, "SELECT ID, NameKey, AffectKey FROM Property", -1, &stmt, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(conn);
+    std::vector<std::pair<int, std::string>> keys;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        for (int col : {1, 2}) {
+            const auto* text = sqlite3_column_text(stmt, col);
+            keys.emplace_back(sqlite3_column_int(stmt, 0), text ? reinterpret_cast<const char*>(text) : "");
+        }
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(conn);
+    ASSERT_EQ(keys.size(), 2u * 18) << "items 1-13, 101-104 and 200";
+    auto zh = LoadTable("zh");
+    auto en = LoadTable("en");
+    for (const auto& [id, key] : keys) {
+        EXPECT_FALSE(zh[key].empty()) << "item " << id << ": zh lacks '" << key << "'";
+        EXPECT_FALSE(en[key].empty()) << "item " << id << ": en lacks '" << key << "'";
     }
 }
 
