@@ -112,7 +112,8 @@ TEST_F(DataModelStrings, FormattedKeysAreLookedUp) {
 
 // ---- The game's tables ----
 
-// Every key the screens, rules and tutorial look up.
+// Every key the screens, rules and tutorial look up (the item keys come from the
+// configuration database, below).
 std::vector<std::string> GameKeys() {
     std::vector<std::string> keys = {
         "vacant_info", "lianji_count", "property_using", "diamond_buy_qian", "diamond_buy_wan",
@@ -135,10 +136,6 @@ std::vector<std::string> GameKeys() {
     add("about_info_", 1, 12);
     add("customerservice_info_", 1, 6);
     add("teach_info_property_", 4, 13);
-    for (int id : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 101, 102, 103, 104, 200}) {
-        keys.push_back("property_name_" + std::to_string(id));
-        keys.push_back("property_affect_" + std::to_string(id));
-    }
     return keys;
 }
 
