@@ -79,6 +79,17 @@ const Option kOptions[] = {
      [](CommandLine& c, const std::string& v, std::string& m) { return NonEmpty("--export-save", c.exportSave = v, m); }},
     {"--import-save", true,
      [](CommandLine& c, const std::string& v, std::string& m) { return NonEmpty("--import-save", c.importSave = v, m); }},
+    {"--level", true,
+     [](CommandLine& c, const std::string& v, std::string& m) {
+         long n = 0;
+         if (!ParseLong(v, n) || n <= 0 || n > INT_MAX) {
+             m = "bubbles: --level expects a level number (1 or more), got '" + v + "'";
+             return false;
+         }
+         c.level = int(n);
+         return true;
+     }},
+    {"--colour-blind", false, [](CommandLine& c, const std::string&, std::string&) { return c.colourBlind = true; }},
     // Later options go here.
 };
 
@@ -142,6 +153,8 @@ std::string UsageText() {
            "  --assets DIR          read the game's assets from DIR\n"
            "  --lang zh|en          language of the texts (default: Chinese unless the locale is English)\n"
            "  --mute                start with music and sound off\n"
+           "  --level N             open level N's game screen at once\n"
+           "  --colour-blind        switch the colour-blind symbols on or off (the choice is kept)\n"
            "  --export-save FILE    write the whole save (profile, levels, props, settings) as JSON, then exit\n"
            "  --import-save FILE    check a JSON save and replace the current save with it, then exit\n"
            "  --help                show this text\n"

@@ -20,8 +20,10 @@ struct CommandLine {
     bool version = false;
     std::string exportSave;    // write the save as JSON to this file, then exit
     std::string importSave;    // replace the save with this JSON file, then exit
-    // Room for later options (--level N, --colour-blind): add the field here and
-    // the option to the table in CommandLine.cpp.
+    int level = 0;             // open this level's game screen at once (0: the start screen)
+    bool colourBlind = false;  // flip the stored colour-blind setting
+    // Room for later options: add the field here and the option to the table in
+    // CommandLine.cpp.
 };
 
 struct ParseResult {

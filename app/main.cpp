@@ -11,13 +11,15 @@
 #include "app/CommandLine.h"
 #include "app/PlatformUtil.h"
 #include "app/UmengUtil.h"
+#include "data/SaveTransfer.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/headless/HeadlessBackend.h"
 #include "engine/sdl/SdlWindowBackend.h"
-#include "data/SaveTransfer.h"
+#include "gameplay/OpenLevel.h"
 #include "media/DataModel.h"
+#include "progress/Preferences.h"
 
 #ifndef BUBBLES_ASSET_DIR
 #define BUBBLES_ASSET_DIR ""
@@ -76,6 +78,10 @@ int main(int argc, char** argv) {
     DataModel::SetLanguage(
         ChooseLanguage(cmd.lang, std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG")));
     PlatformUtil::SetHost(CreateDesktopPlatformHost(cmd.mute));
+    if (cmd.colourBlind) {
+        bool on = Preferences::sharedPreferences()->ToggleColourBlind();
+        std::printf("colour-blind symbols %s\n", on ? "on" : "off");
+    }
 
     std::unique_ptr<eng::Backend> view;
     if (cmd.headless) {
@@ -95,6 +101,15 @@ int main(int argc, char** argv) {
     director->setLifecycleHandlers([&app] { app.applicationDidEnterBackground(); },
                                    [&app] { app.applicationWillEnterForeground(); });
     app.applicationDidFinishLaunching();
+    if (cmd.level > 0) {
+        std::string error;
+        if (!OpenLevelDirectly(cmd.level, error)) {
+            Fail("bubbles: " + error);
+            eng::Director::resetInstance();
+            eng::AudioEngine::reset();
+            return 1;
+        }
+    }
     director->mainLoop(cmd.frames);
 
     int rc = 0;

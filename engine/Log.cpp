@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <mutex>
 #include <vector>
 
 namespace eng {
@@ -33,6 +34,9 @@ void Log(const char* format, ...) {
     // Many messages already end in a newline; the sink gets the text without it.
     std::string text = line;
     while (!text.empty() && text.back() == '\n') text.pop_back();
+    // Image decoding may log from helper threads.
+    static std::mutex lock;
+    std::lock_guard<std::mutex> hold(lock);
     if (Sink()) Sink()(text);
     if (!Quiet()) std::fprintf(stderr, "%s\n", text.c_str());
 }

@@ -41,6 +41,10 @@ TEST(CommandLineParse, BadArgumentsGiveOneMessageAndUsageExit) {
         {{"--data-dir="}, "--data-dir needs a non-empty value"},
         {{"--script", "in.txt"}, "--script only works with --headless"},
         {{"--screenshot", "x.png"}, "--screenshot only works with --headless"},
+        {{"--level", "0"}, "--level expects a level number (1 or more), got '0'"},
+        {{"--level", "two"}, "got 'two'"},
+        {{"--colour-blind=yes"}, "--colour-blind takes no value"},
+        {{"--export-save", "a", "--import-save", "b"}, "cannot be used together"},
     };
     for (const Case& c : cases) {
         CommandLine cmd;
@@ -69,8 +73,13 @@ TEST(CommandLineParse, GoodArgumentLists) {
     EXPECT_EQ(cmd.assetsDir, "a");
     EXPECT_TRUE(cmd.mute);
 
+    ASSERT_TRUE(Parse({"--level", "12", "--colour-blind"}, cmd).ok());
+    EXPECT_EQ(cmd.level, 12);
+    EXPECT_TRUE(cmd.colourBlind);
+
     ASSERT_TRUE(Parse({}, cmd).ok());
     EXPECT_FALSE(cmd.headless);
+    EXPECT_EQ(cmd.level, 0);
     EXPECT_EQ(cmd.frames, 0u);
     EXPECT_FALSE(cmd.hasSeed);
 
@@ -242,4 +251,21 @@ TEST(GameBinary, SaveExportAndImportKeepTheProfileAndRefuseBadFiles) {
     ASSERT_EQ(RunGame("--export-save " + dir.file("d.json") + data).exitCode, 0);
     EXPECT_EQ(testsupport::ReadFile(dir.file("d.json")), edited);
     EXPECT_EQ(RunGame("--export-save x --import-save y").exitCode, 2);
+}
+
+TEST(GameBinary, LevelFlagOpensTheGameScreenAndColourBlindFlagIsKept) {
+    testsupport::TempDir dir;
+    const std::string data = " --data-dir " + dir.path() + "data";
+    GameRun open = RunGame("--headless --frames 30 --level 2" + data);
+    EXPECT_EQ(open.exitCode, 0) << open.err;
+    GameRun none = RunGame("--headless --frames 30 --level 4000" + data);
+    EXPECT_EQ(none.exitCode, 1);
+    EXPECT_NE(none.err.find("no level 4000"), std::string::npos) << none.err;
+
+    GameRun on = RunGame("--headless --frames 1 --colour-blind" + data);
+    ASSERT_EQ(on.exitCode, 0) << on.err;
+    EXPECT_NE(on.out.find("on"), std::string::npos) << on.out;
+    EXPECT_NE(testsupport::ReadFile(dir.path() + "data/preferences.txt").find("colour_blind=1"), std::string::npos);
+    GameRun off = RunGame("--headless --frames 1 --colour-blind" + data);
+    EXPECT_NE(off.out.find("off"), std::string::npos) << off.out;
 }

@@ -97,8 +97,11 @@ TEST(Packer, RotatedFramesAreStoredAQuarterTurnClockwise)
     EXPECT_EQ(wide.offsetY, 0);
 
     SDL_RWops* rw = SDL_RWFromConstMem(sheet.png.data(), static_cast<int>(sheet.png.size()));
-    Surface img(SDL_ConvertSurfaceFormat(IMG_LoadPNG_RW(rw), SDL_PIXELFORMAT_RGBA32, 0));
+    SDL_Surface* decoded = IMG_LoadPNG_RW(rw);
     SDL_RWclose(rw);
+    ASSERT_NE(decoded, nullptr);
+    Surface img(SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0));
+    SDL_FreeSurface(decoded);
     ASSERT_TRUE(img);
     auto px = [&](int x, int y) {
         const uint8_t* p = static_cast<const uint8_t*>(img->pixels) + y * img->pitch + x * 4;

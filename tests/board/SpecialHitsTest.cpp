@@ -32,7 +32,8 @@ protected:
 TEST_F(SpecialHitsTest, BombClearsEveryNeighbourWhateverItIs) {
     Build({"2 2 2 2 2 2 2 2 2 2 2",
            " 1 1,2,1 . 3,0 1,4,2"});
-    BaseBubble* bomb = Land(4, 0, 1, 2);
+    // Held here: the bomb frees itself at the end of its explosion.
+    eng::RefPtr<BaseBubble> bomb = Land(4, 0, 1, 2);
     // Frozen (1, 1), cursed (1, 3) and the two above: each removed and paid once.
     for (auto [r, c] : {std::pair{1, 1}, {1, 3}, {0, 2}, {0, 3}}) EXPECT_EQ(At(r, c), nullptr) << r << "," << c;
     EXPECT_NE(At(1, 0), nullptr);

@@ -38,6 +38,7 @@ void Rainbow(cairo_t* cr)
     AddStop(shade, 1, Color(0, 0, 0, 0.35));
     cairo_set_source(cr, shade);
     cairo_paint(cr);
+    cairo_pattern_destroy(shade);
     cairo_restore(cr);
     StarPath(cr, c, c + 1, r * 0.38, r * 0.17, 5);
     SetColor(cr, Color(1, 1, 1, 0.9));
