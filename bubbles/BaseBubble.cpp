@@ -95,6 +95,28 @@ void BaseBubble::BubbleFall() {
     Box2dUtil::sharedBox2dUtil()->CreateBodyInBox2d(this, a, b);
 }
 
+void BaseBubble::StartGroupIfShotMatches(int& count) {
+    BaseDataBoard* board = BaseDataBoard::sharedBaseDataBoard();
+    BaseBubble* shot = board->getCurrentReadyBubble();
+    if (!shot) return;
+    if (bubbleColor == shot->getbubbleColor() || shot->getbubbleType() == BubbleType::Rainbow)
+        board->ChoiceBubble(row, col, count, bubbleColor);
+}
+
+void BaseBubble::JoinGroup(int& count, BubbleColor passOn) {
+    IsSelect = true;
+    eng::RefArray* around = eng::RefArray::create();
+    util->AroundChoice(row, col, around);
+    ++count;
+    BaseDataBoard::sharedBaseDataBoard()->ChoiceBubble(around, count, passOn);
+}
+
+void BaseBubble::FallFromPage() {
+    eng::RefPtr<BaseBubble> keep(this);
+    MoveToEffectLayer();
+    BaseBubble::BubbleFall();
+}
+
 void BaseBubble::SetLayer(eng::Node* page, eng::Node* effect) {
     pageLayer = page;
     effectLayer = effect;

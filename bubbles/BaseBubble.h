@@ -103,6 +103,15 @@ protected:
     void MoveToEffectLayer();
     // The burst particle, then HideUI.
     void BurstEffect();
+    // The coloured kinds' answer to a shot beside them: a shot of their colour,
+    // or a rainbow shot, starts the group's flood from here.
+    void StartGroupIfShotMatches(int& count);
+    // The coloured kinds' answer to an offered colour: `Any` or their own.
+    bool AcceptsColour(BubbleColor offered) const { return offered == BubbleColor::Any || offered == bubbleColor; }
+    // Joins the group being flooded and offers `passOn` to the neighbours.
+    void JoinGroup(int& count, BubbleColor passOn);
+    // The board kinds leave the page layer for the effect layer before the base fall.
+    void FallFromPage();
 
     Util* util;
     eng::Node* pageLayer = nullptr;

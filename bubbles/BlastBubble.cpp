@@ -69,12 +69,15 @@ void BlastBubble::TimerCallback(float) {
 void BlastBubble::ShowEndGame() { GameView::sharedGameView()->ShowGameResultDialog(); }
 
 void BlastBubble::CheckAroundBubbleCount() {
+    const BaseDataBoard* board = BaseDataBoard::sharedBaseDataBoard();
+    // Blown away by a bomb or struck by thunder, it is gone and can never go
+    // off: ticking on would end the level on a bubble the player no longer sees.
+    if (!fallen && board->GetBubble(row, col) != this) return;
     if (started && !fallen) {
         TimerCallback(0);
         return;
     }
     if (neighbours->empty()) util->AroundChoice(row, col, neighbours);
-    const BaseDataBoard* board = BaseDataBoard::sharedBaseDataBoard();
     int n = 0;
     for (eng::Ref* r : *neighbours) {
         auto* cell = static_cast<RowColObject*>(r);
@@ -90,8 +93,6 @@ void BlastBubble::CheckAroundBubbleCount() {
 }
 
 void BlastBubble::BubbleFall() {
-    eng::RefPtr<BaseBubble> keep(this);
-    MoveToEffectLayer();
-    BaseBubble::BubbleFall();
+    FallFromPage();
     fallen = true;
 }

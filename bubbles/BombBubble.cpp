@@ -30,23 +30,13 @@ void BombBubble::InitData() {
     }
 }
 
-void BombBubble::BubbleEmission(const eng::Vec2& target, float spd) {
-    flight.Emit(this, target, spd, false);
-    scheduleUpdate();
-}
+void BombBubble::BubbleEmission(const eng::Vec2& target, float spd) { flight.Launch(this, target, spd, false); }
 
 void BombBubble::update(float) {
-    if (flight.Step(this)) {
-        unscheduleUpdate();
-        runAction(eng::CallFunc::create([this] { HitedBubble(); }));
-    }
+    flight.Frame(this, [this] { HitedBubble(); });
 }
 
-void BombBubble::AdjustBubblePosition(const eng::Vec2& point) {
-    int r = 0, c = 0;
-    util->GetRowColByPos(static_cast<int>(point.x), static_cast<int>(point.y), r, c);
-    setRowCol(r, c);
-}
+void BombBubble::AdjustBubblePosition(const eng::Vec2& point) { flight.Snap(this, point, false); }
 
 void BombBubble::HitedBubble() { BaseDataBoard::sharedBaseDataBoard()->HitedBubble(); }
 

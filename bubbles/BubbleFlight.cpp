@@ -6,6 +6,7 @@
 #include "board/PointObject.h"
 #include "board/Util.h"
 #include "bubbles/BaseBubble.h"
+#include "engine/Action.h"
 #include "media/AudioEffectManager.h"
 
 namespace {
@@ -66,7 +67,6 @@ eng::Vec2 BubbleFlight::Trace(const eng::Vec2& start, const eng::Vec2& target, i
 }
 
 void BubbleFlight::Emit(BaseBubble* bubble, const eng::Vec2& target, float spd, bool enterBoard) {
-    Util* util = Util::sharedUtil();
     const eng::Vec2 start = bubble->getPosition();
     direction = (target - start).normalized();
     speed = spd;
@@ -76,14 +76,30 @@ void BubbleFlight::Emit(BaseBubble* bubble, const eng::Vec2& target, float spd, 
     int row = 0, col = 0;
     const eng::Vec2 p = Trace(start, target, row, col, raw);
     direction = eng::Vec2(0, 0);
+    raw->addObject(PointObject::create(Snap(bubble, p, enterBoard)));
+    ThinPath(raw, path);
+}
 
+eng::Vec2 BubbleFlight::Snap(BaseBubble* bubble, const eng::Vec2& point, bool enterBoard) const {
+    Util* util = Util::sharedUtil();
+    int row = 0, col = 0;
+    util->GetRowColByPos(static_cast<int>(point.x), static_cast<int>(point.y), row, col);
     bubble->setRowCol(row, col);
     if (enterBoard) BaseDataBoard::sharedBaseDataBoard()->getBubbleDictionary()->setObject(bubble, BaseBubble::Key(row, col));
-    eng::Vec2 c = util->GetBubbleCCPoint(row, col);
-    if (std::fabs(c.x - p.x) > 3.0f * util->getScaleX()) bubble->setIsBigAdjustPoint(true);
-    raw->addObject(PointObject::create(c));
+    const eng::Vec2 centre = util->GetBubbleCCPoint(row, col);
+    if (std::fabs(centre.x - point.x) > 3.0f * util->getScaleX()) bubble->setIsBigAdjustPoint(true);
+    return centre;
+}
 
-    ThinPath(raw, path);
+void BubbleFlight::Launch(BaseBubble* bubble, const eng::Vec2& target, float spd, bool enterBoard) {
+    Emit(bubble, target, spd, enterBoard);
+    bubble->scheduleUpdate();
+}
+
+void BubbleFlight::Frame(BaseBubble* bubble, std::function<void()> arrived) {
+    if (!Step(bubble)) return;
+    bubble->unscheduleUpdate();
+    bubble->runAction(eng::CallFunc::create(std::move(arrived)));
 }
 
 bool BubbleFlight::Step(BaseBubble* bubble) {

@@ -3,6 +3,8 @@
 // steps (rebounding from the side walls) until the board's collision test
 // holds, the landing cell is chosen, and the path is thinned to every fourth
 // point (never losing a rebound). The bubble then flies two path points per frame.
+#include <functional>
+
 #include "engine/Containers.h"
 #include "engine/Types.h"
 
@@ -19,9 +21,17 @@ public:
     // landing cell (setting its row/col and, when `enterBoard`, storing it in
     // the board) and fills the path. Does not move the bubble.
     void Emit(BaseBubble* bubble, const eng::Vec2& target, float speed, bool enterBoard);
+    // Emit, then the bubble's per-frame update flies it.
+    void Launch(BaseBubble* bubble, const eng::Vec2& target, float speed, bool enterBoard);
+    // Snaps the bubble to the cell under `point`: its row/col, the board entry
+    // when `enterBoard`, and IsBigAdjustPoint. Returns the cell centre.
+    eng::Vec2 Snap(BaseBubble* bubble, const eng::Vec2& point, bool enterBoard) const;
     // One frame: moves the bubble along up to two path points. True when the
     // path was already used up at the start of a step (the flight is over).
     bool Step(BaseBubble* bubble);
+    // The bubble's per-frame update: Step, and once the path is used up the
+    // update is switched off and `arrived` runs as an action.
+    void Frame(BaseBubble* bubble, std::function<void()> arrived);
 
     // Traces a flight from `start` towards `target` without touching the
     // board: the point where the collision test first holds, and the cell it

@@ -41,11 +41,7 @@ void CursedBubble::HideCurseSprite() {
     if (curseSprite) curseSprite->setVisible(false);
 }
 
-void CursedBubble::BubbleFall() {
-    eng::RefPtr<BaseBubble> keep(this);
-    MoveToEffectLayer();
-    BaseBubble::BubbleFall();
-}
+void CursedBubble::BubbleFall() { FallFromPage(); }
 
 void CursedBubble::ShowShield() {
     if (!shieldSprite) shieldSprite = AddCentredChild(this, "bubble_shield.png");

@@ -29,8 +29,4 @@ void DeductionBubble::HideWasChoiecd(float delay) {
     BaseBubble::HideWasChoiecd(delay);
 }
 
-void DeductionBubble::BubbleFall() {
-    eng::RefPtr<BaseBubble> keep(this);
-    MoveToEffectLayer();
-    BaseBubble::BubbleFall();
-}
+void DeductionBubble::BubbleFall() { FallFromPage(); }

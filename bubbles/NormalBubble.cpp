@@ -6,6 +6,7 @@
 #include "board/BaseDataBoard.h"
 #include "board/Util.h"
 #include "bubbles/BubbleAnim.h"
+#include "bubbles/ColourBlindSymbol.h"
 #include "engine/Action.h"
 #include "gameplay/GameView.h"
 #include "media/AudioEffectManager.h"
@@ -35,6 +36,7 @@ bool NormalBubble::SetBubbleColor(BubbleColor color) {
     // The rainbow colour has no frame of its own; the bubble keeps what it shows.
     const char* frame = BubbleImageName(static_cast<int>(color));
     if (frame && *frame) setSpriteFrameByName(frame);
+    ColourBlindSymbol::Apply(this, color);
     return true;
 }
 
@@ -79,44 +81,21 @@ void NormalBubble::HideIce() {
     iceSprite->setVisible(false);
 }
 
-void NormalBubble::BubbleHited(int& count) {
-    BaseBubble* shot = BaseDataBoard::sharedBaseDataBoard()->getCurrentReadyBubble();
-    if (!shot) return;
-    if (bubbleColor == shot->getbubbleColor() || shot->getbubbleType() == BubbleType::Rainbow)
-        BaseDataBoard::sharedBaseDataBoard()->ChoiceBubble(row, col, count, bubbleColor);
-}
+void NormalBubble::BubbleHited(int& count) { StartGroupIfShotMatches(count); }
 
 void NormalBubble::BubbleChoice(int& count, BubbleColor color) {
-    if (IsSelect) return;
-    if (color != BubbleColor::Any && color != bubbleColor) return;
-    IsSelect = true;
-    eng::RefArray* around = eng::RefArray::create();
-    util->AroundChoice(row, col, around);
-    ++count;
+    if (IsSelect || !AcceptsColour(color)) return;
     // A bubble reached by the rainbow colour spreads its own colour onward.
-    BaseDataBoard::sharedBaseDataBoard()->ChoiceBubble(around, count, bubbleColor);
+    JoinGroup(count, bubbleColor);
 }
 
-void NormalBubble::BubbleEmission(const eng::Vec2& target, float spd) {
-    flight.Emit(this, target, spd, true);
-    scheduleUpdate();
-}
+void NormalBubble::BubbleEmission(const eng::Vec2& target, float spd) { flight.Launch(this, target, spd, true); }
 
 void NormalBubble::update(float) {
-    if (flight.Step(this)) {
-        unscheduleUpdate();
-        runAction(eng::CallFunc::create([this] { HitedBubble(); }));
-    }
+    flight.Frame(this, [this] { HitedBubble(); });
 }
 
-void NormalBubble::AdjustBubblePosition(const eng::Vec2& point) {
-    int r = 0, c = 0;
-    util->GetRowColByPos(static_cast<int>(point.x), static_cast<int>(point.y), r, c);
-    setRowCol(r, c);
-    BaseDataBoard::sharedBaseDataBoard()->getBubbleDictionary()->setObject(this, Key(r, c));
-    eng::Vec2 centre = util->GetBubbleCCPoint(r, c);
-    if (std::fabs(centre.x - point.x) > 3.0f * util->getScaleX()) IsBigAdjustPoint = true;
-}
+void NormalBubble::AdjustBubblePosition(const eng::Vec2& point) { flight.Snap(this, point, true); }
 
 void NormalBubble::HitedBubble() { BaseDataBoard::sharedBaseDataBoard()->HitedBubble(); }
 

@@ -29,34 +29,17 @@ void RainbowBubble::BubbleHited(int& count) {
 }
 
 void RainbowBubble::BubbleChoice(int& count, BubbleColor color) {
-    if (IsSelect) return;
-    IsSelect = true;
-    eng::RefArray* around = eng::RefArray::create();
-    util->AroundChoice(row, col, around);
-    ++count;
-    BaseDataBoard::sharedBaseDataBoard()->ChoiceBubble(around, count, color);
+    // It passes on the colour offered to it.
+    if (!IsSelect) JoinGroup(count, color);
 }
 
-void RainbowBubble::BubbleEmission(const eng::Vec2& target, float spd) {
-    flight.Emit(this, target, spd, true);
-    scheduleUpdate();
-}
+void RainbowBubble::BubbleEmission(const eng::Vec2& target, float spd) { flight.Launch(this, target, spd, true); }
 
 void RainbowBubble::update(float) {
-    if (flight.Step(this)) {
-        unscheduleUpdate();
-        runAction(eng::CallFunc::create([this] { HitedBubble(); }));
-    }
+    flight.Frame(this, [this] { HitedBubble(); });
 }
 
-void RainbowBubble::AdjustBubblePosition(const eng::Vec2& point) {
-    int r = 0, c = 0;
-    util->GetRowColByPos(static_cast<int>(point.x), static_cast<int>(point.y), r, c);
-    setRowCol(r, c);
-    BaseDataBoard::sharedBaseDataBoard()->getBubbleDictionary()->setObject(this, Key(r, c));
-    eng::Vec2 centre = util->GetBubbleCCPoint(r, c);
-    if (std::fabs(centre.x - point.x) > 3.0f * util->getScaleX()) IsBigAdjustPoint = true;
-}
+void RainbowBubble::AdjustBubblePosition(const eng::Vec2& point) { flight.Snap(this, point, true); }
 
 void RainbowBubble::HitedBubble() { BaseDataBoard::sharedBaseDataBoard()->HitedBubble(); }
 
@@ -66,8 +49,4 @@ void RainbowBubble::HideWasChoiecd(float delay) {
     EffecHideUI(delay);
 }
 
-void RainbowBubble::BubbleFall() {
-    eng::RefPtr<BaseBubble> keep(this);
-    MoveToEffectLayer();
-    BaseBubble::BubbleFall();
-}
+void RainbowBubble::BubbleFall() { FallFromPage(); }

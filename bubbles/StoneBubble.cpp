@@ -12,8 +12,4 @@ StoneBubble* StoneBubble::create() {
     return nullptr;
 }
 
-void StoneBubble::BubbleFall() {
-    eng::RefPtr<BaseBubble> keep(this);
-    MoveToEffectLayer();
-    BaseBubble::BubbleFall();
-}
+void StoneBubble::BubbleFall() { FallFromPage(); }

@@ -23,22 +23,12 @@ void ThunderBubble::InitData() {
     }
 }
 
-void ThunderBubble::BubbleEmission(const eng::Vec2& target, float spd) {
-    flight.Emit(this, target, spd, false);
-    scheduleUpdate();
-}
+void ThunderBubble::BubbleEmission(const eng::Vec2& target, float spd) { flight.Launch(this, target, spd, false); }
 
 void ThunderBubble::update(float) {
-    if (flight.Step(this)) {
-        unscheduleUpdate();
-        runAction(eng::CallFunc::create([this] { HitedBubble(); }));
-    }
+    flight.Frame(this, [this] { HitedBubble(); });
 }
 
-void ThunderBubble::AdjustBubblePosition(const eng::Vec2& point) {
-    int r = 0, c = 0;
-    util->GetRowColByPos(static_cast<int>(point.x), static_cast<int>(point.y), r, c);
-    setRowCol(r, c);
-}
+void ThunderBubble::AdjustBubblePosition(const eng::Vec2& point) { flight.Snap(this, point, false); }
 
 void ThunderBubble::HitedBubble() { BaseDataBoard::sharedBaseDataBoard()->HitedBubble(); }

@@ -31,21 +31,11 @@ bool VenomBubble::SetBubbleColor(BubbleColor color) {
     return true;
 }
 
-void VenomBubble::BubbleHited(int& count) {
-    BaseBubble* shot = BaseDataBoard::sharedBaseDataBoard()->getCurrentReadyBubble();
-    if (!shot) return;
-    if (bubbleColor == shot->getbubbleColor() || shot->getbubbleType() == BubbleType::Rainbow)
-        BaseDataBoard::sharedBaseDataBoard()->ChoiceBubble(row, col, count, bubbleColor);
-}
+void VenomBubble::BubbleHited(int& count) { StartGroupIfShotMatches(count); }
 
 void VenomBubble::BubbleChoice(int& count, BubbleColor color) {
-    if (IsSelect) return;
-    if (color != BubbleColor::Any && color != bubbleColor) return;
-    IsSelect = true;
-    eng::RefArray* around = eng::RefArray::create();
-    util->AroundChoice(row, col, around);
-    ++count;
-    BaseDataBoard::sharedBaseDataBoard()->ChoiceBubble(around, count, bubbleColor);
+    if (IsSelect || !AcceptsColour(color)) return;
+    JoinGroup(count, bubbleColor);
 }
 
 void VenomBubble::HideUI() {
@@ -111,8 +101,4 @@ bool VenomBubble::EliminateBumper(const eng::Vec2& p) {
     return true;
 }
 
-void VenomBubble::BubbleFall() {
-    eng::RefPtr<BaseBubble> keep(this);
-    MoveToEffectLayer();
-    BaseBubble::BubbleFall();
-}
+void VenomBubble::BubbleFall() { FallFromPage(); }

@@ -1,7 +1,11 @@
 #include "gameplay/GameLayerDialog.h"
 
+#include <cmath>
+#include <string>
+
 #include "board/Util.h"
 #include "engine/Action.h"
+#include "engine/Label.h"
 #include "engine/Menu.h"
 #include "engine/NotificationCenter.h"
 #include "engine/Sprite.h"
@@ -17,6 +21,7 @@
 
 namespace {
 const char* const kPhysicsKey = "GameLayerDialog.TimeCallback";
+const char* const kScoreKey = "GameLayerDialog.ScoreReadout";
 constexpr int kPauseTag = 0;
 constexpr int kPropertyHelpTag = 1;
 constexpr int kExitNoticeKind = 1;
@@ -44,6 +49,8 @@ void GameLayerDialog::InitFiled() {
     topLayer_ = nullptr;
     effectLayer_ = nullptr;
     background_ = nullptr;
+    scoreLabel_ = nullptr;
+    shownScore_ = -1;
     buttonMenu_ = nullptr;
     catMenu_ = nullptr;
     touchOnButton_ = false;
@@ -93,7 +100,18 @@ void GameLayerDialog::CreateUI() {
             top->setPosition(u->GetCCPoint(320, 919));
             topLayer_->addChild(top, 3);
         }
+        // The level score in figures, on the plate right of the level number.
+        scoreLabel_ = eng::LabelBMFont::create("0", "fnt/game_number.fnt", 0, eng::TextAlignment::Center);
+        if (scoreLabel_) {
+            scoreLabel_->setScale(u->getScale() * 0.6f);
+            scoreLabel_->setPosition(u->GetCCPoint(475, 930));
+            topLayer_->addChild(scoreLabel_, 3);
+        }
     }
+    shownScore_ = -1;
+    UpdateScoreReadout();
+    unschedule(kScoreKey);
+    schedule([this](float) { UpdateScoreReadout(); }, kScoreKey, 0);
     if (!gamePageLayer_) {
         gamePageLayer_ = eng::Layer::create();
         gamePageLayer_->retain();
@@ -137,6 +155,14 @@ void GameLayerDialog::CreateUI() {
     touchOnCat_ = false;
     InitGameProperty();
     runAction(eng::Sequence::create(eng::DelayTime::create(kNoticeDelay), eng::CallFunc::create([this] { GameNotice(); })));
+}
+
+void GameLayerDialog::UpdateScoreReadout() {
+    if (!scoreLabel_) return;
+    const long score = std::lround(BaseDataBoard::sharedBaseDataBoard()->getAllScore());
+    if (score == shownScore_) return;
+    shownScore_ = score;
+    scoreLabel_->setString(std::to_string(score));
 }
 
 void GameLayerDialog::GameNotice() { DialogFactory::GetInstance()->ShowGamePreNoticeDialog(gameLayer_); }

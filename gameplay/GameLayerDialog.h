@@ -4,7 +4,10 @@
 // physics while bubbles fall and cleans up when the level is left.
 #include "ui/CCBaseDialog.h"
 
-namespace eng { class Sprite; }
+namespace eng {
+class LabelBMFont;
+class Sprite;
+}  // namespace eng
 class GameView;
 
 class GameLayerDialog : public CCBaseDialog {
@@ -29,6 +32,8 @@ public:
     void OpenBox2dUpdate();
     void TimeCallback(float dt);
     void ExitDialog();
+    // Shows the level score on the top bar when it changed; runs every frame.
+    void UpdateScoreReadout();
 
     bool getLevelStarted() const { return levelStarted_; }
     void setLevelStarted(bool v) { levelStarted_ = v; }
@@ -38,6 +43,7 @@ public:
     eng::Layer* getEffectLayer() const { return effectLayer_; }
     eng::Menu* getButtonMenu() const { return buttonMenu_; }
     eng::Menu* getCatMenu() const { return catMenu_; }
+    eng::LabelBMFont* getScoreLabel() const { return scoreLabel_; }
     bool isPhysicsScheduled() const;
     bool getTouchOnButton() const { return touchOnButton_; }
     bool getTouchOnCat() const { return touchOnCat_; }
@@ -51,6 +57,8 @@ private:
     eng::Layer* topLayer_ = nullptr;
     eng::Layer* effectLayer_ = nullptr;
     eng::Sprite* background_ = nullptr;
+    eng::LabelBMFont* scoreLabel_ = nullptr;  // a child of the top layer
+    long shownScore_ = -1;
     eng::Menu* buttonMenu_ = nullptr;
     eng::Menu* catMenu_ = nullptr;
     bool touchOnButton_ = false;

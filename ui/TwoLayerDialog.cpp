@@ -9,11 +9,13 @@
 #include "engine/Scale9Sprite.h"
 #include "engine/Sprite.h"
 #include "engine/Touch.h"
+#include "media/DataModel.h"
 #include "ui/NotificationNames.h"
 
 namespace {
 constexpr float kRaise = 90;  // the whole panel sits this much (times ScaleY) above centre
 constexpr float kSlideTime = 0.2f;
+constexpr const char* kPanelSheet = "game/dialog.plist";
 
 eng::Sprite* PanelSprite(const char* frame) {
     eng::Sprite* s = eng::Sprite::createWithSpriteFrameName(frame);
@@ -59,6 +61,9 @@ void TwoLayerDialog::RegisterObservers() {
 
 bool TwoLayerDialog::init() {
     if (!CCBaseDialog::init()) return false;
+    // The start screen loads this sheet with the others; a level opened
+    // directly (development, tests) reaches its first panel without it.
+    DataModel::sharedDataModel()->LoadPlist(kPanelSheet);
     Util* u = Util::sharedUtil();
     float sy = u->getScaleY();
     if (auto* panel = eng::Scale9Sprite::createWithSpriteFrameName("dialogBackground.png")) {

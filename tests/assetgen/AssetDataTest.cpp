@@ -78,7 +78,8 @@ Sheet LoadSheet(const std::string& rel)
 }
 
 const std::vector<std::string> kSheets = {"game/bubble.plist", "game/startLayer.plist", "game/game.plist",
-                                          "game/game_up.plist", "game/game_down.plist", "game/property.plist"};
+                                          "game/game_up.plist", "game/game_down.plist", "game/property.plist",
+                                          "game/dialog.plist"};
 
 TEST(SpriteSheets, FramesLieInsideTheirTextureAndMatchItsPixels)
 {
@@ -139,6 +140,7 @@ TEST(SpriteSheets, HoldTheFramesTheGameLooksUp)
                                   "bumper2.png", "bumper3.png"}},
         {"game/property.plist", {"bottomlayerback.png", "item_background.png", "item_lock.png", "item_useing.png",
                                  "+.png", "9white_block.png", "property_num_72.png"}},
+        {"game/dialog.plist", {"dialogBackground.png", "dialog_title_bg.png", "dialog_left_sun.png"}},
     };
     for (int i = 1; i <= 8; ++i) {
         required["game/bubble.plist"].push_back("bubble_" + std::to_string(i) + ".png");
@@ -149,6 +151,8 @@ TEST(SpriteSheets, HoldTheFramesTheGameLooksUp)
         required["game/bubble.plist"].push_back("bubble_blast_num_" + std::to_string(i) + ".png");
         required["game/property.plist"].push_back("property_num_" + std::to_string(i) + ".png");
     }
+    for (int id : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 101, 102, 103, 104, 200})
+        required["game/property.plist"].push_back("property_" + std::to_string(id) + ".png");
     for (int i = 1; i <= 4; ++i)
         required["game/bubble.plist"].push_back("bubble_mulitple_" + std::to_string(i) + ".png");
     for (const auto& [rel, names] : required) {

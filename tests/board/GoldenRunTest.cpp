@@ -3,11 +3,14 @@
 // geometry, the flight, the matching or the fall shows up here.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "board/BaseDataBoard.h"
 #include "board/Util.h"
 #include "bubbles/BaseBubble.h"
+#include "engine/Layer.h"
 #include "tests/support/BoardFixture.h"
 
 namespace {
@@ -26,19 +29,38 @@ TEST_F(GoldenRunTest, SeededShotSequence) {
            " 2,0 3 3 4 4 5 5 6 6 1",
            ". . 8,0 . 2 3 . 7,4 . 6"});
     srand48(20240611);
+    int bursts = 0, falls = 0;
     for (int shot = 0; shot < 24; ++shot) {
         BubbleAttributePtr next = board()->GetRandomBubble();
         if (!next) break;
-        // Aim within 60 degrees of straight up.
-        const float a = static_cast<float>(Util::getRandomNumberNoSrand(121) - 60) * 3.1415926f / 180.0f;
-        const eng::Vec2 target(320 + 400 * std::sin(a), 200 + 400 * std::cos(a));
+        // Every other shot aims at a bubble of its own colour (bursts and falls);
+        // the others go anywhere within 60 degrees of straight up (stacking, rebounds).
+        eng::Vec2 target;
+        std::vector<BaseBubble*> same;
+        for (const auto& e : board()->getBubbleDictionary()->entries()) {
+            auto* b = static_cast<BaseBubble*>(e.value);
+            if (static_cast<int>(b->getbubbleColor()) == next->getColor()) same.push_back(b);
+        }
+        if (shot % 2 == 0 && !same.empty()) {
+            target = same[static_cast<size_t>(Util::getRandomNumberNoSrand(static_cast<int>(same.size())))]->getPosition() +
+                     pageLayer()->getPosition();
+        } else {
+            const float a = static_cast<float>(Util::getRandomNumberNoSrand(121) - 60) * 3.1415926f / 180.0f;
+            target = eng::Vec2(320 + 400 * std::sin(a), 200 + 400 * std::cos(a));
+        }
+        const int batter = board()->getBatterCount();
+        const size_t before = effectLayer()->getChildrenCount();
         Fire(1, next->getColor(), target);
         StepFrames(10);
+        bursts += board()->getBatterCount() > batter;
+        falls += effectLayer()->getChildrenCount() > before;
     }
-    const std::string board = Dump();
-    // Shots burst a group and stacked the rest below the board.
-    EXPECT_FLOAT_EQ(this->board()->getAllScore(), 160);
-    EXPECT_EQ(Hash(board), 4121243757238750738ull) << board << "score " << this->board()->getAllScore();
+    const std::string dump = Dump();
+    // The sequence exercises what it pins: several bursts, and bubbles cut off by them.
+    EXPECT_GE(bursts, 3);
+    EXPECT_GE(falls, 1);
+    EXPECT_FLOAT_EQ(board()->getAllScore(), 545) << dump;
+    EXPECT_EQ(Hash(dump), 5540533961980642314ull) << dump << "score " << board()->getAllScore();
 }
 
 }  // namespace

@@ -195,6 +195,24 @@ TEST_F(SpecialHitsTest, BlastReachingZeroEndsTheLevel) {
     EXPECT_FALSE(GameControl::sharedGameControl()->getIsCouldClick());
 }
 
+TEST_F(SpecialHitsTest, ABlastBlownAwayByABombNeverGoesOff) {
+    Build({"3 3 3 3 1 1 3 3 3 3 3",
+           " . . . 8,0"});
+    eng::RefPtr<BlastBubble> blast(dynamic_cast<BlastBubble*>(At(1, 3)));
+    ASSERT_NE(blast, nullptr);
+    Land(1, 1, 1, 4);
+    ASSERT_EQ(blast->getCountdown(), 9);
+    // A bomb beside it takes it off the board while it is counting.
+    Land(4, 0, 2, 3);
+    ASSERT_EQ(At(1, 3), nullptr);
+    GameControl::sharedGameControl()->setIsCouldClick(true);
+    const std::pair<int, int> cells[] = {{1, 6}, {1, 7}, {1, 8}, {1, 9}, {2, 6}, {2, 7}, {2, 8}, {2, 9}, {2, 10}, {3, 6}};
+    const int colors[] = {2, 4, 5, 6, 7, 8, 2, 4, 6, 5};
+    for (int i = 0; i < 10; ++i) Land(1, colors[i], cells[i].first, cells[i].second);
+    EXPECT_EQ(blast->getCountdown(), 9) << "a bubble the player no longer sees must not end the level";
+    EXPECT_TRUE(GameControl::sharedGameControl()->getIsCouldClick());
+}
+
 class VenomTest : public BoardFixture {
 protected:
     BumperSprite* AddBumper(int index) {

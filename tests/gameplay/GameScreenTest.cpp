@@ -4,6 +4,7 @@
 // cat), the physics step, leaving the level, and a screenshot.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "engine/Director.h"
 #include "engine/headless/HeadlessBackend.h"
 #include "engine/FileUtils.h"
+#include "engine/Label.h"
 #include "engine/Layer.h"
 #include "engine/Log.h"
 #include "engine/Menu.h"
@@ -270,6 +272,77 @@ TEST_F(GameScreenTest, ScreenshotOfLevelOne) {
     StepFrames(20);
     EXPECT_TRUE(GameControl::sharedGameControl()->getAimValid());
     EXPECT_TRUE(director()->saveScreenshot("/tmp/game_screen_level1_aiming.png"));
+}
+
+// A level won early: the shots left fly off as bonus bubbles that fall through
+// the bumpers into the baskets, then the cat gives its verdict. Screenshots of
+// the fall and of the result are kept for review.
+TEST_F(GameScreenTest, TheBonusShotsFallIntoTheBasketsBeforeTheResult) {
+    OpenLevel();
+    BaseData* profile = BaseData::sharedBaseData();
+    profile->getLevelData()->setPassType(2);
+    Board()->setAllScore(Board()->GetStarScore(3));
+    // As after the winning shot: the line went with the shot, the score is on the bar.
+    GameView::sharedGameView()->HideLineDot();
+    GameView::sharedGameView()->UpdateScore();
+    Board()->setIsPlayingGame(false);
+    const int shots = profile->getLevelData()->getShootBubbleCount();
+    ASSERT_GT(shots, 4);
+    GameView::sharedGameView()->GameResultHandle();
+    StepFrames(50);
+    EXPECT_TRUE(Screen()->isPhysicsScheduled()) << "the bonus bubbles are falling";
+    EXPECT_LT(profile->getLevelData()->getShootBubbleCount(), shots);
+    EXPECT_TRUE(director()->saveScreenshot("/tmp/game_screen_level1_fall.png"));
+    StepFrames(1200);
+    EXPECT_EQ(profile->getLevelData()->getShootBubbleCount(), 0);
+    EXPECT_FALSE(Screen()->isPhysicsScheduled());
+    EXPECT_GT(Board()->getAllScore(), Board()->GetStarScore(3)) << "the baskets paid for the bonus bubbles";
+    ASSERT_NE(profile->GetUserLevleInfo(1), nullptr) << "the result was taken and the pass stored";
+    EXPECT_EQ(profile->GetUserLevleInfo(1)->Star, 3);
+    EXPECT_EQ(Screen()->getScoreLabel()->getString(), std::to_string(std::lround(Board()->getAllScore())));
+    EXPECT_TRUE(director()->saveScreenshot("/tmp/game_screen_level1_result.png"));
+}
+
+// Levels 3 to 10 each bring a special kind of bubble (ice, fog, stone, curse,
+// blast, venom, deduction, time and animals). One after another on the same
+// screen: every cell of the map gets its bubble, no picture is missing, the
+// score plate starts from 0, and a screenshot of each is kept for review.
+TEST_F(GameScreenTest, EachSpecialLevelOpensWithAllItsBubblesDrawn) {
+    BaseData* profile = BaseData::sharedBaseData();
+    for (int level = 3; level <= 10; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        log_.clear();
+        profile->setCurrentLevel(level);
+        OpenLevel();
+        StepFrames(30);
+        ASSERT_NE(profile->getLevelData(), nullptr);
+        EXPECT_EQ(profile->getLevelData()->getLevel(), level);
+        size_t cells = 0;
+        for (const auto& a : profile->getLevelData()->getBubbleAtArray()) cells += a != nullptr;
+        EXPECT_EQ(Board()->getBubbleDictionary()->count(), cells);
+        for (const std::string& line : log_) {
+            EXPECT_EQ(line.find("not found"), std::string::npos) << line;
+            EXPECT_EQ(line.find("missing"), std::string::npos) << line;
+        }
+        ASSERT_NE(Screen()->getScoreLabel(), nullptr);
+        EXPECT_EQ(Screen()->getScoreLabel()->getString(), "0");
+        const std::string shot = "/tmp/review_level" + std::to_string(level) + ".png";
+        EXPECT_TRUE(director()->saveScreenshot(shot));
+        Screen()->ExitDialog();
+        StepFrames(2);
+        EXPECT_EQ(Screen()->getGamePageLayer()->getChildrenCount(), 0u) << "the board is cleared on leaving";
+    }
+}
+
+TEST_F(GameScreenTest, TheTopBarShowsTheScoreAsItChanges) {
+    OpenLevel();
+    eng::LabelBMFont* score = Screen()->getScoreLabel();
+    ASSERT_NE(score, nullptr);
+    EXPECT_EQ(score->getParent(), Screen()->getTopLayer());
+    EXPECT_EQ(score->getString(), "0");
+    GameView::sharedGameView()->UpdateScore(1250);
+    StepFrames(1);
+    EXPECT_EQ(score->getString(), "1250");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@ std::vector<Job> AllJobs()
     AddWorldMapJobs(jobs);
     AddBubbleSheetJobs(jobs);
     AddGameSheetJobs(jobs);
+    AddDialogSheetJobs(jobs);
     AddStartScreenJobs(jobs);
     AddFontJobs(jobs);
     AddParticleJobs(jobs);

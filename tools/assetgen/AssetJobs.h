@@ -23,6 +23,7 @@ void AddBubbleSheetJobs(std::vector<Job>& jobs);
 void AddStartScreenJobs(std::vector<Job>& jobs);
 void AddWorldMapJobs(std::vector<Job>& jobs);
 void AddGameSheetJobs(std::vector<Job>& jobs);
+void AddDialogSheetJobs(std::vector<Job>& jobs);
 void AddParticleJobs(std::vector<Job>& jobs);
 void AddAnimationJobs(std::vector<Job>& jobs);
 

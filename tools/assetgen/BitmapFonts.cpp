@@ -11,6 +11,9 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace assetgen {
 
@@ -21,6 +24,9 @@ struct FontDef {
     std::string face;     // the face name written into the file
     std::string chars;    // UTF-8
     TextStyle style;
+    // Characters drawn as a whole word instead of their own shape: the level
+    // label's "l" is a marker letter that should read as the word.
+    std::vector<std::pair<uint32_t, std::string>> wordGlyphs;
 };
 
 struct Glyph {
@@ -74,6 +80,13 @@ PangoLayout* Layout(cairo_t* cr, const std::string& text, const TextStyle& st)
     return layout;
 }
 
+std::string GlyphText(const FontDef& def, uint32_t cp)
+{
+    for (const auto& [code, word] : def.wordGlyphs)
+        if (code == cp) return word;
+    return Encode(cp);
+}
+
 bool WriteFont(const FontDef& def, OutputDir& out)
 {
     const TextStyle& st = def.style;
@@ -95,7 +108,7 @@ bool WriteFont(const FontDef& def, OutputDir& out)
         if (std::find(codes.begin(), codes.end(), cp) == codes.end())  // one entry per character
             codes.push_back(cp);
     for (uint32_t cp : codes) {
-        PangoLayout* l = Layout(pc, Encode(cp), st);
+        PangoLayout* l = Layout(pc, GlyphText(def, cp), st);
         PangoRectangle ink, logical;
         pango_layout_get_pixel_extents(l, &ink, &logical);
         g_object_unref(l);
@@ -149,10 +162,10 @@ bool WriteFont(const FontDef& def, OutputDir& out)
         const double cx = margin + logicals[i].width / 2.0;
         // Draw at the glyph's own line position so every glyph shares the baseline.
         cairo_t* cr = cell.cr();
-        PangoLayout* l = Layout(cr, Encode(g.code), st);
+        PangoLayout* l = Layout(cr, GlyphText(def, g.code), st);
         auto path = [&](cairo_t* c) {
             cairo_move_to(c, margin - logicals[i].x, margin);
-            PangoLayout* lp = Layout(c, Encode(g.code), st);
+            PangoLayout* lp = Layout(c, GlyphText(def, g.code), st);
             pango_cairo_layout_path(c, lp);
             g_object_unref(lp);
         };
@@ -257,6 +270,7 @@ std::vector<FontDef> Fonts()
         f.fntPath = "fnt/dialog_title_number.fnt";
         f.face = "DejaVu Sans Bold";
         f.chars = " 0123456789l/x";
+        f.wordGlyphs = {{'l', "Level"}};
         f.style.size = 36;
         f.style.fillTop = Color::Hex(0xFFFFFF);
         f.style.fillBottom = Color::Hex(0xFFE27A);

@@ -66,9 +66,12 @@ void CannonBase(cairo_t* cr, double w, double h)
 
 void Barrel(cairo_t* cr, double w, double h)
 {
-    // The barrel points up: a glossy blue tube with gold bands.
-    RoundedRectPath(cr, w * 0.18, 4, w * 0.64, h - 8, w * 0.2);
-    cairo_pattern_t* g = cairo_pattern_create_linear(w * 0.18, 0, w * 0.82, 0);
+    // The barrel turns about the image centre, where the loaded bubble sits,
+    // so the tube only fills the upper half: it points along the aim instead
+    // of swinging a tail out on the other side.
+    const double foot = h / 2 + 6;
+    RoundedRectPath(cr, w * 0.2, 10, w * 0.6, foot - 10, w * 0.18);
+    cairo_pattern_t* g = cairo_pattern_create_linear(w * 0.2, 0, w * 0.8, 0);
     AddStop(g, 0, Color::Hex(0x1D4FA8));
     AddStop(g, 0.35, Color::Hex(0x7FB6FF));
     AddStop(g, 1, Color::Hex(0x163B7D));
@@ -76,11 +79,13 @@ void Barrel(cairo_t* cr, double w, double h)
     cairo_fill_preserve(cr);
     cairo_pattern_destroy(g);
     Stroke(cr, Color::Hex(0x0C2450), 2.5);
-    for (double y : {h * 0.12, h * 0.55}) {
-        RoundedRectPath(cr, w * 0.12, y, w * 0.76, h * 0.1, 4);
-        FillVertical(cr, y, y + h * 0.1, Color::Hex(0xFFE27A), Color::Hex(0xD99A1E));
-        Stroke(cr, Color::Hex(0x8A5A00), 1.5);
-    }
+    // The muzzle: a wider gold lip.
+    RoundedRectPath(cr, w * 0.08, 3, w * 0.84, 16, 5);
+    FillVertical(cr, 3, 19, Color::Hex(0xFFE27A), Color::Hex(0xD99A1E));
+    Stroke(cr, Color::Hex(0x8A5A00), 1.5);
+    RoundedRectPath(cr, w * 0.14, foot * 0.42, w * 0.72, 9, 3);
+    FillVertical(cr, foot * 0.42, foot * 0.42 + 9, Color::Hex(0xFFE27A), Color::Hex(0xD99A1E));
+    Stroke(cr, Color::Hex(0x8A5A00), 1.5);
 }
 
 void Container(cairo_t* cr, double w, double h, int kind)
@@ -156,9 +161,44 @@ void BumperRing(cairo_t* cr, double w, int level, int frame)
 
 void CannonTop(cairo_t* cr, double w, double h)
 {
-    // The hub over the barrel's foot: a glossy dome with a star.
-    GlossyBall(cr, w / 2, h / 2, w / 2 - 2, Color::Hex(0xFF6F3C));
-    DrawGlossyStar(cr, w / 2, h / 2 + 1, w * 0.22, true);
+    // A brass collar round the loaded bubble: open in the middle so the
+    // bubble about to be fired stays in sight, with a sight notch on top
+    // that turns with the aim.
+    const double cx = w / 2, cy = h / 2;
+    const double inner = 31, outer = w / 2 - 3;
+    cairo_move_to(cr, cx - 10, cy - outer + 3);
+    cairo_line_to(cr, cx, 2);
+    cairo_line_to(cr, cx + 10, cy - outer + 3);
+    cairo_close_path(cr);
+    FillVertical(cr, 2, cy - outer + 3, Color::Hex(0xFFF1A8), Color::Hex(0xE0A020));
+    cairo_move_to(cr, cx - 10, cy - outer + 3);
+    cairo_line_to(cr, cx, 2);
+    cairo_line_to(cr, cx + 10, cy - outer + 3);
+    Stroke(cr, Color::Hex(0x7A4A00), 2);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_arc(cr, cx, cy, outer, 0, 2 * M_PI);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, cx, cy, inner, 0, 2 * M_PI);
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, cy - outer, 0, cy + outer);
+    AddStop(g, 0, Color::Hex(0xFFF1A8));
+    AddStop(g, 0.45, Color::Hex(0xF5C242));
+    AddStop(g, 1, Color::Hex(0xB8741A));
+    cairo_set_source(cr, g);
+    cairo_fill(cr);
+    cairo_pattern_destroy(g);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    cairo_arc(cr, cx, cy, outer, 0, 2 * M_PI);
+    Stroke(cr, Color::Hex(0x7A4A00), 2);
+    cairo_arc(cr, cx, cy, inner, 0, 2 * M_PI);
+    Stroke(cr, Color::Hex(0x7A4A00, 0.8), 1.5);
+    // A shine along the upper left of the collar.
+    cairo_arc(cr, cx, cy, (inner + outer) / 2, M_PI * 1.05, M_PI * 1.45);
+    Stroke(cr, Color(1, 1, 1, 0.6), 2.5);
+    for (int i = 0; i < 6; ++i) {
+        const double a = M_PI / 6 + i * M_PI / 3;
+        GlossyBall(cr, cx + (inner + outer) / 2 * std::cos(a), cy + (inner + outer) / 2 * std::sin(a), 2.6,
+                   Color::Hex(0xFFF6D0));
+    }
 }
 
 void CannonWarning(cairo_t* cr, double w, double h)
@@ -282,22 +322,47 @@ void NetSplash(cairo_t* cr, double w, int frame)
 
 void TopBar(cairo_t* cr, double w, double h)
 {
-    // A wooden plank across the top with a soft lip.
-    cairo_rectangle(cr, 0, 0, w, h - 10);
-    FillVertical(cr, 0, h - 10, Color::Hex(0xFFC46B), Color::Hex(0xD9822B));
+    // A wooden plank across the top. Its solid part ends where the board's top
+    // row begins (60 design pixels below the top edge); only a scalloped lip
+    // hangs lower, so the bubbles seem to hang from the plank and stay in sight.
+    const double plank = h - 24;
+    cairo_rectangle(cr, 0, 0, w, plank);
+    FillVertical(cr, 0, plank, Color::Hex(0xFFC46B), Color::Hex(0xD9822B));
     cairo_new_path(cr);
-    for (int x = 0; x <= w; x += 40) {
-        cairo_arc(cr, x, h - 12, 10, 0, M_PI);
-    }
+    for (int x = 0; x <= w; x += 32)
+        cairo_arc(cr, x + 16, plank - 1, 9, 0, M_PI);
     SetColor(cr, Color::Hex(0xD9822B));
     cairo_fill(cr);
+    cairo_move_to(cr, 0, plank);
+    cairo_line_to(cr, w, plank);
+    Stroke(cr, Color::Hex(0xA85E1A, 0.6), 1.5);
     cairo_move_to(cr, 0, 4);
     cairo_line_to(cr, w, 4);
     Stroke(cr, Color(1, 1, 1, 0.5), 3);
-    for (int x = 30; x < w; x += 120) {
-        cairo_move_to(cr, x, 10);
-        cairo_line_to(cr, x, h - 22);
-        Stroke(cr, Color::Hex(0xB86A1E, 0.5), 2);
+    // Wood grain.
+    for (double y : {plank * 0.35, plank * 0.7}) {
+        cairo_move_to(cr, 0, y);
+        for (double x = 0; x <= w; x += 20)
+            cairo_line_to(cr, x, y + 1.5 * std::sin(x / 37.0));
+        Stroke(cr, Color::Hex(0xB86A1E, 0.25), 1.2);
+    }
+    // The plate of the level number, in the middle of the plank.
+    const double pw = 150, ph = 40, px = (w - pw) / 2, py = 9;
+    RoundedRectPath(cr, px, py, pw, ph, ph / 2);
+    FillVertical(cr, py, py + ph, Color::Hex(0x8A4B1E), Color::Hex(0x5A2E0E));
+    Stroke(cr, Color::Hex(0xFFE9B0), 2.5);
+    RoundedRectPath(cr, px + 8, py + 3, pw - 16, ph * 0.3, ph * 0.15);
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.15);
+    cairo_fill(cr);
+    // A smaller plate on the right for the level score.
+    const double sw = 140, sx = 405;
+    RoundedRectPath(cr, sx, py + 4, sw, ph - 8, (ph - 8) / 2);
+    FillVertical(cr, py + 4, py + ph - 4, Color::Hex(0x8A4B1E), Color::Hex(0x5A2E0E));
+    Stroke(cr, Color::Hex(0xFFE9B0), 2);
+    // Brass nails at the plank's ends.
+    for (double x : {10.0, w - 10}) {
+        GlossyBall(cr, x, 12, 4, Color::Hex(0xFFCF4A));
+        GlossyBall(cr, x, plank - 14, 4, Color::Hex(0xFFCF4A));
     }
 }
 
@@ -527,7 +592,7 @@ SheetDef DownSheet()
 {
     return Sheet("game_down", [](const Add& add) {
         add("cannon2.png", 150, 90, CannonBase);
-        add("cannon.png", 46, 110, Barrel);
+        add("cannon.png", 46, 170, Barrel);
         for (int k = 1; k <= 3; ++k)
             add(FrameName("container_", k), 120, 64, [k](cairo_t* cr, double w, double h) { Container(cr, w, h, k); });
         add("container_cover.png", 124, 40, Cover);
@@ -544,8 +609,8 @@ SheetDef DownSheet()
 SheetDef UpSheet()
 {
     return Sheet("game_up", [](const Add& add) {
-        add("cannon_up.png", 44, 44, CannonTop);
-        add("cannon_bs.png", 70, 70, CannonWarning);
+        add("cannon_up.png", 84, 96, CannonTop);
+        add("cannon_bs.png", 100, 100, CannonWarning);
         for (int f = 1; f <= kContainerGlowFrames; ++f)
             add(FrameName("container_glow_", f), 120, 150,
                 [f](cairo_t* cr, double w, double h) { ContainerGlow(cr, w, h, f - 1); });
@@ -567,7 +632,7 @@ SheetDef GameSheet()
 {
     return Sheet("game", [](const Add& add) {
         CatFrames(add);
-        add("gameTopBackground.png", 640, 100, TopBar);
+        add("gameTopBackground.png", 640, 84, TopBar);
         add("starProgressBackground.png", 236, 26, StarBarBack);
         add("starProgress.png", 220, 18, StarBarFill);
         for (int k : {1, 3}) {

@@ -9,7 +9,6 @@
 #include "board/Util.h"
 #include "bubbles/BaseBubble.h"
 #include "bubbles/BlastBubble.h"
-#include "bubbles/BubbleFlight.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Layer.h"
@@ -21,6 +20,7 @@
 #include "gameplay/GameControl.h"
 #include "gameplay/GameView.h"
 #include "progress/BaseData.h"
+#include "tests/support/ShotPlanner.h"
 #include "ui/BaseLayer.h"
 
 namespace {
@@ -30,34 +30,6 @@ constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kShotCap = 80;
 
 BaseDataBoard* Board() { return BaseDataBoard::sharedBaseDataBoard(); }
-
-// Bubbles of the shot's colour connected to the landing cell, the shot included.
-int GroupSize(int row, int col, BubbleColor color) {
-    Util* util = Util::sharedUtil();
-    std::vector<BaseBubble*> seen;
-    std::vector<std::pair<int, int>> todo{{row, col}};
-    int count = 1;
-    while (!todo.empty()) {
-        auto [r, c] = todo.back();
-        todo.pop_back();
-        int rows[6], cols[6];
-        int n = util->AroundCells(r, c, rows, cols);
-        for (int i = 0; i < n; ++i) {
-            BaseBubble* b = Board()->GetBubble(rows[i], cols[i]);
-            if (!b) continue;
-            const bool match = color == BubbleColor::Any || b->getbubbleColor() == color ||
-                               b->getbubbleType() == BubbleType::Rainbow;
-            if (!match || b->getbubbleType() == BubbleType::Stone) continue;
-            bool known = false;
-            for (BaseBubble* s : seen) known = known || s == b;
-            if (known) continue;
-            seen.push_back(b);
-            ++count;
-            todo.emplace_back(rows[i], cols[i]);
-        }
-    }
-    return count;
-}
 
 }  // namespace
 
@@ -87,6 +59,8 @@ bool BotPlayer::Init(const std::string& assetDir, const std::string& saveDir, st
     top_ = eng::Layer::create();
     effect_ = eng::Layer::create();
     scene->addChild(gameLayer_);
+    // Nobody looks at the bot's frames: the rules run the same undrawn, much faster.
+    gameLayer_->setVisible(false);
     gameLayer_->addChild(page_, 3);
     gameLayer_->addChild(top_, 4);
     gameLayer_->addChild(effect_, 5);
@@ -119,29 +93,10 @@ void BotPlayer::Settle(int maxFrames) {
 bool BotPlayer::ChooseTarget(float& x, float& y) {
     BaseBubble* shot = Board()->getCurrentReadyBubble();
     if (!shot) return false;
-    const eng::Vec2 start = shot->getPosition();
-    const BubbleColor color = shot->getbubbleColor();
-    float bestValue = -1e9f;
-    std::vector<eng::Vec2> best;
-    for (float a = -65; a <= 65; a += 2.5f) {
-        const float rad = a * 3.1415926f / 180.0f;
-        const eng::Vec2 target = start + eng::Vec2(std::sin(rad), std::cos(rad)) * 400.0f;
-        int row = 0, col = 0;
-        BubbleFlight::Trace(start, target, row, col);
-        if (row < 0 || col < 0 || Board()->IsHaveBubble(row, col)) continue;
-        const int group = GroupSize(row, col, color);
-        // Bursts first, bigger ones better; otherwise keep the board shallow.
-        const float value = group >= 3 ? 100.0f + 10.0f * group - row : static_cast<float>(group) - 0.5f * row;
-        if (value > bestValue + 1e-3f) {
-            bestValue = value;
-            best.clear();
-        }
-        if (std::fabs(value - bestValue) <= 1e-3f) best.push_back(target);
-    }
-    if (best.empty()) return false;
-    const eng::Vec2 pick = best[static_cast<size_t>(Util::getRandomNumberNoSrand(static_cast<int>(best.size())))];
-    x = pick.x;
-    y = pick.y;
+    testsupport::PlannedShot plan;
+    if (!testsupport::PlanShot(shot->getPosition(), shot->getbubbleColor(), plan)) return false;
+    x = plan.target.x;
+    y = plan.target.y;
     return true;
 }
 

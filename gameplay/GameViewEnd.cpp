@@ -1,0 +1,204 @@
+// GameView: the score and the star bar, the end-of-level bonus shots, and
+// how a level ends (the cat, then the result dialog).
+#include "gameplay/GameView.h"
+
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "board/BaseDataBoard.h"
+#include "board/Util.h"
+#include "bubbles/BaseBubble.h"
+#include "bubbles/BubbleFactory.h"
+#include "engine/Action.h"
+#include "engine/Layer.h"
+#include "engine/ProgressTimer.h"
+#include "engine/Sprite.h"
+#include "gameplay/Box2dUtil.h"
+#include "gameplay/BubbleScoreSprite.h"
+#include "gameplay/ContainerSprite.h"
+#include "gameplay/StarSprite.h"
+#include "media/AudioEffectManager.h"
+#include "ui/BaseLayer.h"
+#include "ui/DialogFactory.h"
+#include "gameplay/GameViewShared.h"
+
+using namespace gameview;
+
+namespace {
+
+// Where the score label of a landing bubble floats, per container (above its rim).
+constexpr float kContainerLabel[5][2] = {{69, 103}, {199, 92}, {320, 88}, {442, 92}, {575, 103}};
+
+}  // namespace
+
+// ==== score ====
+
+void GameView::UpdateScore(float points) {
+    BaseDataBoard* board = Board();
+    board->setAllScore(board->getAllScore() + points);
+    UpdateScore();
+}
+
+void GameView::UpdateScore() {
+    BaseDataBoard* board = Board();
+    const int stars = board->GetStar();
+    for (int i = 0; i < stars && i < 3; ++i)
+        if (Stars[i]) Stars[i]->LightenStarf();
+    const float third = board->GetStarScore(3);
+    const float q = third > 0 ? 100.0f * board->getAllScore() / third : 100.0f;
+    if (StarProgress) StarProgress->runAction(eng::ProgressFromTo::create(0.1f, StarProgressPercent, q));
+    StarProgressPercent = q;
+}
+
+void GameView::UpdateScore(float x, float score, int sign) {
+    Util* util = U();
+    const int c = util->GetBubbleContainer(x);
+    const float bonus = Containers[c] ? static_cast<float>(Containers[c]->ShowLight()) : 0.0f;
+    const float points = (score + bonus) * static_cast<float>(sign);
+    UpdateScore(points);
+    char text[32];
+    std::snprintf(text, sizeof text, "%.0f", points);
+    if (auto* label = BubbleScoreSprite::create(text)) {
+        label->setScale(util->getScale());
+        label->setPosition(util->GetCCPoint(kContainerLabel[c][0], kContainerLabel[c][1]));
+        if (GameLayer) {
+            GameLayer->addChild(label, 6);
+            label->ShowFallScore();
+        }
+    }
+    AudioEffectManager::instance()->PlayAudioEffect(kSoundBubbleFall);
+}
+
+void GameView::AutoShootSurplusBubble() {
+    Util* util = U();
+    BaseDataBoard* board = Board();
+    IsAutoShootBubble = true;
+    board->setIsExchangeBubble(false);
+    if (BaseBubble* old = board->getWaiteBubble()) old->setVisible(false);
+    BaseBubble* placeholder = BaseBubble::create("bubble_no.png");
+    if (placeholder) {
+        const eng::Vec2 layerPos = GamePageLayer ? GamePageLayer->getPosition() : eng::Vec2();
+        placeholder->setScale(util->getScaleX());
+        placeholder->setPosition(util->GetCCPoint(190, 200) - layerPos);
+        if (BubbleBatch) BubbleBatch->addChild(placeholder);
+    }
+    board->setWaiteBubble(placeholder);
+    if (ShotCounterLabel) {
+        ShotCounterLabel->stopAllActions();
+        ShotCounterLabel->setScale(util->getScale() * 0.7f);
+    }
+    SurplusSoundCounter = 0;
+    ShootSurplusBubble();
+    if (GameLayer)
+        GameLayer->runAction(
+            eng::Sequence::create(eng::DelayTime::create(0.2f), eng::CallFunc::create([this] { UpdateBox2d(); })));
+    else
+        UpdateBox2d();
+}
+
+void GameView::ShootSurplusBubble() {
+    if (!IsAutoShootBubble) return;
+    Util* util = U();
+    BubbleAttributePtr a = BubbleAttribute::create();
+    a->setType(static_cast<int>(BubbleType::Normal));
+    a->setColor(1 + Util::getRandomNumberNoSrand(8));
+    BaseBubble* b = BubbleFactory::sharedBubbleFactory()->GetShootBubble(a.get(), GamePageLayer, EffectLayer);
+    if (!b) return;
+    b->setScale(util->getScaleX());
+    b->setTag(BaseBubble::kFallingTag);
+    b->setPosition(util->GetCCPoint(320, 200));
+    if (GameLayer) GameLayer->addChild(b, 3);
+    const int d = Util::getRandomNumberNoSrand(2) == 0 ? -1 : 1;
+    const float angle = static_cast<float>(d * Util::getRandomNumberNoSrand(30));
+    RotationCannon(angle);
+    b->setShootSurplusPoint(d);
+    const float tx = 320.0f + static_cast<float>(d) * 90.0f * std::tan(std::fabs(angle) * 3.14f / 180.0f);
+    if (!GameLayer) {
+        // Nowhere to fly from: released at once.
+        StartShootSurplusBubble(b, b);
+        return;
+    }
+    b->runAction(eng::Sequence::create(eng::DelayTime::create(0.1f), eng::MoveTo::create(0.1f, util->GetCCPoint(tx, 290)),
+                                       eng::CallFuncN::create([this](eng::Node* n) {
+                                           StartShootSurplusBubble(n, static_cast<BaseBubble*>(n));
+                                       })));
+}
+
+void GameView::StartShootSurplusBubble(eng::Node* node, BaseBubble* bubble) {
+    (void)node;
+    if (!bubble) return;
+    eng::RefPtr<BaseBubble> keep(bubble);
+    if (EffectLayer) {
+        if (bubble->getParent()) bubble->removeFromParentAndCleanup(false);
+        EffectLayer->addChild(bubble, 10);
+    }
+    const int d = bubble->getShootSurplusPoint();
+    const float ix = static_cast<float>(d * (25 + Util::getRandomNumberNoSrand(20)));
+    const float iy = static_cast<float>(80 + Util::getRandomNumberNoSrand(10));
+    Box2dUtil::sharedBox2dUtil()->CreateBodyInBox2d(bubble, ix, iy);
+    if (SurplusSoundCounter == 0) {
+        AudioEffectManager::instance()->PlayAudioEffect(kSoundShootBubble);
+        SurplusSoundCounter = 4;
+    }
+    --SurplusSoundCounter;
+    LevelDataPtr level = Board()->BoardLevelData();
+    int shots = level ? std::max(level->getShootBubbleCount() - 1, 0) : 0;
+    if (level) level->setShootBubbleCount(shots);
+    ShowShotCount(shots);
+    if (shots == 0)
+        ShowCatJzAnim();
+    else
+        ShootSurplusBubble();
+}
+
+void GameView::StopAutoShootSurplusBubble() {
+    IsAutoShootBubble = false;
+    if (GameLayer) GameLayer->stopAllActions();
+}
+
+// ==== the end of the level ====
+
+void GameView::GameResultHandle() {
+    LevelDataPtr level = Board()->BoardLevelData();
+    const int shots = level ? level->getShootBubbleCount() : 0;
+    if (shots > 0) {
+        // Won early: the shots left fly as a bonus first, once.
+        if (CanAutoShootSurplus) {
+            CanAutoShootSurplus = false;
+            AutoShootSurplusBubble();
+        } else {
+            ShowGameResultDialog();
+        }
+        return;
+    }
+    if (shots == BaseDataBoard::kUnlimitedShots || Board()->IsHaveEnoughVacantPosition()) {
+        ShowGameResultDialog();
+        return;
+    }
+    if (!GameLayer) {
+        DialogFactory::GetInstance()->ShowGameResultDialog(GameLayer);
+        return;
+    }
+    GameLayer->runAction(eng::Sequence::create(
+        eng::DelayTime::create(0.5f),
+        eng::CallFunc::create([this] { DialogFactory::GetInstance()->ShowGameResultDialog(GameLayer); })));
+}
+
+void GameView::ShowGameResultDialog() {
+    DialogFactory::GetInstance()->CancelExitGameNoticeDialog();
+    DialogFactory::GetInstance()->CancelPauseGameDialog();
+    StopTimer();
+    if (!CatSprite) {
+        ShowGameResultDialog2();
+        return;
+    }
+    CatSprite->stopAllActions();
+    const bool passed = Board()->IsPassLevel();
+    AudioEffectManager::instance()->PlayAudioEffect(passed ? kSoundSuccess : kSoundFailure);
+    RunAnimationThen(CatSprite, passed ? "result_cat_success_effect" : "result_cat_lost_effect",
+                     [this] { ShowGameResultDialog2(); });
+}
+
+void GameView::ShowGameResultDialog2() { DialogFactory::GetInstance()->ShowGameResultDialog(GameLayer); }

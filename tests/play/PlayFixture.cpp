@@ -1,0 +1,88 @@
+#include "tests/play/PlayFixture.h"
+
+#include <box2d/box2d.h>
+
+#include <cstdlib>
+
+#include "board/BaseDataBoard.h"
+#include "engine/Audio.h"
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "engine/Texture2D.h"
+#include "gameplay/Box2dUtil.h"
+#include "gameplay/GameLayerDialog.h"
+#include "gameplay/OpenLevel.h"
+#include "media/DataModel.h"
+#include "progress/GameClock.h"
+#include "progress/Preferences.h"
+#include "tests/support/BoardFixture.h"
+#include "ui/DialogFactory.h"
+#include "ui/LevelLayer.h"
+
+namespace play {
+
+void PlayFixture::SetUp() {
+    HeadlessFixture::SetUp();
+    eng::SetLogQuiet(true);
+    eng::SetLogSink([this](const std::string& line) { log_.push_back(line); });
+    testsupport::ResetGameSingletons();
+    DataModel::ResetForTest();
+    Preferences::ResetForTest();
+    eng::FileUtils* files = eng::FileUtils::getInstance();
+    files->setSearchPaths({testsupport::AssetDir()});
+    dataDir_ = std::make_unique<testsupport::TempDir>();
+    files->setWritablePath(dataDir_->path());
+    eng::TextureCache::setImageUnscramble(true);
+    GameClock::SetForTest(kClockMillis);
+    srand48(kSeed);
+    // What launching puts in the scene.
+    map_ = LevelLayer::create();
+    ASSERT_NE(map_, nullptr);
+    scene()->addChild(map_);
+}
+
+void PlayFixture::TearDown() {
+    testsupport::ResetGameSingletons();
+    DataModel::ResetForTest();
+    Preferences::ResetForTest();
+    HeadlessFixture::TearDown();
+    GameClock::Reset();
+    dataDir_.reset();
+    eng::TextureCache::setImageUnscramble(false);
+    eng::SetLogSink({});
+    eng::SetLogQuiet(false);
+}
+
+void PlayFixture::OpenLevel(int level) {
+    std::string error;
+    ASSERT_TRUE(OpenLevelDirectly(level, error)) << error;
+    StepFrames(90);
+    ASSERT_NE(Screen(), nullptr);
+    ASSERT_TRUE(Screen()->getLevelStarted()) << "level " << level << " never started";
+    ASSERT_NE(Board()->getCurrentReadyBubble(), nullptr);
+}
+
+GameLayerDialog* PlayFixture::Screen() const { return DialogFactory::GetInstance()->getGameLayerDialog(); }
+BaseDataBoard* PlayFixture::Board() const { return BaseDataBoard::sharedBaseDataBoard(); }
+
+int PlayFixture::Played(const std::string& file) const {
+    int n = 0;
+    for (const std::string& e : eng::AudioEngine::recorder()->playedEffects()) n += e == file;
+    return n;
+}
+
+bool PlayFixture::Logged(const std::string& text) const {
+    for (const auto& l : log_)
+        if (l.find(text) != std::string::npos) return true;
+    return false;
+}
+
+int FallingBodyCount() {
+    b2World* world = Box2dUtil::sharedBox2dUtil()->getWorld();
+    if (!world) return 0;
+    int n = 0;
+    for (b2Body* b = world->GetBodyList(); b; b = b->GetNext()) n += b->GetType() == b2_dynamicBody && b->IsAwake();
+    return n;
+}
+
+}  // namespace play

@@ -1,0 +1,62 @@
+#pragma once
+// A launched game in a headless 640 x 960 window: the level map in the scene,
+// the generated assets and configuration database, saves in a fresh data
+// directory, every game singleton at first use, a fixed seed and a fixed game
+// clock. Nothing else is loaded: opening a level has to load what it needs.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Types.h"
+#include "tests/support/TestSupport.h"
+
+class BaseBubble;
+class BaseDataBoard;
+class GameLayerDialog;
+class LevelLayer;
+
+namespace play {
+
+class PlayFixture : public testsupport::HeadlessFixture {
+protected:
+    static constexpr long kSeed = 20261223;
+    static constexpr long long kClockMillis = 1'700'000'000'000LL;
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // The game closed and launched again from nothing: a new data directory,
+    // the same seed and clock.
+    void Relaunch() {
+        TearDown();
+        SetUp();
+    }
+    // OpenLevelDirectly, then the frames until the first shot is loaded.
+    void OpenLevel(int level);
+
+    GameLayerDialog* Screen() const;
+    BaseDataBoard* Board() const;
+    LevelLayer* map() const { return map_; }
+    const std::string& dataDir() const { return dataDir_->path(); }
+
+    int Played(const std::string& file) const;
+    bool Logged(const std::string& text) const;
+
+    // Presses at `from`, drags to `to` over `frames` frames and lifts there.
+    void Shoot(const eng::Vec2& from, const eng::Vec2& to, unsigned long frames = 8) {
+        Drag(from.x, from.y, to.x, to.y, frames);
+    }
+
+    std::vector<std::string> log_;
+
+private:
+    std::unique_ptr<testsupport::TempDir> dataDir_;  // a new one at every SetUp
+    LevelLayer* map_ = nullptr;
+};
+
+// The number of bodies falling in the physics world.
+int FallingBodyCount();
+
+}  // namespace play
