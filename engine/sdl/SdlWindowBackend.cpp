@@ -27,6 +27,9 @@ std::unique_ptr<SdlWindowBackend> SdlWindowBackend::create(const std::string& ti
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    // Filtered sampling, so turned and scaled sprites (falling bubbles, the
+    // cannon) keep smooth rims on a player's screen.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     b->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                   SDL_WINDOW_RESIZABLE);
     if (!b->window_) {

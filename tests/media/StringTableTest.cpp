@@ -2,10 +2,13 @@
 #include <gtest/gtest.h>
 #include <sqlcipher/sqlite3.h>
 
+#include <cstdio>
 #include <map>
 #include <regex>
 #include <set>
+#include <sstream>
 
+#include "engine/Label.h"
 #include "engine/FileUtils.h"
 #include "media/DataModel.h"
 #include "media/StringParaseXml.h"
@@ -230,3 +233,24 @@ TEST(GameStringTables, ChineseTableIsChinese) {
 }
 
 }  // namespace
+
+// The vacancy and combo notices are drawn with a bitmap font, so every letter
+// of their texts (after the number is filled in) must be one of its glyphs.
+TEST(GameStringTables, NoticeFontHasEveryLetterOfTheNotices) {
+    std::set<uint32_t> glyphs;
+    std::istringstream fnt(testsupport::ReadFile(std::string(BUBBLES_ASSET_DIR) + "/fnt/vacant_world.fnt"));
+    for (std::string line; std::getline(fnt, line);) {
+        unsigned id = 0;
+        if (std::sscanf(line.c_str(), "char id=%u", &id) == 1) glyphs.insert(id);
+    }
+    ASSERT_FALSE(glyphs.empty());
+    for (const char* lang : {"zh", "en"}) {
+        auto table = LoadTable(lang);
+        for (const char* key : {"vacant_info", "lianji_count"}) {
+            char filled[512];
+            std::snprintf(filled, sizeof filled, table[key].c_str(), 1234567890);
+            for (uint32_t cp : eng::DecodeUtf8(filled))
+                EXPECT_TRUE(glyphs.count(cp)) << lang << " " << key << ": U+" << std::hex << cp;
+        }
+    }
+}

@@ -282,7 +282,10 @@ std::vector<FontDef> Fonts()
         FontDef f;  // the vacancy and combo notices over the board
         f.fntPath = "fnt/vacant_world.fnt";
         f.face = "DejaVu Sans Bold";
-        f.chars = " 0123456789+-!:ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+        // The notices' own words in both languages: Chinese glyphs come from the
+        // CJK fallback font. A test keeps this in step with the string tables.
+        f.chars = " 0123456789+-!:.,'ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                  "顶部还需要再清空个位置才能过关连击！";
         f.style.size = 32;
         f.style.fillTop = Color::Hex(0xFFF6FB);
         f.style.fillBottom = Color::Hex(0xFF5FA8);
