@@ -2,15 +2,7 @@
 
 AnimalBubble::AnimalBubble() { bubbleType = BubbleType::Animal; }
 
-AnimalBubble* AnimalBubble::create() {
-    auto* b = new AnimalBubble();
-    if (b->initWithSpriteFrameName("bubble_stone.png")) {
-        b->autorelease();
-        return b;
-    }
-    delete b;
-    return nullptr;
-}
+AnimalBubble* AnimalBubble::create() { return Created(new AnimalBubble(), "bubble_stone.png"); }
 
 void AnimalBubble::BubbleHited(int& count) {
     (void)count;

@@ -20,15 +20,7 @@ BaseBubble::~BaseBubble() {
     if (scoreSprite) scoreSprite->release();
 }
 
-BaseBubble* BaseBubble::create(const std::string& frame) {
-    auto* b = new BaseBubble();
-    if (b->initWithSpriteFrameName(frame)) {
-        b->autorelease();
-        return b;
-    }
-    delete b;
-    return nullptr;
-}
+BaseBubble* BaseBubble::create(const std::string& frame) { return Created(new BaseBubble(), frame.c_str()); }
 
 void BaseBubble::RemoveFromBoard() {
     eng::IntDictionary* dict = BaseDataBoard::sharedBaseDataBoard()->getBubbleDictionary();

@@ -97,6 +97,17 @@ public:
 protected:
     BaseBubble();
     ~BaseBubble() override;
+    // The end of every kind's create(): `b` initialised with `frame` (null: no
+    // frame yet) and autoreleased, or null after releasing it.
+    template <class Kind>
+    static Kind* Created(Kind* b, const char* frame) {
+        if (frame ? !b->initWithSpriteFrameName(frame) : !b->init()) {
+            b->release();
+            return nullptr;
+        }
+        b->autorelease();
+        return b;
+    }
     // Removes this bubble's entry (row * 11 + col) from the board, if it is the one stored there.
     void RemoveFromBoard();
     // Moves from the page layer to the effect layer, keeping its place on screen.

@@ -18,15 +18,7 @@ BlastBubble::BlastBubble() : neighbours(eng::RefArray::create()) {
 
 BlastBubble::~BlastBubble() { neighbours->release(); }
 
-BlastBubble* BlastBubble::create() {
-    auto* b = new BlastBubble();
-    if (b->initWithSpriteFrameName("bubble_blast.png")) {
-        b->autorelease();
-        return b;
-    }
-    delete b;
-    return nullptr;
-}
+BlastBubble* BlastBubble::create() { return Created(new BlastBubble(), "bubble_blast.png"); }
 
 void BlastBubble::SetRowCol(int r, int c) {
     setRowCol(r, c);

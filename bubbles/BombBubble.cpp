@@ -9,14 +9,9 @@
 BombBubble::BombBubble() { bubbleType = BubbleType::Bomb; }
 
 BombBubble* BombBubble::create() {
-    auto* b = new BombBubble();
-    if (b->initWithSpriteFrameName("bubble_default.png")) {
-        b->InitData();
-        b->autorelease();
-        return b;
-    }
-    delete b;
-    return nullptr;
+    BombBubble* b = Created(new BombBubble(), "bubble_default.png");
+    if (b) b->InitData();
+    return b;
 }
 
 void BombBubble::InitData() {

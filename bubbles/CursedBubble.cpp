@@ -7,14 +7,9 @@
 CursedBubble::CursedBubble() = default;
 
 CursedBubble* CursedBubble::create() {
-    auto* b = new CursedBubble();
-    if (b->initWithSpriteFrameName("bubble_curse.png")) {
-        b->bubbleType = BubbleType::Cursed;
-        b->autorelease();
-        return b;
-    }
-    delete b;
-    return nullptr;
+    CursedBubble* b = Created(new CursedBubble(), "bubble_curse.png");
+    if (b) b->bubbleType = BubbleType::Cursed;
+    return b;
 }
 
 void CursedBubble::BubbleHited(int& count) {

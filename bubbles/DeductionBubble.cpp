@@ -7,15 +7,7 @@ DeductionBubble::DeductionBubble() {
     ScorePlusMinus = -1;
 }
 
-DeductionBubble* DeductionBubble::create() {
-    auto* b = new DeductionBubble();
-    if (b->init()) {
-        b->autorelease();
-        return b;
-    }
-    delete b;
-    return nullptr;
-}
+DeductionBubble* DeductionBubble::create() { return Created(new DeductionBubble(), nullptr); }
 
 bool DeductionBubble::SetBubbleColor(BubbleColor color) {
     if (!NormalBubble::SetBubbleColor(color)) return false;

@@ -20,15 +20,7 @@ NormalBubble::~NormalBubble() {
     }
 }
 
-NormalBubble* NormalBubble::create() {
-    auto* b = new NormalBubble();
-    if (b->init()) {
-        b->autorelease();
-        return b;
-    }
-    delete b;
-    return nullptr;
-}
+NormalBubble* NormalBubble::create() { return Created(new NormalBubble(), nullptr); }
 
 bool NormalBubble::SetBubbleColor(BubbleColor color) {
     if (color == BubbleColor::None) return false;

@@ -11,15 +11,7 @@ RainbowBubble::RainbowBubble() {
     bubbleColor = BubbleColor::Any;
 }
 
-RainbowBubble* RainbowBubble::create() {
-    auto* b = new RainbowBubble();
-    if (b->initWithSpriteFrameName("bubble_rainbow.png")) {
-        b->autorelease();
-        return b;
-    }
-    delete b;
-    return nullptr;
-}
+RainbowBubble* RainbowBubble::create() { return Created(new RainbowBubble(), "bubble_rainbow.png"); }
 
 void RainbowBubble::BubbleHited(int& count) {
     // A rainbow already on the board takes the colour of the new shot.

@@ -2,14 +2,6 @@
 
 StoneBubble::StoneBubble() { bubbleType = BubbleType::Stone; }
 
-StoneBubble* StoneBubble::create() {
-    auto* b = new StoneBubble();
-    if (b->initWithSpriteFrameName("bubble_stone.png")) {
-        b->autorelease();
-        return b;
-    }
-    delete b;
-    return nullptr;
-}
+StoneBubble* StoneBubble::create() { return Created(new StoneBubble(), "bubble_stone.png"); }
 
 void StoneBubble::BubbleFall() { FallFromPage(); }

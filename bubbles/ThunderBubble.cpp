@@ -6,14 +6,9 @@
 #include "engine/Action.h"
 
 ThunderBubble* ThunderBubble::create() {
-    auto* b = new ThunderBubble();
-    if (b->initWithSpriteFrameName("bubble_default.png")) {
-        b->InitData();
-        b->autorelease();
-        return b;
-    }
-    delete b;
-    return nullptr;
+    ThunderBubble* b = Created(new ThunderBubble(), "bubble_default.png");
+    if (b) b->InitData();
+    return b;
 }
 
 void ThunderBubble::InitData() {

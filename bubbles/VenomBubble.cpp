@@ -11,15 +11,7 @@
 
 VenomBubble::VenomBubble() { bubbleType = BubbleType::Venom; }
 
-VenomBubble* VenomBubble::create() {
-    auto* b = new VenomBubble();
-    if (b->initWithSpriteFrameName("bubble_default.png")) {
-        b->autorelease();
-        return b;
-    }
-    delete b;
-    return nullptr;
-}
+VenomBubble* VenomBubble::create() { return Created(new VenomBubble(), "bubble_default.png"); }
 
 bool VenomBubble::SetBubbleColor(BubbleColor color) {
     bubbleColor = color;

@@ -23,6 +23,19 @@ eng::Sprite* SpriteOf(b2Body* body) {
     return reinterpret_cast<eng::Sprite*>(body->GetUserData().pointer);
 }
 
+// Bumpers and covers: density 3, colliding with everything (group 0).
+void AddStaticFixture(b2Body* body, const b2Shape& shape, float friction, float restitution) {
+    b2FixtureDef fixture;
+    fixture.shape = &shape;
+    fixture.density = 3.0f;
+    fixture.friction = friction;
+    fixture.restitution = restitution;
+    fixture.filter.categoryBits = 1;
+    fixture.filter.maskBits = 0xFFFF;
+    fixture.filter.groupIndex = 0;
+    body->CreateFixture(&fixture);
+}
+
 void AddOnce(std::vector<b2Body*>& list, b2Body* body) {
     if (std::find(list.begin(), list.end(), body) == list.end()) list.push_back(body);
 }
@@ -123,30 +136,15 @@ b2Body* Box2dUtil::CreateBodyInBox2d(eng::Sprite* sprite, int kind) {
     if (kind == kBumperKind) {
         b2CircleShape circle;
         circle.m_radius = kBumperRadius * k;
-        b2FixtureDef fixture;
-        fixture.shape = &circle;
-        fixture.density = 3.0f;
-        fixture.friction = 0.2f;
-        fixture.restitution = 0.0f;
-        fixture.filter.categoryBits = 1;
-        fixture.filter.maskBits = 0xFFFF;
-        fixture.filter.groupIndex = 0;
-        body->CreateFixture(&fixture);
+        AddStaticFixture(body, circle, 0.2f, 0.0f);
         return body;
     }
     if (kind == kCoverKind) {
         b2Vec2 points[3] = {b2Vec2(70 * k, 5 * k), b2Vec2(0, 12 * k), b2Vec2(-70 * k, 5 * k)};
         b2PolygonShape triangle;
         triangle.Set(points, 3);
-        b2FixtureDef fixture;
-        fixture.shape = &triangle;
-        fixture.density = 3.0f;
-        fixture.friction = 0.0f;
-        fixture.restitution = 1.0f;
-        fixture.filter.categoryBits = 1;
-        fixture.filter.maskBits = 0xFFFF;
-        fixture.filter.groupIndex = 0;
-        body->CreateFixture(&fixture);
+        // The cover throws bubbles back at full speed and lets them slide.
+        AddStaticFixture(body, triangle, 0.0f, 1.0f);
         return body;
     }
     return nullptr;

@@ -382,6 +382,10 @@ void GameView::InitShootBubble() {
         board->setCurrentReadyBubble(shot);
         ShowLineDot(LineTouchPoint, static_cast<float>(LineAngale), true);
         RotationCannon(static_cast<float>(LineAngale));
+    } else {
+        // No plain bubble left to take a colour from: an empty cannon, never the
+        // bubble fired last (by now on the board, or gone with the last level).
+        board->setCurrentReadyBubble(nullptr);
     }
 
     if (BaseBubble* old = board->getWaiteBubble()) old->removeFromParentAndCleanup(true);

@@ -193,7 +193,7 @@ void BM_PhysicsStepBox2dUtil(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_PhysicsStepBox2dUtil)->Arg(10)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PhysicsStepBox2dUtil)->Arg(10)->Arg(100)->Arg(300)->Unit(benchmark::kMicrosecond);
 
 void BM_PhysicsStepRawBox2d(benchmark::State& state) {
     SetUpOnce();
@@ -211,7 +211,7 @@ void BM_PhysicsStepRawBox2d(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_PhysicsStepRawBox2d)->Arg(10)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PhysicsStepRawBox2d)->Arg(10)->Arg(100)->Arg(300)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -31,16 +31,24 @@ TEST_F(GeometryTest, CellCentresOnTheDesignScreen) {
 }
 
 TEST_F(GeometryTest, EveryCellCentreMapsBackToItsCell) {
-    board()->setCurrentRow(16);
-    for (int row = 0; row <= 15; ++row) {
-        for (int col = 0; col < 11 - row % 2; ++col) {
-            eng::Vec2 p = util()->GetBubbleCCPoint(row, col);
-            int r = -1, c = -1;
-            util()->GetRowColByPos(static_cast<int>(p.x), static_cast<int>(p.y), r, c);
-            EXPECT_EQ(r, row) << "cell " << row << "," << col;
-            EXPECT_EQ(c, col) << "cell " << row << "," << col;
+    // The design screen and others whose factors are not whole numbers, where
+    // the integer steps and the one-pixel offset difference matter.
+    for (eng::Size window : {eng::Size(640, 960), eng::Size(720, 1280), eng::Size(480, 800), eng::Size(1080, 1920)}) {
+        util()->InitData(window);
+        board()->setCurrentRow(16);
+        for (int row = 0; row <= 15; ++row) {
+            for (int col = 0; col < 11 - row % 2; ++col) {
+                eng::Vec2 p = util()->GetBubbleCCPoint(row, col);
+                int r = -1, c = -1;
+                util()->GetRowColByPos(static_cast<int>(p.x), static_cast<int>(p.y), r, c);
+                EXPECT_EQ(r, row) << window.width << "x" << window.height << " cell " << row << "," << col;
+                EXPECT_EQ(c, col) << window.width << "x" << window.height << " cell " << row << "," << col;
+            }
         }
     }
+    util()->InitData(eng::Size(640, 960));
+    // Row parity is the truncating remainder: -1 for a negative odd row.
+    EXPECT_FLOAT_EQ(util()->GetBubbleCCPoint(-1, 0).x, 1.0f);
 }
 
 TEST_F(GeometryTest, PointRightOfAnOddRowIsPulledBackOntoIt) {

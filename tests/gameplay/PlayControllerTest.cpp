@@ -15,6 +15,7 @@
 #include "progress/BaseData.h"
 #include "ui/BaseLayer.h"
 #include "engine/Layer.h"
+#include "engine/Log.h"
 #include "gameplay/Box2dUtil.h"
 #include "gameplay/BumperSprite.h"
 #include "gameplay/GameView.h"
@@ -65,6 +66,18 @@ TEST_F(PlayControllerTest, NoShotsLeftFiresNothing) {
     view()->EmissionBubble(eng::Vec2(320, 800), 90);
     EXPECT_EQ(Played("music/shoot_bubble.mp3"), 0);
     EXPECT_EQ(shot->getRow(), -1);
+}
+
+TEST_F(PlayControllerTest, WithNoColourLeftTheCannonStaysEmpty) {
+    SetLevel(10);
+    // Only stones, a curse and a blast: no colour for a shot.
+    Build({"2,0 3,0 8,0"});
+    eng::RefPtr<BaseBubble> stale(LoadCannon(1, 1));
+    view()->InitShootBubble();
+    EXPECT_EQ(board()->getCurrentReadyBubble(), nullptr);
+    view()->EmissionBubble(eng::Vec2(320, 800), 90);
+    EXPECT_EQ(level()->getShootBubbleCount(), 10) << "nothing to fire, nothing counted";
+    EXPECT_EQ(stale->getRow(), -1) << "the old cannon bubble never flies again";
 }
 
 TEST_F(PlayControllerTest, UnlimitedShotsNeverCountDown) {
@@ -142,6 +155,33 @@ TEST_F(PlayControllerTest, WinningWithShotsLeftFiresThemAsABonusOnce) {
     EXPECT_EQ(Played("music/shoot_bubble.mp3"), 1);  // the 1st, then every 4th
     view()->GameResultHandle();
     EXPECT_EQ(DynamicBodies(), 4);
+}
+
+// With the last shot spent, the level is decided at once only when nothing
+// is falling and no curse holds the turn; otherwise the end of the fall (or
+// the curse's relief) decides it.
+TEST_F(PlayControllerTest, TheLastShotEndsTheLevelOnlyOnceNothingFallsOrCurses) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> rows;
+        int color, row, col;
+        bool endsAtOnce;
+    } cases[] = {
+        {"bursts nothing", {"1 2 3 4 5 6 7 8 1 2 3"}, 5, 1, 0, true},
+        {"bursts, nothing falls", {"2 2 1 1 2 2 2 2 2 2 2"}, 1, 1, 3, true},
+        {"bursts, a bubble falls", {"2 2 1 1 2 2 2 2 2 2 2", " . . 4"}, 1, 1, 3, false},
+        {"touches a curse", {"1 3,0 2 4 5 6 7 8 1 2 3"}, 5, 1, 1, false},
+    };
+    int results = 0;
+    eng::SetLogSink([&results](const std::string& line) { results += line.find("the result dialog") != std::string::npos; });
+    for (const Case& c : cases) {
+        SetLevel(0);
+        Build(c.rows);
+        results = 0;
+        Land(1, c.color, c.row, c.col);
+        EXPECT_EQ(results, c.endsAtOnce ? 1 : 0) << c.what;
+    }
+    eng::SetLogSink({});
 }
 
 class BumperRulesTest : public PlayControllerTest {

@@ -20,7 +20,7 @@
 #include "gameplay/GameControl.h"
 #include "gameplay/GameView.h"
 #include "progress/BaseData.h"
-#include "tests/support/ShotPlanner.h"
+#include "tools/sim/ShotPlanner.h"
 #include "ui/BaseLayer.h"
 
 namespace {
@@ -93,8 +93,8 @@ void BotPlayer::Settle(int maxFrames) {
 bool BotPlayer::ChooseTarget(float& x, float& y) {
     BaseBubble* shot = Board()->getCurrentReadyBubble();
     if (!shot) return false;
-    testsupport::PlannedShot plan;
-    if (!testsupport::PlanShot(shot->getPosition(), shot->getbubbleColor(), plan)) return false;
+    sim::PlannedShot plan;
+    if (!sim::PlanShot(shot->getPosition(), shot->getbubbleColor(), plan)) return false;
     x = plan.target.x;
     y = plan.target.y;
     return true;

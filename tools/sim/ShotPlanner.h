@@ -1,14 +1,13 @@
 #pragma once
-// Where to fire the cannon bubble, for the bot and the scenario tests: every
-// candidate angle is traced with the flight's own trace, and what the landing
-// would do on the board as it stands is judged -- the group it bursts, the
-// bubbles that burst cuts off, and what happens to the blast bubbles (one cut
-// loose is worth a lot; one whose countdown the shot would start costs).
-// Nothing here changes the board.
+// Where the bot fires the cannon bubble: every candidate angle is traced with
+// the flight's own trace, and what the landing would do on the board as it
+// stands is judged -- the group it bursts, the bubbles that burst cuts off,
+// and what happens to the blast bubbles (one cut loose is worth a lot; one
+// whose countdown the shot would start costs). Nothing here changes the board.
 #include "bubbles/BubbleTypes.h"
 #include "engine/Types.h"
 
-namespace testsupport {
+namespace sim {
 
 struct PlannedShot {
     eng::Vec2 target;  // board coordinates, 400 scaled pixels out along the angle
@@ -24,4 +23,4 @@ struct PlannedShot {
 // False when no angle lands on a free cell.
 bool PlanShot(const eng::Vec2& start, BubbleColor color, PlannedShot& out, float cone = 65.0f);
 
-}  // namespace testsupport
+}  // namespace sim

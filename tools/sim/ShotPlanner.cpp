@@ -1,4 +1,4 @@
-#include "tests/support/ShotPlanner.h"
+#include "tools/sim/ShotPlanner.h"
 
 #include <cmath>
 #include <unordered_map>
@@ -10,7 +10,7 @@
 #include "bubbles/BlastBubble.h"
 #include "bubbles/BubbleFlight.h"
 
-namespace testsupport {
+namespace sim {
 
 namespace {
 
@@ -61,7 +61,7 @@ struct Outcome {
     int burst = 0;
     int falls = 0;
     float blastValue = 0;
-    bool blastCounting = false;  // some blast bubble's countdown is running
+    bool blastsLeft = false;  // some blast bubble is still on the board
 };
 
 // What landing a shot of `color` at (row, col) would do.
@@ -89,6 +89,7 @@ Outcome Judge(int row, int col, BubbleColor color, const Cells& before) {
     for (eng::Ref* r : *board->getBlastBubbleArray()) {
         auto* blast = static_cast<BlastBubble*>(r);
         if (blast->getFallen() || board->GetBubble(blast->getRow(), blast->getCol()) != blast) continue;
+        o.blastsLeft = true;
         const int key = BaseBubble::Key(blast->getRow(), blast->getCol());
         if (!held[key]) {
             // Cut loose it falls and can never go off.
@@ -103,7 +104,6 @@ Outcome Judge(int row, int col, BubbleColor color, const Cells& before) {
             was += before.count(k) ? 1 : 0;
             now += (after.count(k) && held[k]) ? 1 : 0;
         }
-        o.blastCounting = o.blastCounting || blast->getStarted();
         if (blast->getStarted())
             o.blastValue += 20.0f * static_cast<float>(was - now);  // loosening its hold
         else if (now < blast->getMaxAround())
@@ -130,8 +130,9 @@ bool PlanShot(const eng::Vec2& start, BubbleColor color, PlannedShot& out, float
         const Outcome o = Judge(shot.row, shot.col, color, cells);
         shot.burst = o.burst;
         shot.falls = o.falls;
-        // Bursts first, bigger ones and those that cut more loose better;
-        // otherwise keep the board shallow.
+        // Bursts first, bigger ones better, and while blast bubbles are on the
+        // board those that cut the most loose; otherwise keep the board shallow.
+        const float fallWeight = o.blastsLeft ? 15.0f : 0.0f;
         shot.value = o.burst >= 3 ? 100.0f + 10.0f * static_cast<float>(o.burst) + fallWeight * static_cast<float>(o.falls) -
                                          static_cast<float>(shot.row)
                                    : static_cast<float>(o.group) - 0.5f * static_cast<float>(shot.row);
@@ -147,4 +148,4 @@ bool PlanShot(const eng::Vec2& start, BubbleColor color, PlannedShot& out, float
     return true;
 }
 
-}  // namespace testsupport
+}  // namespace sim
