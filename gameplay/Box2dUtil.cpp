@@ -165,7 +165,11 @@ bool Box2dUtil::UpdateBox2d(float dt) {
         const float y = pos.y * kPixelsPerMetre * util->getScaleY();
         if (util->IsContainerTop(x, y)) {
             sprite->setPosition(x, y);
-            sprite->setRotation(-(body->GetAngle() * 57.29578f));
+            const float degrees = -(body->GetAngle() * 57.29578f);
+            sprite->setRotation(degrees);
+            // The multiplier badge rolls with its bubble but stays upright to be read.
+            auto* rolling = dynamic_cast<BaseBubble*>(sprite);
+            if (eng::Sprite* badge = rolling ? rolling->getMultipleSprite() : nullptr) badge->setRotation(-degrees);
             moved = true;
             continue;
         }

@@ -413,10 +413,13 @@ void GameView::InitShootBubble() {
         }
     }
     const int shots = level ? level->getShootBubbleCount() : 0;
-    if (ShotCounterLabel && shots > 0) {
-        ShowShotCount(shots);
+    if (ShotCounterLabel) {
+        // A level without a shot limit has no count to show (and must not keep
+        // the last level's).
+        ShotCounterLabel->setVisible(shots != BaseDataBoard::kUnlimitedShots);
         ShotCounterLabel->stopAllActions();
         ShotCounterLabel->setScale(util->getScale() * 0.7f);
+        if (shots >= 0) ShowShotCount(shots);
     }
     ShowCatJzAnim();
     DialogFactory::GetInstance()->SetGameLayerStart();
