@@ -2,10 +2,10 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <vector>
 
 #include "data/UserDbKey.h"
 #include "engine/Log.h"
+#include "engine/StringFormat.h"
 
 namespace {
 
@@ -142,16 +142,7 @@ namespace data {
 std::string SqlFormat(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    va_list copy;
-    va_copy(copy, args);
-    int n = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    std::string out;
-    if (n > 0) {
-        std::vector<char> buffer(size_t(n) + 1);
-        std::vsnprintf(buffer.data(), buffer.size(), format, args);
-        out.assign(buffer.data(), size_t(n));
-    }
+    std::string out = eng::StringFormatV(format, args);
     va_end(args);
     return out;
 }

@@ -3,7 +3,8 @@
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
-#include <vector>
+
+#include "engine/StringFormat.h"
 
 namespace eng {
 namespace {
@@ -20,19 +21,9 @@ bool& Quiet() {
 void Log(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    va_list copy;
-    va_copy(copy, args);
-    int n = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    std::string line;
-    if (n > 0) {
-        std::vector<char> buf(static_cast<size_t>(n) + 1);
-        std::vsnprintf(buf.data(), buf.size(), format, args);
-        line.assign(buf.data(), static_cast<size_t>(n));
-    }
-    va_end(args);
     // Many messages already end in a newline; the sink gets the text without it.
-    std::string text = line;
+    std::string text = StringFormatV(format, args);
+    va_end(args);
     while (!text.empty() && text.back() == '\n') text.pop_back();
     // Image decoding may log from helper threads.
     static std::mutex lock;

@@ -1,26 +1,13 @@
 #include "engine/jni/JniHelper.h"
 
+#include <vector>
+
+#include "engine/Label.h"
+
 namespace eng {
 namespace {
 JavaVM* g_vm = nullptr;
 
-void AppendUtf8(std::string& out, uint32_t cp) {
-    if (cp < 0x80) {
-        out += char(cp);
-    } else if (cp < 0x800) {
-        out += char(0xC0 | (cp >> 6));
-        out += char(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += char(0xE0 | (cp >> 12));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    } else {
-        out += char(0xF0 | (cp >> 18));
-        out += char(0x80 | ((cp >> 12) & 0x3F));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    }
-}
 }  // namespace
 
 void JniHelper::setJavaVM(JavaVM* vm) { g_vm = vm; }
@@ -73,8 +60,8 @@ std::string JniHelper::jstring2string(jstring str) {
     jsize len = env->GetStringLength(str);
     const jchar* chars = env->GetStringChars(str, nullptr);
     if (!chars) return "";
-    std::string out;
-    out.reserve(size_t(len));
+    std::vector<uint32_t> codepoints;
+    codepoints.reserve(size_t(len));
     for (jsize i = 0; i < len; ++i) {
         uint32_t c = chars[i];
         if (c >= 0xD800 && c < 0xDC00 && i + 1 < len && chars[i + 1] >= 0xDC00 && chars[i + 1] < 0xE000) {
@@ -83,10 +70,10 @@ std::string JniHelper::jstring2string(jstring str) {
         } else if (c >= 0xD800 && c < 0xE000) {
             c = 0xFFFD;  // an unpaired surrogate
         }
-        AppendUtf8(out, c);
+        codepoints.push_back(c);
     }
     env->ReleaseStringChars(str, chars);
-    return out;
+    return EncodeUtf8(codepoints);
 }
 
 }  // namespace eng

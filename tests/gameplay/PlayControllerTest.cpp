@@ -332,10 +332,11 @@ TEST_F(LevelStartTest, ALevelIsBuiltScrolledIntoViewAndPlaysATurn) {
     // The board scrolls so that at most ten rows hang in view, then the cannon is loaded.
     StepFrames(60);
     EXPECT_NEAR(page_->getPositionY(), std::max(0, b->getCurrentRow() - 10) * 50.17f, 1e-3);
-    BaseBubble* first = b->getCurrentReadyBubble();
-    BaseBubble* next = b->getWaiteBubble();
-    ASSERT_NE(first, nullptr);
-    ASSERT_NE(next, nullptr);
+    // Held here: the shot may burst, and the board lets go of what bursts.
+    eng::RefPtr<BaseBubble> first = b->getCurrentReadyBubble();
+    eng::RefPtr<BaseBubble> next = b->getWaiteBubble();
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(next);
     EXPECT_EQ(first->getbubbleType(), BubbleType::Normal);
 
     view->StartGame();
