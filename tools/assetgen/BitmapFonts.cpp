@@ -159,7 +159,6 @@ bool WriteFont(const FontDef& def, OutputDir& out)
         if (g.w == 0)
             continue;
         Canvas cell(g.w, g.h);
-        const double cx = margin + logicals[i].width / 2.0;
         // Draw at the glyph's own line position so every glyph shares the baseline.
         cairo_t* cr = cell.cr();
         PangoLayout* l = Layout(cr, GlyphText(def, g.code), st);
@@ -189,7 +188,6 @@ bool WriteFont(const FontDef& def, OutputDir& out)
         cairo_set_source(cr, fill);
         cairo_fill(cr);
         cairo_pattern_destroy(fill);
-        (void)cx;
         g_object_unref(l);
         cairo_set_source_surface(page.cr(), cell.surface(), g.x, g.y);
         cairo_paint(page.cr());

@@ -464,8 +464,6 @@ void PropIcon(cairo_t* cr, double w, double h, int id)
             GlossyBall(cr, 14 + i * (w - 28) / 4, h - 14 - i * (h - 28) / 4, 5 + i * 0.6, BubbleColor(1 + i));
         break;
     case 5: {  // rainbow bubble
-        Canvas tmp(kBubbleSize, kBubbleSize);
-        (void)tmp;
         for (int i = 0; i < 8; ++i) {
             cairo_move_to(cr, c, c);
             cairo_arc(cr, c, c, c * 0.78, i * M_PI / 4, (i + 1) * M_PI / 4);
