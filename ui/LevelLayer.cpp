@@ -15,7 +15,7 @@ constexpr int kLogoTag = 10;
 LevelLayer* LevelLayer::create() { return eng::CreateWithInit<LevelLayer>(); }
 
 bool LevelLayer::init() {
-    if (!eng::Layer::init()) return false;
+    if (!BaseLayer::init()) return false;
     eng::Size win = eng::Director::getInstance()->getWinSize();
     float sx = win.width / kDesignWidth, sy = win.height / kDesignHeight;
     BuildMap();
@@ -65,14 +65,18 @@ void LevelLayer::BuildMap() {
     }
 }
 
+void LevelLayer::CreateUI() {}
+
+void LevelLayer::UpdateMapItemVisible(bool) {}
+
 void LevelLayer::onEnter() {
-    eng::Layer::onEnter();
+    BaseLayer::onEnter();
     AudioEffectManager::instance()->PlayWaitBackgroundMusic();
 }
 
 void LevelLayer::onExit() {
     AudioEffectManager::instance()->CloseMusic();
-    eng::Layer::onExit();
+    BaseLayer::onExit();
 }
 
 bool LevelLayer::onTouchBegan(eng::Touch*) {

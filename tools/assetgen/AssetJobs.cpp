@@ -12,6 +12,8 @@ std::vector<Job> AllJobs()
     AddGameSheetJobs(jobs);
     AddDialogSheetJobs(jobs);
     AddStartScreenJobs(jobs);
+    AddLevelMapJobs(jobs);
+    AddGiftSheetJobs(jobs);
     AddFontJobs(jobs);
     AddParticleJobs(jobs);
     AddAnimationJobs(jobs);

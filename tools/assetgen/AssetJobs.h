@@ -26,6 +26,8 @@ void AddGameSheetJobs(std::vector<Job>& jobs);
 void AddDialogSheetJobs(std::vector<Job>& jobs);
 void AddParticleJobs(std::vector<Job>& jobs);
 void AddAnimationJobs(std::vector<Job>& jobs);
+void AddLevelMapJobs(std::vector<Job>& jobs);   // map/level.plist, game/base.plist, map/level.tmx
+void AddGiftSheetJobs(std::vector<Job>& jobs);  // game/gifts.plist: the reward dialogs
 
 std::vector<Job> AllJobs();
 

@@ -3,6 +3,7 @@
 // that sit on the panel's upper corners.
 #include "tools/assetgen/ArtCommon.h"
 #include "tools/assetgen/AssetJobs.h"
+#include "tools/assetgen/DialogFrames.h"
 #include "tools/assetgen/OutputDir.h"
 #include "tools/assetgen/SpriteSheet.h"
 
@@ -110,6 +111,10 @@ SheetDef DialogSheet()
     add("dialogBackground.png", 150, 150, PanelBackground);
     add("dialog_title_bg.png", 440, 100, TitleRibbon);
     add("dialog_left_sun.png", 100, 100, SmilingSun);
+    AddInfoDialogFrames(s);
+    AddPreLevelDialogFrames(s);
+    AddInLevelDialogFrames(s);
+    AddBuyDialogFrames(s);
     return s;
 }
 

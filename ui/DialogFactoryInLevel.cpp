@@ -1,6 +1,4 @@
-// Entry points of the dialogs that are built with the pre-level, in-level,
-// reward and information screens. Until a dialog's class exists its entry
-// point only reports that nothing could be shown, so callers keep working.
+// DialogFactory entry points of the pause, exit-notice and result dialogs.
 #include "board/BaseDataBoard.h"
 #include "engine/Log.h"
 #include "gameplay/GameView.h"
@@ -29,13 +27,6 @@ void RecordLevelOutcome() {
 }
 }  // namespace
 
-void DialogFactory::ShowStartGameDialog(BaseLayer*, int) { NotAvailable("the start dialog"); }
-void DialogFactory::UpdateStartGameDialogProperty() {}
-void DialogFactory::ShowGamePreNoticeDialog(BaseLayer*) {
-    NotAvailable("the pre-level notice");
-    // The notice ends by starting the level; without it the level starts at once.
-    if (GameView* view = GameView::sharedGameView()) view->StartGame();
-}
 void DialogFactory::ShowGameResultDialog(BaseLayer*) {
     RecordLevelOutcome();
     AudioEffectManager::instance()->CloseMusic();
@@ -45,12 +36,6 @@ void DialogFactory::ShowFaildGameResultDialog(BaseLayer*) { NotAvailable("the re
 void DialogFactory::CancelGameResultDialog() {
     if (CCBaseDialog* d = getDialog(kGameResult)) d->CancelNoAnim();
 }
-void DialogFactory::ShowBuyPropertyDialog(BaseLayer*, PropertyInfoPtr) { NotAvailable("the buy dialog"); }
-void DialogFactory::ShowBuyPropertyDialog(PropertyInfoPtr prop) { ShowBuyPropertyDialog(GetGameLayer(), prop); }
-void DialogFactory::UpdateBuyPropertyDialog() {}
-void DialogFactory::ShowBuyUnlockPropertyDialog(BaseLayer*, int) { NotAvailable("the unlock dialog"); }
-void DialogFactory::NoticeBuyPropertyResult() {}
-void DialogFactory::ShowGameHelpDialog(BaseLayer*) { NotAvailable("the help dialog"); }
 void DialogFactory::ShowExitGameNoticeDialog(BaseLayer*, int) { NotAvailable("the exit notice"); }
 void DialogFactory::CancelExitGameNoticeDialog() {
     if (CCBaseDialog* d = getDialog(kExitGameNotice)) d->CancelNoAnim();
@@ -59,11 +44,3 @@ void DialogFactory::ShowPauseGameDialog(BaseLayer*) { NotAvailable("the pause di
 void DialogFactory::CancelPauseGameDialog() {
     if (CCBaseDialog* d = getDialog(kPause)) d->CancelNoAnim();
 }
-NoticeDialog* DialogFactory::ShowNoticeDialog(BaseLayer*, const std::string&) {
-    NotAvailable("the notice dialog");
-    return nullptr;
-}
-NoticeDialog* DialogFactory::ShowNoticeDialog(const std::string& text) { return ShowNoticeDialog(GetGameLayer(), text); }
-void DialogFactory::ShowPropertyHelpDialog(BaseLayer*, int) { NotAvailable("the prop help dialog"); }
-void DialogFactory::ShowLoginRewardDialog(BaseLayer*) { NotAvailable("the login reward dialog"); }
-void DialogFactory::ShowFlopRewardDialog(BaseLayer*) { NotAvailable("the card-flip reward dialog"); }
