@@ -67,6 +67,9 @@ public:
 
     // ---- Rewards ----
     void ShowLoginRewardDialog(BaseLayer* parent);
+    // A new login reward dialog with today's reward ready to collect (the
+    // start screen's daily offer; the kept instance is only for viewing).
+    void ShowReceiveLoginRewardDialog(BaseLayer* parent);
     void ShowFlopRewardDialog(BaseLayer* parent);
 
     // The dialog kinds held, each created once on first request.

@@ -17,4 +17,5 @@ NoticeDialog* DialogFactory::ShowNoticeDialog(BaseLayer*, const std::string&) {
 }
 NoticeDialog* DialogFactory::ShowNoticeDialog(const std::string& text) { return ShowNoticeDialog(GetGameLayer(), text); }
 void DialogFactory::ShowLoginRewardDialog(BaseLayer*) { NotAvailable("the login reward dialog"); }
+void DialogFactory::ShowReceiveLoginRewardDialog(BaseLayer*) { NotAvailable("the login reward dialog"); }
 void DialogFactory::ShowFlopRewardDialog(BaseLayer*) { NotAvailable("the card-flip reward dialog"); }
