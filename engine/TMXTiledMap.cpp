@@ -214,8 +214,10 @@ public:
             o.y = map_->mapSize_.height * map_->tileSize_.height - AttrFloat(atts, "y") - o.height;
             o.properties.set("name", o.name);
             o.properties.set("type", o.type);
-            o.properties.set("x", FormatNumber(o.x));
-            o.properties.set("y", FormatNumber(o.y));
+            // A position the file leaves out stays out of the properties, so
+            // readers can tell it from an object placed at 0.
+            if (Attr(atts, "x")) o.properties.set("x", FormatNumber(o.x));
+            if (Attr(atts, "y")) o.properties.set("y", FormatNumber(o.y));
             o.properties.set("width", FormatNumber(o.width));
             o.properties.set("height", FormatNumber(o.height));
             g->objects_.push_back(o);

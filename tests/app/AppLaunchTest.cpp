@@ -86,8 +86,8 @@ TEST_F(AppLaunch, BuildsTheOneSceneWithTheLevelMapInLaunchOrder) {
     ASSERT_NE(map, nullptr);
     EXPECT_EQ(map->getZOrder(), 0);
     EXPECT_EQ(map->getTag(), eng::Node::INVALID_TAG);
-    EXPECT_GT(map->getMapPieceCount(), 0) << "the world map images load (unscrambled)";
-    ASSERT_NE(map->getLogo(), nullptr);
+    ASSERT_NE(map->getLogo(), nullptr) << "the start logo loads (unscrambled)";
+    EXPECT_EQ(map->getTiledMap(), nullptr) << "the map is built by the start screen while it loads";
     EXPECT_EQ(rec->musicState(), "playing");
     EXPECT_EQ(rec->currentMusic(), "music/level.mp3");
 
@@ -96,13 +96,11 @@ TEST_F(AppLaunch, BuildsTheOneSceneWithTheLevelMapInLaunchOrder) {
     EXPECT_EQ(LoggedEvents(), std::vector<std::string>{"start"}) << "written by the per-frame main loop";
     EXPECT_FALSE(KTPlayUtil::GetInstance()->IsCanUseKTPlay());
 
-    // The map answers a finger: darker while it is down, the button sound when it lifts.
+    // Until the map is built and shown, a finger on the start logo scrolls nothing and plays nothing.
     rec->clear();
     director->getTouchDispatcher()->touchBegan(0, eng::Vec2(320, 480));
-    EXPECT_LT(map->getLogo()->getColor().r, 255);
     director->getTouchDispatcher()->touchEnded(0, eng::Vec2(320, 480));
-    EXPECT_EQ(map->getLogo()->getColor().r, 255);
-    EXPECT_EQ(rec->playedEffects(), std::vector<std::string>{"music/button.mp3"});
+    EXPECT_TRUE(rec->playedEffects().empty());
 }
 
 TEST_F(AppLaunch, BackgroundFreezesEverythingAndForegroundGoesOnWhereItStood) {

@@ -78,6 +78,10 @@ std::vector<AnimationFile> Files()
         {"game/anim/progress_th_animations.plist",
          {"game/startLayer.plist"},
          {{"progress_th_effect", 0.1, Frames("startLayer_progressTh", kProgressThumbFrames)}}},
+        // A gate's padlock springs open and bursts in sparks.
+        {"game/anim/unlock_animations.plist",
+         {"map/level.plist"},
+         {{"unlock_effect", 0.08, Frames("unlock_effect_", kUnlockEffectFrames)}}},
     };
 }
 
