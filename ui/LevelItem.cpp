@@ -22,7 +22,7 @@ bool LevelItem::init() {
     // layout and a missing frame never takes the game down.
     if (!normal) eng::Log("level item: frame level_normal_score.png is missing");
     if (!initWithNormalSprite(normal, nullptr, nullptr, nullptr)) return false;
-    if (!normal) setContentSize(eng::Size(100, 100));
+    if (!normal) setContentSize(eng::Size(84, 84));
     CreateUI();
     return true;
 }

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <sstream>
+#include <vector>
 
 namespace assetgen {
 
@@ -19,10 +20,10 @@ namespace {
 
 // Every star and button frame is the button's full box, so that stars added at
 // the button's centre land on their arc over it.
-constexpr int kItemW = 100, kItemH = 100;
-constexpr double kPadX = 50, kPadY = 58, kPadR = 33;
-const double kStarPos[3][2] = {{20, 26}, {50, 14}, {80, 26}};
-constexpr double kStarR = 14;
+constexpr int kItemW = 84, kItemH = 84;
+constexpr double kPadX = 42, kPadY = 48, kPadR = 26;
+const double kStarPos[3][2] = {{17, 22}, {42, 12}, {67, 22}};
+constexpr double kStarR = 11.5;
 
 void LevelPad(cairo_t* cr, bool passed)
 {
@@ -335,11 +336,11 @@ SheetDef LevelSheet()
         add(FrameName("level_star_background_", k), kItemW, kItemH, [k](cairo_t* cr, double, double) { ItemStar(cr, k, false); });
         add(FrameName("level_star_", k), kItemW, kItemH, [k](cairo_t* cr, double, double) { ItemStar(cr, k, true); });
     }
-    add("level_num_bg.png", 62, 28, [](cairo_t* cr, double w, double h) { NumberPlate(cr, w, h, true); });
-    add("level_num_bg2.png", 62, 28, [](cairo_t* cr, double w, double h) { NumberPlate(cr, w, h, false); });
+    add("level_num_bg.png", 52, 24, [](cairo_t* cr, double w, double h) { NumberPlate(cr, w, h, true); });
+    add("level_num_bg2.png", 52, 24, [](cairo_t* cr, double w, double h) { NumberPlate(cr, w, h, false); });
     for (int d = 0; d <= 9; ++d) {
-        add(FrameName("level_pass_num_", d), 20, 26, [d](cairo_t* cr, double w, double h) { Digit(cr, w, h, d, true); });
-        add(FrameName("level_nopass_num_", d), 20, 26, [d](cairo_t* cr, double w, double h) { Digit(cr, w, h, d, false); });
+        add(FrameName("level_pass_num_", d), 17, 22, [d](cairo_t* cr, double w, double h) { Digit(cr, w, h, d, true); });
+        add(FrameName("level_nopass_num_", d), 17, 22, [d](cairo_t* cr, double w, double h) { Digit(cr, w, h, d, false); });
     }
     add("level_lock_cloud.png", 180, 104, Cloud);
     add("level_lock.png", 56, 64, [](cairo_t* cr, double w, double h) { Padlock(cr, w, h, 0, 0); });
@@ -354,7 +355,7 @@ SheetDef LevelSheet()
             cairo_paint_with_alpha(cr, 1 - 0.8 * burst);
         });
     }
-    add("level_wiilpass.png", 64, 120, Marker);
+    add("level_wiilpass.png", 64, 100, Marker);
     add("menu_bg_down.png", 260, 96, MenuPanel);
     add("btn_music_on.png", 72, 72, [](cairo_t* cr, double w, double h) { Switch(cr, w, h, true, true); });
     add("btn_music_off.png", 72, 72, [](cairo_t* cr, double w, double h) { Switch(cr, w, h, true, false); });
@@ -519,12 +520,29 @@ std::string LevelTmx()
         x << (kPictures - row) << (row + 1 < kPictures ? ",\n" : "\n");
     x << "</data>\n </layer>\n <objectgroup id=\"2\" name=\"object1\">\n";
     // Objects are points: Tiled's y runs down from the map's top.
+    // The twenty levels of a picture are spread evenly along the road (not
+    // by height, which would stack them where the road runs straight up).
+    std::vector<double> ups;
+    {
+        const double from = 80, to = 1290, step = 1;
+        std::vector<double> length{0};
+        for (double up = from + step; up <= to; up += step) {
+            const double dx = RoadX(kPictureH - up) - RoadX(kPictureH - up + step);
+            length.push_back(length.back() + std::sqrt(dx * dx + step * step));
+        }
+        size_t k = 0;
+        for (int i = 0; i < kLevelsPerPicture; ++i) {
+            const double want = length.back() * i / (kLevelsPerPicture - 1);
+            while (k + 1 < length.size() && length[k] < want) ++k;
+            ups.push_back(from + k * step);
+        }
+    }
     int id = 1;
     for (int level = 1; level <= kPictures * kLevelsPerPicture; ++level) {
         const int picture = (level - 1) / kLevelsPerPicture, i = (level - 1) % kLevelsPerPicture;
-        const double upInPicture = 70 + i * 63.0;
+        const double upInPicture = ups[i];
         const double px = std::round(RoadX(kPictureH - upInPicture));
-        const double py = mapH - (picture * kPictureH + upInPicture);
+        const double py = std::round(mapH - (picture * kPictureH + upInPicture));
         x << "  <object id=\"" << id++ << "\" name=\"level" << level << "\" x=\"" << px << "\" y=\"" << py
           << "\">\n   <properties>\n    <property name=\"level\" value=\"" << level
           << "\"/>\n   </properties>\n   <point/>\n  </object>\n";
