@@ -16,6 +16,7 @@ HealthBar* g_bar = nullptr;
 constexpr float kRowY = 925;
 constexpr const char* kNumberFont = "fnt/property_buy.fnt";
 constexpr const char* kStarFont = "fnt/login_reward.fnt";
+constexpr float kLivesScale = 0.65f;
 
 // A frame sprite, or an empty sprite with a log line when the frame is missing,
 // so the bar keeps its layout on a partial set of sheets.
@@ -115,6 +116,8 @@ void HealthBar::Build() {
     };
     place(lives_, kNumberFont, 45, 0);
     place(countdown_, kNumberFont, 150, 1);
+    if (lives_) lives_->setScale(kLivesScale * s);
+    if (countdown_) countdown_->setScale(kLivesScale * s);
     place(stars_, kStarFont, 240, 0);
     place(coins_, kNumberFont, 370, 0);
     place(diamonds_, kNumberFont, 533, 0);
@@ -147,21 +150,46 @@ void HealthBar::InitData(eng::Node* layer, std::function<void(eng::Ref*)> handle
     Show(health->State());
 }
 
+namespace {
+
+// Our bitmap digits are wider than the bar's slots were laid out for: a text
+// that would run into its neighbour is drawn smaller, never over it.
+void Fit(eng::LabelBMFont* label, float scale, float maxWidth) {
+    const float w = label->getContentSize().width;
+    label->setScale(w * scale > maxWidth && w > 0 ? maxWidth / w : scale);
+}
+
+}  // namespace
+
 void HealthBar::Show(const HealthBarState& state) {
     Util* u = Util::sharedUtil();
+    const float s = u->getScale();
     if (heart_) heart_->SetHeartStatuse(state.heartFull);
-    if (lives_) lives_->setString(state.livesText);
+    // Lives and the countdown share the slot between the heart (45) and the
+    // buy button (150): "x5" and "10:00" both fit at this size.
+    if (lives_) {
+        lives_->setString(state.livesText);
+        Fit(lives_.get(), kLivesScale * s, 38 * s);
+    }
     if (countdown_) {
         countdown_->setVisible(state.countdownVisible);
         if (state.countdownVisible) countdown_->setString(state.countdownText);
+        Fit(countdown_.get(), kLivesScale * s, 72 * s);
     }
-    if (stars_) stars_->setString(state.starsText);
+    if (stars_) {
+        stars_->setString(state.starsText);
+        Fit(stars_.get(), 0.9f * s, 68 * s);
+    }
     if (coins_) {
         coins_->setString(state.coinsText);
-        coins_->setPosition(u->GetCCPoint(state.coinsShifted ? 360 : 370, kRowY));
+        const float x = state.coinsShifted ? 360 : 370;
+        coins_->setPosition(u->GetCCPoint(x, kRowY));
+        Fit(coins_.get(), 0.9f * s, (484 - x) * s);
     }
     if (diamonds_) {
         diamonds_->setString(state.diamondsText);
-        diamonds_->setPosition(u->GetCCPoint(state.diamondsAbbreviated ? 533 : 540, kRowY));
+        const float x = state.diamondsAbbreviated ? 533 : 540;
+        diamonds_->setPosition(u->GetCCPoint(x, kRowY));
+        Fit(diamonds_.get(), 0.9f * s, (628 - x) * s);
     }
 }
