@@ -81,12 +81,13 @@ void Digit(cairo_t* cr, double w, double h, int d, bool passed)
 
 void Cloud(cairo_t* cr, double w, double h)
 {
-    const double puffs[7][3] = {{0.18, 0.62, 0.2}, {0.34, 0.4, 0.24}, {0.55, 0.32, 0.27}, {0.76, 0.45, 0.22},
-                                {0.86, 0.66, 0.16}, {0.5, 0.66, 0.28}, {0.3, 0.7, 0.2}};
+    // Puffs sized by the height, so the whole cloud stays inside its frame.
+    const double puffs[7][3] = {{0.17, 0.62, 0.26}, {0.34, 0.46, 0.34}, {0.55, 0.44, 0.38}, {0.76, 0.5, 0.32},
+                                {0.86, 0.64, 0.24}, {0.5, 0.64, 0.3}, {0.3, 0.68, 0.26}};
     auto path = [&](cairo_t* c, double grow) {
         for (auto& p : puffs) {
             cairo_new_sub_path(c);
-            cairo_arc(c, p[0] * w, p[1] * h, p[2] * w + grow, 0, 2 * M_PI);
+            cairo_arc(c, p[0] * w, p[1] * h, p[2] * h + grow, 0, 2 * M_PI);
         }
     };
     SoftShadow(cr, static_cast<int>(w), static_cast<int>(h), 0, 4, 5, Color(0.2, 0.25, 0.45, 0.35), [&](cairo_t* s) {
@@ -355,7 +356,7 @@ SheetDef LevelSheet()
             cairo_paint_with_alpha(cr, 1 - 0.8 * burst);
         });
     }
-    add("level_wiilpass.png", 64, 100, Marker);
+    add("level_wiilpass.png", 54, 84, Marker);
     add("menu_bg_down.png", 260, 96, MenuPanel);
     add("btn_music_on.png", 72, 72, [](cairo_t* cr, double w, double h) { Switch(cr, w, h, true, true); });
     add("btn_music_off.png", 72, 72, [](cairo_t* cr, double w, double h) { Switch(cr, w, h, true, false); });
