@@ -477,6 +477,48 @@ TEST_F(LevelMapTest, PassingTheLastLevelBeforeAGateWithTooFewStarsHidesTheMarker
     EXPECT_NE(map()->getGateItem(1), nullptr);
 }
 
+TEST_F(LevelMapTest, StartingALevelHidesTheMapAndItsEndBringsTheStarsBack) {
+    Open({8, 1, 0});
+    LevelMenuSprite* settings = map()->getSettings();
+    settings->ShowControl();
+    StepFrames(30);
+    ASSERT_TRUE(settings->isOpen());
+    BaseData* data = BaseData::sharedBaseData();
+    data->setCurrentLevel(8);
+    data->setEnterLevel(8);
+    eng::NotificationCenter::getInstance()->postNotification(notify::kStartPlayingGame);
+    EXPECT_FALSE(map()->getTiledMap()->isVisible()) << "the game screen is over a hidden map";
+    EXPECT_FALSE(settings->isOpen());
+    ASSERT_NE(DialogFactory::GetInstance()->getGameLayerDialog(), nullptr);
+    EXPECT_EQ(DialogFactory::GetInstance()->getDialog(DialogFactory::kGameLayer)->getParent(), map());
+
+    // Level 3 is replayed for three stars, then the game screen closes.
+    UserLevelInfo better;
+    better.ID = 3;
+    better.Star = 3;
+    better.Score = 5000;
+    ASSERT_EQ(BaseDao::instance()->UpdateLevelInfo(better), 0);
+    data->LoadUserLevelDatas();
+    data->setCurrentLevel(3);
+    eng::NotificationCenter::getInstance()->postNotification(notify::kUpdateLevelLayerItem);
+    EXPECT_TRUE(map()->getTiledMap()->isVisible());
+    EXPECT_EQ(map()->getLevelItem(3)->getShownStars(), 3);
+    EXPECT_EQ(map()->getLevelItem(2)->getShownStars(), 1);
+    EXPECT_EQ(map()->getFrontierLevel(), 8) << "a replay does not move the frontier";
+
+    ClearAsked();
+    eng::NotificationCenter::getInstance()->postNotification(notify::kRePlayGame);
+    EXPECT_TRUE(Asked(DialogFactory::kStartGame, "the start dialog"));
+
+    // After level 100 the map comes back under the notice that more is coming.
+    ClearAsked();
+    data->setCurrentLevel(101);
+    map()->UpdateMapItemVisible(false);
+    eng::NotificationCenter::getInstance()->postNotification(notify::kUpdateLevelLayerItem);
+    EXPECT_TRUE(Asked(DialogFactory::kNotice, "the notice dialog"));
+    EXPECT_TRUE(map()->getTiledMap()->isVisible());
+}
+
 // ---- the settings corner, the buttons and the back key -------------------------------------
 
 TEST_F(LevelMapTest, SettingsPanelSlidesOutAndItsSwitchesStoreMusicAndSound) {
