@@ -311,6 +311,21 @@ void LevelLayer::CenterOn(const eng::Vec2& itemPosition) {
 
 void LevelLayer::Timer(float) { HealthUtil::instance()->ShowSurplusCoolTime(); }
 
+void LevelLayer::update(float) {
+    if (!map_ || !map_->isVisible() || !levelItems_) return;
+    const float y = map_->getPositionY();
+    if (y == culledAtY_) return;
+    culledAtY_ = y;
+    // Only the window's worth of the 120 buttons is drawn (a button's stars and
+    // plate reach about 60 points from its centre).
+    const float scale = map_->getScale(), height = m_util->getSize().height, margin = 80 * scale;
+    for (const auto& entry : levelItems_->entries()) {
+        auto* item = static_cast<LevelItem*>(entry.value);
+        const float screenY = y + item->getPositionY() * scale;
+        item->setVisible(screenY > -margin && screenY < height + margin);
+    }
+}
+
 LevelItem* LevelLayer::getLevelItem(int level) const {
     return levelItems_ ? levelItems_->get<LevelItem>(level) : nullptr;
 }

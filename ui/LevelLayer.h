@@ -53,6 +53,8 @@ public:
     float GetInMapAndScreen(float y) const;
     // The once-a-second tick of the lives countdown.
     void Timer(float dt);
+    // Every frame: level buttons scrolled well off the window are not drawn.
+    void update(float dt) override;
 
     // ==== The start screen's side (LevelLayerStart.cpp) ====
     // Adds the animated title layer over the start logo.
@@ -119,4 +121,5 @@ private:
     int64_t touchStartTime_ = 0;
     eng::RefPtr<eng::Action> scrollAction_;
     bool built_ = false;
+    float culledAtY_ = 1;  // the map y the buttons' visibility was last set for (1: never)
 };

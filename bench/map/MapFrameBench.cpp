@@ -9,8 +9,9 @@
 //     software draw of the tiled world map, the 120 level buttons (stars,
 //     number plates, digits), the gates, the marker, the bar and the buttons.
 //   - BM_RawSdlSameQuads: the quads that frame drew (sprites, the world map's
-//     tiles, and glyph-sized quads for the labels), replayed with
-//     SDL_RenderCopy into the same surface after the same clear.
+//     tiles, the labels' glyphs), replayed with SDL_RenderCopy (turned
+//     frames with SDL_RenderCopyEx) into the same surface after the same
+//     clear, opaque pictures without blending as the engine copies them.
 // The ratio of the two is the cost of the engine and the game on top of SDL.
 #include <benchmark/benchmark.h>
 
@@ -44,6 +45,8 @@ struct Quad {
     SDL_FRect dst{};
     Uint8 r = 255, g = 255, b = 255, a = 255;
     bool rotated = false;  // stored turned a quarter clockwise: drawn turned back
+    // Opaque pictures at full opacity are copied without blending, as the engine does.
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
 };
 
 struct Scene {
@@ -151,6 +154,7 @@ void Collect(eng::Node* node, const eng::AffineTransform& parent, float height, 
             q.dst = SDL_FRect{c.x - w / 2, height - c.y - h / 2, w, h};
             const eng::Color3B& col = sprite->getDisplayedColor();
             q.r = col.r, q.g = col.g, q.b = col.b, q.a = sprite->getDisplayedOpacity();
+            if (sprite->getTexture()->isOpaque() && q.a == 255 && !rot) q.blend = SDL_BLENDMODE_NONE;
             out.push_back(q);  // off the window too: the frame sends those as well
         }
     } else if (auto* layer = dynamic_cast<eng::TMXLayer*>(node)) {
@@ -167,6 +171,7 @@ void Collect(eng::Node* node, const eng::AffineTransform& parent, float height, 
                     const eng::Vec2 o = t.apply(eng::Vec2(col * tile.width, float(h - 1 - row) * tile.height));
                     Quad q;
                     q.texture = tex->getSdlTexture();
+                    if (tex->isOpaque()) q.blend = SDL_BLENDMODE_NONE;
                     q.src = SDL_Rect{0, 0, int(ts.tileSize.width), int(ts.tileSize.height)};
                     q.dst = SDL_FRect{o.x, height - o.y - ts.tileSize.height * sy, ts.tileSize.width * sx,
                                       ts.tileSize.height * sy};
@@ -174,7 +179,24 @@ void Collect(eng::Node* node, const eng::AffineTransform& parent, float height, 
                 }
             }
     } else if (auto* label = dynamic_cast<eng::LabelBMFont*>(node)) {
-        glyphs += int(label->getQuads().size());
+        // The label's own glyph quads, from its font's page image.
+        eng::BMFontConfiguration* font = label->getConfiguration();
+        const eng::Color3B& col = label->getDisplayedColor();
+        for (const eng::LabelBMFont::GlyphQuad& g : label->getQuads()) {
+            if (!font || g.page < 0 || size_t(g.page) >= font->getPageFiles().size()) {
+                ++glyphs;
+                continue;
+            }
+            eng::Texture2D* tex = eng::TextureCache::getInstance()->addImage(font->getPageFiles()[size_t(g.page)]);
+            if (!tex || !tex->getSdlTexture()) continue;
+            const eng::Vec2 a = t.apply(g.dst.origin), b = t.apply(eng::Vec2(g.dst.getMaxX(), g.dst.getMaxY()));
+            Quad q;
+            q.texture = tex->getSdlTexture();
+            q.src = SDL_Rect{int(g.src.origin.x), int(g.src.origin.y), int(g.src.size.width), int(g.src.size.height)};
+            q.dst = SDL_FRect{std::min(a.x, b.x), height - std::max(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
+            q.r = col.r, q.g = col.g, q.b = col.b, q.a = label->getDisplayedOpacity();
+            out.push_back(q);
+        }
     }
     for (; i < children.size(); ++i) Collect(children[i], t, height, out, glyphs);
 }
@@ -223,7 +245,7 @@ void BM_RawSdlSameQuads(benchmark::State& state) {
         for (const Quad& q : quads) {
             SDL_SetTextureColorMod(q.texture, q.r, q.g, q.b);
             SDL_SetTextureAlphaMod(q.texture, q.a);
-            SDL_SetTextureBlendMode(q.texture, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureBlendMode(q.texture, q.blend);
             if (q.rotated) SDL_RenderCopyExF(sdl, q.texture, &q.src, &q.dst, -90, nullptr, SDL_FLIP_NONE);
             else SDL_RenderCopyF(sdl, q.texture, &q.src, &q.dst);
         }
