@@ -40,6 +40,7 @@
 #include "gameplay/OpenLevel.h"
 #include "ui/DialogFactory.h"
 #include "ui/LevelLayer.h"
+#include "ui/StartLayerDialog.h"
 
 namespace {
 
@@ -127,7 +128,9 @@ const Scene& BuildScene() {
     files->setWritablePath(std::string(dir) + "/");
     eng::TextureCache::setImageUnscramble(true);
     srand48(7);
-    // As launching leaves it: one scene with the level map.
+    // As launching with a level to open leaves it: one scene with the level
+    // map, no start screen in front.
+    StartLayerDialog::SetSkipStartScreen(true);
     eng::Scene* root = eng::Scene::create();
     if (LevelLayer* map = LevelLayer::create()) root->addChild(map);
     director->runWithScene(root);
