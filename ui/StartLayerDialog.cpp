@@ -39,13 +39,11 @@ bool& SkipStartScreen() {
     return skip;
 }
 
+// A missing sheet or animation file costs its pictures, not the game; the
+// caches log what they could not find.
 void LoadSheets(std::initializer_list<const char*> sheets) {
     DataModel* model = DataModel::sharedDataModel();
-    for (const char* sheet : sheets) {
-        model->LoadPlist(sheet);
-        // A missing sheet costs its pictures, not the game.
-        if (!model->CheckResourceLoad(sheet)) eng::Log("start screen: sprite sheet %s did not load", sheet);
-    }
+    for (const char* sheet : sheets) model->LoadPlist(sheet);
 }
 
 // The map cannot be shown without every one of its pictures, so a missing one
@@ -160,8 +158,7 @@ bool StartLayerDialog::LoadStep(int step, LevelLayer* map) {
             for (const char* file : {"game/anim/bubble_animations.plist", "game/anim/container_animations.plist",
                                      "game/anim/cat_animations.plist", "game/anim/property_effect_animations.plist",
                                      "game/anim/unlock_animations.plist"})
-                if (!eng::AnimationCache::getInstance()->addAnimationsWithFile(file))
-                    eng::Log("start screen: animation file %s did not load", file);
+                eng::AnimationCache::getInstance()->addAnimationsWithFile(file);
             break;
         case 9:
             if (map) map->CreateUI();

@@ -106,7 +106,7 @@ TEST_F(StartScreenTest, TenStepsFillTheCachesInOrderOneFrameApartAndFillTheBar) 
     // A sheet another part of the game has not drawn yet still counts as tried.
     auto sheet = [this, model](const char* f) {
         return Probe([=] {
-            return model->CheckResourceLoad(f) || Logged(std::string("sprite sheet ") + f + " did not load");
+            return model->CheckResourceLoad(f) || Logged(std::string("cannot find ") + f);
         });
     };
     auto texture = [](const char* f) {
