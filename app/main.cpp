@@ -119,8 +119,11 @@ int main(int argc, char** argv) {
     if (!StartLayerDialog::GetStartupError().empty()) {
         // The log already carries the reason on stderr; a player who started
         // the game from a menu sees it in a message box too.
-        if (!cmd.headless)
-            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Bubbles", StartLayerDialog::GetStartupError().c_str(), nullptr);
+        if (!cmd.headless) {
+            std::string text = DataModel::sharedDataModel()->GetString("start_cannot_start");
+            text += (text.empty() ? "" : "\n\n") + StartLayerDialog::GetStartupError();
+            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Bubbles", text.c_str(), nullptr);
+        }
         rc = 1;
     } else if (!cmd.screenshot.empty() && !director->saveScreenshot(cmd.screenshot))
         rc = Fail("bubbles: cannot write the screenshot '" + cmd.screenshot + "'");

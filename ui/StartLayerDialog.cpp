@@ -78,15 +78,7 @@ std::string LocalFrame(const char* base) {
 
 }  // namespace
 
-StartLayerDialog* StartLayerDialog::create() {
-    auto* d = new StartLayerDialog();
-    if (d->init()) {
-        d->autorelease();
-        return d;
-    }
-    delete d;
-    return nullptr;
-}
+StartLayerDialog* StartLayerDialog::create() { return eng::CreateWithInit<StartLayerDialog>(); }
 
 bool StartLayerDialog::init() {
     if (!CCBaseDialog::init()) return false;
