@@ -7,14 +7,12 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
+#include <map>
 #include <string>
 
 #include "tests/support/TestSupport.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 struct GameRun {
     int exitCode = -1;
@@ -27,19 +25,6 @@ GameRun Start(const std::string& args) {
                             " >/dev/null 2>" + io.file("err");
     const int status = std::system(cmd.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, testsupport::ReadFile(io.file("err"))};
-}
-
-// The generated assets seen through links, with map/world_map3.png left out
-// or replaced by `replacement` when it is not empty.
-void LinkAssets(const std::string& to, const std::string& replacement) {
-    const fs::path src = testsupport::AssetDir();
-    for (const auto& e : fs::directory_iterator(src))
-        if (e.path().filename() != "map") fs::create_directory_symlink(e.path(), to + e.path().filename().string());
-    fs::create_directory(to + "map");
-    for (const auto& e : fs::directory_iterator(src / "map"))
-        if (e.path().filename() != "world_map3.png")
-            fs::create_symlink(e.path(), to + "map/" + e.path().filename().string());
-    if (!replacement.empty()) testsupport::WriteFile(to + "map/world_map3.png", replacement);
 }
 
 TEST(StartUpFailure, AMapImageThatCannotBeLoadedEndsStartUpWithStatusOne) {
@@ -55,9 +40,10 @@ TEST(StartUpFailure, AMapImageThatCannotBeLoadedEndsStartUpWithStatusOne) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         testsupport::TempDir dir;
-        fs::create_directory(dir.path() + "assets");
-        LinkAssets(dir.path() + "assets/", c.replacement);
-        const std::string common = " --assets " + dir.path() + "assets --data-dir " + dir.path() + "data";
+        std::map<std::string, std::string> replaced;
+        if (!c.replacement.empty()) replaced["map/world_map3.png"] = c.replacement;
+        testsupport::LinkedAssets assets({"map/world_map3.png"}, replaced);
+        const std::string common = " --assets " + assets.path() + " --data-dir " + dir.path() + "data";
         // A first good start made the save; a failed one must leave it alone.
         ASSERT_EQ(Start("--headless --frames 2 --data-dir " + dir.path() + "data").exitCode, 0);
         const std::string save = testsupport::ReadFile(dir.path() + "data/kqgame3.db");

@@ -382,25 +382,15 @@ TEST_F(StartScreenTest, BackWithAnotherDialogOnTheMapIsLeftToThatDialog) {
 
 // ---- a map image that is not there --------------------------------------------------------
 
-// The game's assets seen through links, with map/world_map3.png missing or
-// replaced by bytes that are no image.
 class BrokenMapAssets : public StartScreenTest {
 protected:
     void UseAssets(bool corrupt) {
-        dir_ = std::make_unique<testsupport::TempDir>();
-        const fs::path src = testsupport::AssetDir();
-        for (const auto& e : fs::directory_iterator(src))
-            if (e.path().filename() != "map") fs::create_directory_symlink(e.path(), dir_->path() + e.path().filename().string());
-        fs::create_directory(dir_->path() + "map");
-        for (const auto& e : fs::directory_iterator(src / "map"))
-            if (e.path().filename() != "world_map3.png")
-                fs::create_symlink(e.path(), dir_->path() + "map/" + e.path().filename().string());
-        if (corrupt) {
-            ASSERT_TRUE(testsupport::WriteFile(dir_->file("map/world_map3.png"), "not a picture at all"));
-        }
+        std::map<std::string, std::string> replaced;
+        if (corrupt) replaced["map/world_map3.png"] = "not a picture at all";
+        dir_ = std::make_unique<testsupport::LinkedAssets>(std::vector<std::string>{"map/world_map3.png"}, replaced);
         eng::FileUtils::getInstance()->setSearchPaths({dir_->path()});
     }
-    std::unique_ptr<testsupport::TempDir> dir_;
+    std::unique_ptr<testsupport::LinkedAssets> dir_;
 };
 
 TEST_F(BrokenMapAssets, AMissingOrBrokenMapImageEndsStartUpWithOneClearLine) {
@@ -429,6 +419,30 @@ TEST_F(BrokenMapAssets, AMissingOrBrokenMapImageEndsStartUpWithOneClearLine) {
         dir_.reset();
         StartLayerDialog::ResetForTest();
     }
+}
+
+TEST_F(StartScreenTest, WithoutItsPicturesTheStartScreenStillLoadsAndGoesOnToTheMap) {
+    // A launch on assets that lack the start screen's sheet.
+    map()->removeFromParent();
+    StepFrames(1);
+    eng::SpriteFrameCache::getInstance()->removeSpriteFramesFromFile("game/startLayer.plist");
+    DataModel::sharedDataModel()->RemoveResource("game/startLayer.plist");
+    eng::AnimationCache::getInstance()->removeAnimationByName("progress_th_effect");
+    testsupport::LinkedAssets assets({"game/startLayer.plist", "game/startLayer.png"});
+    eng::FileUtils::getInstance()->setSearchPaths({assets.path()});
+    LevelLayer* launched = LevelLayer::create();
+    ASSERT_NE(launched, nullptr);
+    scene()->addChild(launched);
+    auto start = [launched] { return dynamic_cast<StartLayerDialog*>(launched->getChildByTag(CCBaseDialog::kDialogTag)); };
+    StepFrames(1);
+    ASSERT_NE(start(), nullptr);
+    EXPECT_EQ(start()->getLoadingBar(), nullptr);
+    EXPECT_EQ(start()->getBarBackground(), nullptr);
+    for (int i = 0; i < 200 && start(); ++i) StepFrames(1);
+    EXPECT_EQ(start(), nullptr) << "with no button to press, the map comes up by itself";
+    EXPECT_EQ(launched->getLogo(), nullptr);
+    EXPECT_NE(eng::TextureCache::getInstance()->textureForKey("map/world_map6.png"), nullptr);
+    EXPECT_GT(launched->getChildrenCount(), 0u) << "the map was built all the same";
 }
 
 // ---- screenshots -------------------------------------------------------------------------
