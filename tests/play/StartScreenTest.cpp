@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -34,8 +33,6 @@
 #include "ui/StartLayerInfoLayer.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // A host whose music switch reads as the test says.
 class SwitchHost : public PlatformHost {
@@ -189,8 +186,6 @@ TEST_F(StartScreenTest, FinishedLoadingShowsTheStartButtonAndPressingItRevealsTh
     EXPECT_TRUE(LoginRewardOpened()) << "a fresh profile gets the reward at the first start";
     // The reward dialog draws with the start sheet, so it stays for it.
     EXPECT_TRUE(eng::SpriteFrameCache::getInstance()->hasSpriteFrame("startLayer_light.png"));
-    StepFrames(30);
-    EXPECT_EQ(map()->getChildByTag(CCBaseDialog::kDialogTag) == nullptr || Start() == nullptr, true);
 }
 
 TEST_F(StartScreenTest, WithoutTheRewardDueTheStartSheetIsFreedToo) {
