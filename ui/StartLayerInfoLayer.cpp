@@ -32,7 +32,8 @@ void StartLayerInfoLayer::CreateUI() {
     cat_ = eng::Sprite::createWithSpriteFrameName(kCatFrame);
     if (cat_) {
         cat_->setScale(s);
-        cat_->setPosition(util->GetCCPoint(320, 600));
+        catHome_ = util->GetCCPoint(320, 600);
+        cat_->setPosition(catHome_);
         addChild(cat_);
     }
     // A player reading English gets the English name; an older sheet without
@@ -54,9 +55,13 @@ void StartLayerInfoLayer::CreateUI() {
 void StartLayerInfoLayer::ShowAnim() {
     if (!cat_) return;
     Util* util = Util::sharedUtil();
+    // The bob moves by offsets: restarted mid-way it would carry the cat off.
     cat_->stopAllActions();
+    cat_->setPosition(catHome_);
     cat_->runAction(eng::RepeatForever::create(eng::Sequence::create(
         eng::MoveBy::create(1.0f, util->GetCCPoint(10, 10)), eng::MoveBy::create(1.0f, util->GetCCPoint(-10, -10)))));
+    if (animated_) return;
+    animated_ = true;
     const float s = util->getScale();
     if (eng::Sprite* a = CreateLight(this, util->GetCCPoint(160, 140), 0.7f * s, 0.3f * s)) a->setScale(0.6f * s);
     if (eng::Sprite* b = CreateLight(this, util->GetCCPoint(180, 50), 0.4f * s, 0.1f * s)) b->setScale(0.3f * s);

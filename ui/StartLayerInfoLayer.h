@@ -13,7 +13,8 @@ public:
     static StartLayerInfoLayer* create();
     bool init() override;
     void CreateUI();
-    // Starts the cat's bobbing and the two lights beside it (nothing without the cat).
+    // Starts the cat's bobbing and the two lights beside it (nothing without the
+    // cat). A second call starts the bob again from the cat's place, adding nothing.
     void ShowAnim();
     // Stops everything, drops the children and leaves the parent.
     void HideUI();
@@ -30,4 +31,6 @@ public:
 private:
     eng::Sprite* cat_ = nullptr;    // children of this layer
     eng::Sprite* title_ = nullptr;
+    eng::Vec2 catHome_;
+    bool animated_ = false;
 };

@@ -4,6 +4,7 @@
 // screenshots in both languages.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <ctime>
 #include <functional>
 #include <map>
@@ -198,6 +199,44 @@ TEST_F(StartScreenTest, WithoutTheRewardDueTheStartSheetIsFreedToo) {
     EXPECT_FALSE(LoginRewardOpened());
     EXPECT_FALSE(eng::SpriteFrameCache::getInstance()->hasSpriteFrame("startLayer_light.png"));
     EXPECT_FALSE(DataModel::sharedDataModel()->CheckResourceLoad("game/startLayer.plist"));
+}
+
+TEST_F(StartScreenTest, TheTitlesLightsBreatheAndTurnAndTheCatBobsOnceLoadingIsDone) {
+    StepFrames(1);
+    StartLayerInfoLayer* title = Title();
+    ASSERT_NE(title, nullptr);
+    ASSERT_NE(title->getCat(), nullptr);
+    ASSERT_NE(title->getTitle(), nullptr);
+    ASSERT_EQ(title->getTitle()->getChildrenCount(), 1u) << "one light on the title";
+    EXPECT_EQ(title->getChildrenCount(), 2u) << "cat and title only, until loading is done";
+    EXPECT_EQ(title->getCat()->getNumberOfRunningActions(), 0u);
+    const eng::Vec2 catAt = title->getCat()->getPosition();
+
+    eng::Node* holder = eng::Node::create();
+    scene()->addChild(holder);
+    eng::Sprite* light = StartLayerInfoLayer::CreateLight(holder, eng::Vec2(100, 200), 1.1f, 0.5f);
+    ASSERT_NE(light, nullptr);
+    EXPECT_EQ(light->getPosition(), eng::Vec2(100, 200));
+    // Scale 1 -> 1.1 in 1 s, then -> 0.5 in 1 s; a full turn every 3 s.
+    struct Sample {
+        int frames;
+        float scale, rotation;
+    };
+    const Sample samples[] = {{60, 1.1f, 120}, {30, 0.8f, 180}, {30, 0.5f, 240}, {60, 1.1f, 360}};
+    for (const Sample& at : samples) {
+        StepFrames(at.frames);
+        EXPECT_NEAR(light->getScale(), at.scale, 0.03f);
+        EXPECT_NEAR(std::fmod(light->getRotation() + 360.f, 360.f), std::fmod(at.rotation, 360.f), 3.f);
+    }
+
+    LoadToTheEnd();
+    title->ShowAnim();  // again, as the map asks once: the cat's bob is not doubled
+    EXPECT_EQ(title->getChildrenCount(), 4u) << "two lights beside the cat, once";
+    StepFrames(60);
+    EXPECT_NEAR(title->getCat()->getPositionX(), catAt.x + 10, 1.f);
+    EXPECT_NEAR(title->getCat()->getPositionY(), catAt.y + 10, 1.f);
+    StepFrames(60);
+    EXPECT_NEAR(title->getCat()->getPositionX(), catAt.x, 1.f);
 }
 
 // ---- music and sound from the host ------------------------------------------------
