@@ -23,6 +23,8 @@ void LevelLayer::ShowLoadUI() {
     // Once the start button was pressed, logo and title are gone for good and
     // the start screen is not shown again.
     if (!logo_ && !getChildByTag(kTitleTag)) return;
+    for (eng::Node* child : getChildren())
+        if (dynamic_cast<StartLayerDialog*>(child)) return;
     if (!StartLayerDialog::IsStartScreenSkipped()) {
         if (StartLayerDialog* start = StartLayerDialog::create()) start->ShowNoAnim(this);
         else eng::Log("LevelLayer: the start screen could not be built");

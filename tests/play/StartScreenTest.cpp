@@ -21,6 +21,7 @@
 #include "engine/Sprite.h"
 #include "engine/SpriteFrame.h"
 #include "engine/Texture2D.h"
+#include "gameplay/GameLayerDialog.h"
 #include "media/AudioEffectManager.h"
 #include "media/DataModel.h"
 #include "progress/BaseData.h"
@@ -237,6 +238,16 @@ TEST_F(StartScreenTest, TheTitlesLightsBreatheAndTurnAndTheCatBobsOnceLoadingIsD
     EXPECT_NEAR(title->getCat()->getPositionY(), catAt.y + 10, 1.f);
     StepFrames(60);
     EXPECT_NEAR(title->getCat()->getPositionX(), catAt.x, 1.f);
+}
+
+TEST_F(StartScreenTest, AfterTheStartButtonALevelPlaysOverTheRevealedMap) {
+    PassStartScreen();
+    ASSERT_EQ(Start(), nullptr);
+    OpenLevel(1);
+    ASSERT_NE(Screen(), nullptr);
+    EXPECT_TRUE(Screen()->isVisible());
+    EXPECT_EQ(eng::AudioEngine::recorder()->currentMusic(), AudioEffectManager::MusicFile(kSoundGameMusic))
+        << "the level's tune replaced the waiting tune, and the start screen did not take it back";
 }
 
 // ---- music and sound from the host ------------------------------------------------
