@@ -36,6 +36,7 @@
 #include "gameplay/OpenLevel.h"
 #include "ui/DialogFactory.h"
 #include "ui/LevelLayer.h"
+#include "ui/StartLayerDialog.h"
 #include "bench/support/PairedFrame.h"
 
 namespace {
@@ -106,7 +107,9 @@ const Scene& BuildScene() {
     files->setWritablePath(std::string(dir) + "/");
     eng::TextureCache::setImageUnscramble(true);
     srand48(7);
-    // As launching leaves it: one scene with the level map.
+    // As launching with a level to open leaves it: one scene with the level
+    // map, no start screen in front.
+    StartLayerDialog::SetSkipStartScreen(true);
     eng::Scene* root = eng::Scene::create();
     if (LevelLayer* map = LevelLayer::create()) root->addChild(map);
     director->runWithScene(root);
