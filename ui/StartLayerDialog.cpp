@@ -1,6 +1,9 @@
 #include "ui/StartLayerDialog.h"
 
 #include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include "app/PlatformUtil.h"
 #include "board/Util.h"
@@ -42,6 +45,17 @@ bool& SkipStartScreen() {
 // A missing sheet or animation file costs its pictures, not the game; the
 // caches log what they could not find.
 void LoadSheets(std::initializer_list<const char*> sheets) {
+    // The sheets' pictures are decoded side by side first (each sheet's
+    // texture sits beside its plist, under the same name); the frames then
+    // find them in the texture cache.
+    std::vector<std::string> pictures;
+    eng::FileUtils* files = eng::FileUtils::getInstance();
+    for (const char* sheet : sheets) {
+        std::string png(sheet);
+        png.replace(png.size() - std::strlen(".plist"), std::strlen(".plist"), ".png");
+        if (files->isFileExist(png)) pictures.push_back(png);
+    }
+    eng::TextureCache::getInstance()->addImages(pictures);
     DataModel* model = DataModel::sharedDataModel();
     for (const char* sheet : sheets) model->LoadPlist(sheet);
 }
@@ -51,6 +65,14 @@ void LoadSheets(std::initializer_list<const char*> sheets) {
 bool LoadMapImages() {
     eng::FileUtils* files = eng::FileUtils::getInstance();
     eng::TextureCache* textures = eng::TextureCache::getInstance();
+    std::vector<std::string> pictures;
+    for (int i = 1; i <= kMapImages; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "map/world_map%d.png", i);
+        if (files->isFileExist(name)) pictures.push_back(name);
+    }
+    // Decoded side by side; a picture that failed is found missing below.
+    textures->addImages(pictures);
     for (int i = 1; i <= kMapImages; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "map/world_map%d.png", i);
