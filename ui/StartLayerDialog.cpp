@@ -1,5 +1,7 @@
 #include "ui/StartLayerDialog.h"
 
+#include <SDL.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -9,6 +11,8 @@
 #include "board/Util.h"
 #include "data/BaseDao.h"
 #include "engine/Action.h"
+#include "engine/Backend.h"
+#include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
@@ -219,6 +223,10 @@ void StartLayerDialog::StopLoadingForGood() {
 void StartLayerDialog::LoadResourcesFinish() {
     if (finished_) return;
     finished_ = true;
+    // How long a player waits for the start button (headless runs keep their
+    // logs free of real time).
+    if (eng::Director::getInstance()->getBackend() && !eng::Director::getInstance()->getBackend()->isHeadless())
+        eng::Log("start screen ready %u ms after launch", unsigned(SDL_GetTicks()));
     if (barBg_) barBg_->setVisible(false);
     if (bar_) bar_->setVisible(false);
     CreateMenu(10);
