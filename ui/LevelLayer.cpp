@@ -32,7 +32,7 @@ namespace {
 
 constexpr const char* kMapFile = "map/level.tmx";
 constexpr const char* kObjectGroup = "object1";
-constexpr int kMapZ = 1, kLevelMenuZ = 500, kLogoZ = 500;
+constexpr int kMapZ = 1, kLevelMenuZ = 500, kLogoZ = 500, kLogoTag = 10;
 constexpr int kItemZ = 1, kGateZ = 2, kMarkerZ = 2, kCloudZ = 2;
 constexpr int kCloudLevel = 100;
 constexpr float kMarkerJump = 20;
@@ -82,7 +82,6 @@ LevelLayer::~LevelLayer() = default;
 
 void LevelLayer::initFiled() {
     logo_ = nullptr;
-    titleLayer_ = nullptr;
     levelMenu_ = nullptr;
     marker_ = nullptr;
     cloud_ = nullptr;
@@ -103,7 +102,7 @@ bool LevelLayer::init() {
         logo_->setScaleX(m_util->getScaleX());
         logo_->setScaleY(m_util->getScaleY());
         logo_->setPosition(m_util->GetScreenCenter());
-        addChild(logo_, kLogoZ);
+        addChild(logo_, kLogoZ, kLogoTag);
     }
     ShowTitleUI();
     scheduleUpdate();
@@ -116,7 +115,6 @@ bool LevelLayer::init() {
 void LevelLayer::onEnter() {
     BaseLayer::onEnter();
     runAction(eng::CallFunc::create([this] { ShowLoadUI(); }));
-    AudioEffectManager::instance()->PlayWaitBackgroundMusic();
     eng::NotificationCenter* nc = eng::NotificationCenter::getInstance();
     nc->addObserver(this, notify::kStartPlayingGame, [this] { StartGame(nullptr); });
     nc->addObserver(this, notify::kEnterNextLevelGame, [this] { EnterNextLevel(nullptr); });

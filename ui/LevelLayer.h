@@ -79,9 +79,6 @@ public:
 
     // The start splash (null when its image is missing).
     eng::Sprite* getLogo() const { return logo_; }
-    // The title layer over the logo (the start screen's).
-    eng::Layer* getTitleLayer() const { return titleLayer_; }
-    void setTitleLayer(eng::Layer* layer) { titleLayer_ = layer; }
     eng::TMXTiledMap* getTiledMap() const { return map_.get(); }
     MyMenu* getLevelMenu() const { return levelMenu_; }
     LevelItem* getLevelItem(int level) const;
@@ -106,7 +103,6 @@ private:
     void StopScroll();
 
     eng::Sprite* logo_ = nullptr;        // child of this layer
-    eng::Layer* titleLayer_ = nullptr;   // child of this layer
     eng::RefPtr<eng::TMXTiledMap> map_;  // child of this layer, kept when removed
     MyMenu* levelMenu_ = nullptr;        // child of the map
     eng::RefPtr<eng::IntDictionary> levelItems_;

@@ -29,6 +29,7 @@
 #include "media/AudioEffectManager.h"
 #include "progress/BaseData.h"
 #include "ui/DialogFactory.h"
+#include "ui/StartLayerDialog.h"
 
 namespace testsupport {
 
@@ -91,6 +92,7 @@ void ResetGameSingletons() {
     // The level map's lives bar keeps its nodes across levels; a new engine needs new ones.
     HealthBar::ResetForTest();
     HealthUtil::ResetForTest();
+    StartLayerDialog::ResetForTest();
 }
 
 void BoardFixture::SetUp() {
