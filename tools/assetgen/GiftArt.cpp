@@ -85,19 +85,20 @@ void CollectedStamp(cairo_t* cr, double w, double h)
     cairo_save(cr);
     cairo_translate(cr, cx, cy);
     cairo_rotate(cr, -0.25);
+    // Only a light wash inside the ring, so the day's coins still read through the stamp.
     cairo_arc(cr, 0, 0, r, 0, 2 * M_PI);
-    SetColor(cr, Color::Hex(0xFFFFFF, 0.55));
+    SetColor(cr, Color::Hex(0xFFFFFF, 0.2));
     cairo_fill_preserve(cr);
-    Stroke(cr, Color::Hex(0xE0302A), 6);
-    cairo_arc(cr, 0, 0, r - 9, 0, 2 * M_PI);
-    Stroke(cr, Color::Hex(0xE0302A), 2.5);
+    Stroke(cr, Color::Hex(0xE0302A, 0.9), 5);
+    cairo_arc(cr, 0, 0, r - 8, 0, 2 * M_PI);
+    Stroke(cr, Color::Hex(0xE0302A, 0.8), 2);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     const double s = r * 0.55;
     cairo_move_to(cr, -s, 0);
     cairo_line_to(cr, -s * 0.25, s * 0.7);
     cairo_line_to(cr, s * 1.05, -s * 0.75);
-    Stroke(cr, Color::Hex(0xE0302A), r * 0.24);
+    Stroke(cr, Color::Hex(0xE0302A, 0.85), r * 0.2);
     cairo_restore(cr);
 }
 
@@ -121,7 +122,7 @@ void TodayTag(cairo_t* cr, double w, double h)
     cairo_close_path(cr);
     Stroke(cr, Color::Hex(0x9A5200), 2.5);
     for (int i = -1; i <= 1; ++i)
-        DrawGlossyStar(cr, w / 2 + i * 24, h / 2 + 1, i == 0 ? 12 : 8, true);
+        DrawGlossyStar(cr, w / 2 + i * 22, h / 2 + 1, i == 0 ? h * 0.36 : h * 0.26, true);
 }
 
 // The treasure box. frame: 1 and 2 tilted left and right (shaking), 3 at
@@ -319,8 +320,8 @@ SheetDef GiftSheet()
     s.pngPath = "game/gifts.png";
     auto add = [&](const std::string& n, int w, int h, DrawFn f) { s.frames.push_back({n, w, h, std::move(f)}); };
     add("login_reward_item_bg.png", 120, 150, ItemBackground);
-    add("login_reward_lingqu.png", 96, 96, CollectedStamp);
-    add("condition_finish.png", 110, 40, TodayTag);
+    add("login_reward_lingqu.png", 84, 84, CollectedStamp);
+    add("condition_finish.png", 100, 26, TodayTag);
     for (int i = 1; i <= 6; ++i)
         add(FrameName("login_reward_box", i), 180, 170,
             [i](cairo_t* cr, double w, double h) { TreasureBox(cr, w, h, i); });
