@@ -198,6 +198,13 @@ void LoginRewardDialog::ShowReceive(BaseLayer* parent) {
         today->addChild(todayMark_, 6);
     }
     todayMark_->setVisible(paid_ == 0);
+    if (paid_ == 0) {
+        // Today's card swells gently, so the eye finds it at once.
+        const float scale = Util::sharedUtil()->getScale();
+        today->stopAllActions();
+        today->runAction(eng::RepeatForever::create(eng::Sequence::create(
+            eng::ScaleTo::create(0.5f, scale * 1.06f), eng::ScaleTo::create(0.5f, scale))));
+    }
 }
 
 void LoginRewardDialog::BtnReceiveClickCallback() {
@@ -206,7 +213,11 @@ void LoginRewardDialog::BtnReceiveClickCallback() {
     if (receive_) receive_->setEnabled(false);
     const int day = LoginRewardItem::DayOfStreak(streakIndex_);
     if (eng::LayerColor* dim = eng::LayerColor::create(eng::Color4B(0, 0, 0, 120))) addChild(dim, kEffectZ);
-    if (LoginRewardItem* today = getItem(day)) today->UpdateUI();
+    if (LoginRewardItem* today = getItem(day)) {
+        today->stopAllActions();
+        today->setScale(Util::sharedUtil()->getScale());
+        today->UpdateUI();
+    }
     if (todayMark_) todayMark_->setVisible(false);
 
     const int coins = LoginRewardItem::RewardCoins(streakIndex_);
