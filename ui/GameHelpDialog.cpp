@@ -119,6 +119,8 @@ void GameHelpDialog::BuildPage(int page) {
     for (int j = 0; j <= LineCount(page); ++j) {
         const char* text = j == 0 ? texts->GetStringFormat("help_page_title_%d", page)
                                   : texts->GetStringFormat("help_page_content_%d_%d", page, j);
+        if (!text || !*text)
+            eng::Log("help page %d: the string table has no text for line %d", page, j);
         lines.push_back(text ? text : "");
     }
     // The page's texts shrink together, a step at a time, until they fit the inner panel.

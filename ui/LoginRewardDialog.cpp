@@ -1,6 +1,7 @@
 #include "ui/LoginRewardDialog.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "board/Util.h"
 #include "data/BaseDao.h"
@@ -226,7 +227,9 @@ void LoginRewardDialog::BtnReceiveClickCallback() {
     BaseData* data = BaseData::sharedBaseData();
     if (dao->AddCoin(float(coins)) != 0) eng::Log("login reward: the %d coins could not be stored", coins);
     DBUserInfoPtr user = data->getUserInfo();
-    const int streak = (user ? std::max(0, user->ContinuousLogin) : streakIndex_) + 1;
+    const int current = user ? std::max(0, user->ContinuousLogin) : streakIndex_;
+    // A save with an absurd streak is left as it is rather than wrapped round to negative.
+    const int streak = current < std::numeric_limits<int>::max() ? current + 1 : current;
     if (dao->UpdateUserContinuousLogin(streak) != 0)
         eng::Log("login reward: the login streak %d could not be stored", streak);
     data->LoadUserInfo();

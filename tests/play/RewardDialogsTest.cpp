@@ -10,6 +10,7 @@
 #include "engine/Label.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Sprite.h"
+#include "engine/SpriteFrame.h"
 #include "media/DataModel.h"
 #include "progress/BaseData.h"
 #include "progress/GameClock.h"
@@ -105,9 +106,9 @@ TEST_F(RewardDialogsTest, CollectingPaysTheDayOfTheStreakOnce) {
                   infodialog::FillNumber(DataModel::sharedDataModel()->GetString("login_reward_info_2"), c.coins));
         if (c.streak != 3) continue;
         Screenshot("login_reward_after_" + DataModel::GetLanguage());
-        eng::RefPtr<LoginRewardDialog> keep(reward);
+        // Nothing but the map holds the day's dialog: closing frees it.
         WaitCollected();
-        EXPECT_EQ(reward->getParent(), nullptr) << "the dialog closes by itself";
+        EXPECT_EQ(ChildOf<LoginRewardDialog>(map()), nullptr) << "the dialog closes by itself";
         EXPECT_EQ(map()->getDialogCount(), 0);
         EXPECT_EQ(StoredCoins(), before + c.coins);
     }
@@ -206,6 +207,33 @@ TEST_F(RewardDialogsTest, CardFlipLooksRightInEnglish) {
     StepFrames(50);
     Screenshot("flop_after_en");
     EXPECT_TRUE(flop->getCardFront(1)->isVisible());
+}
+
+// The coin and digit images belong to the map's sheets; without them the
+// rewards still pay and still say how much.
+TEST_F(RewardDialogsTest, RewardsWorkWithoutTheMapSheets) {
+    for (const char* sheet : {"game/base.plist", "map/level.plist"}) {
+        eng::SpriteFrameCache::getInstance()->removeSpriteFramesFromFile(sheet);
+        DataModel::sharedDataModel()->RemoveResource(sheet);
+    }
+    const float before = StoredCoins();
+    FlopRewardDialog* flop = OpenFlop();
+    ASSERT_NE(flop, nullptr);
+    TapNode(flop->getCardBack(3));
+    ASSERT_TRUE(flop->isFlopped());
+    const int won = flop->getWonCoins();
+    EXPECT_EQ(StoredCoins(), before + won);
+    bool amountShown = false;
+    for (eng::Node* child : flop->getCardFront(3)->getChildren())
+        if (auto* label = dynamic_cast<eng::LabelBMFont*>(child)) amountShown |= label->getString() == "x" + std::to_string(won);
+    EXPECT_TRUE(amountShown);
+    flop->CancelNoAnim();
+
+    SetStreak(1);
+    LoginRewardDialog* reward = OpenReceive();
+    ASSERT_NE(reward, nullptr);
+    TapNode(reward->getReceiveButton());
+    EXPECT_EQ(StoredCoins(), before + won + 120);
 }
 
 // Over many moments of the clock the coins stay within 20..49, spread over
