@@ -289,7 +289,7 @@ void BuyPropertyDialog::SetBuyUnlockInfo(int lockIndex) {
     }
     if (unlockInfoLabel_) {
         // Between the star count and the not-enough line.
-        FitText(unlockInfoLabel_, offer.infoText, s, 500 * s, 84 * s);
+        FitText(unlockInfoLabel_, offer.infoText, s, 500 * s, 70 * s);
         unlockInfoLabel_->setVisible(true);
     }
     ShowPrice(offer.Item->Price);
