@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/UmengUtil.h"
 #include "board/BaseDataBoard.h"
 #include "data/BaseDao.h"
 #include "engine/Director.h"
@@ -51,6 +52,7 @@ protected:
     void SetUp() override {
         PlayFixture::SetUp();
         HealthUtil::ResetForTest();
+        UmengUtil::ResetForTest();
         BaseData::sharedBaseData()->LoadUserInfo();
         BaseData::sharedBaseData()->LoadGamePropertys();
     }
@@ -59,6 +61,7 @@ protected:
         eng::NotificationCenter::getInstance()->removeAllObservers(this);
         PlayFixture::TearDown();
         HealthUtil::ResetForTest();
+        UmengUtil::ResetForTest();
     }
     // Not in TearDown: a relaunch in another language goes through it.
     ~BuyDialogTest() override { DataModel::SetLanguage("zh"); }
@@ -176,6 +179,7 @@ TEST_F(BuyDialogTest, TheNotEnoughLabelFollowsTheBalanceWhenTheOfferIsRefreshed)
 TEST_F(BuyDialogTest, PurchasesDuringALevelAndOfStartItemsShowNoSuccessNotice) {
     PropsBarRecorder bar;
     BuyPropertyDialog::SetPropsBarListener(&bar);
+    UmengUtil::GetInstance()->MobClickCppStart("key", "test");
     BaseDao::instance()->AddDiamond(100);
     Offer(map(), 104);
     TapNode(Buy()->getBuyButton());
@@ -209,6 +213,11 @@ TEST_F(BuyDialogTest, PurchasesDuringALevelAndOfStartItemsShowNoSuccessNotice) {
     EXPECT_TRUE(Board()->getIsPlayingGame());
     EXPECT_EQ(Saved().Diamond, 86);
     EXPECT_TRUE(Buy()->getLastNoticeText().empty());
+
+    // Each purchase is reported with its item's name, quantity and price.
+    const std::string reported = testsupport::ReadFile(dataDir() + "analytics.log");
+    for (const char* line : {"\tbuy\tmfzf\t1\t3\n", "\tbuy\tzdpp\t3\t6\n", "\tbuy\tjczz\t1\t5\n"})
+        EXPECT_NE(reported.find(line), std::string::npos) << line << " in\n" << reported;
 }
 
 // Turning down the offer to lift a curse loses the level; turning down any
@@ -262,8 +271,16 @@ TEST_F(BuyDialogTest, TheUnlockOfferCountsTheMissingStarsAndOpensTheGate) {
     StepFrames(kSettle);
     EXPECT_EQ(unlocked, 1);
     EXPECT_EQ(Saved().Diamond, 0);
+    EXPECT_EQ(testsupport::ReadFile(dataDir() + "analytics.log").find("\tbuy\t"), std::string::npos)
+        << "opening a gate is not reported as a purchase";
     EXPECT_TRUE(d->getLastNoticeText().empty());
     EXPECT_EQ(d->getParent(), nullptr);
+
+    // A gate the game does not have is not offered at all.
+    DialogFactory::GetInstance()->ShowBuyUnlockPropertyDialog(map(), 7);
+    StepFrames(kSettle);
+    EXPECT_EQ(d->getParent(), nullptr);
+    EXPECT_TRUE(Logged("no offer to open gate 7"));
 
     // The next offer of an item shows the item again, not the padlock.
     Offer(map(), 1);
