@@ -246,6 +246,40 @@ TEST_F(BuyDialogTest, DecliningToLiftTheCurseShowsTheFailedResult) {
     }
 }
 
+class PlainDialog : public CCBaseDialog {
+public:
+    static PlainDialog* create() { return eng::CreateWithInit<PlainDialog>(); }
+};
+
+// A notice after a purchase sits beside the offer on the same layer: the back
+// key closes the notice alone. A second offer while one is up replaces it
+// without leaving the layer counting a dialog that is gone.
+TEST_F(BuyDialogTest, TheBackKeyAndRepeatedOffersKeepTheDialogStackRight) {
+    Offer(map(), 1);
+    eng::RefPtr<PlainDialog> notice(PlainDialog::create());
+    notice->Show(map());
+    StepFrames(kSettle);
+    EXPECT_EQ(map()->getDialogCount(), 2);
+    PressBack();
+    StepFrames(kSettle);
+    EXPECT_EQ(notice->getParent(), nullptr);
+    EXPECT_EQ(Buy()->getParent(), map()) << "the offer under the notice stays";
+    EXPECT_EQ(map()->getDialogCount(), 1);
+
+    Offer(map(), 104);
+    EXPECT_EQ(map()->getDialogCount(), 1);
+    EXPECT_EQ(Buy()->getBuyItem()->ID, 104);
+    PressBack();
+    StepFrames(5);  // still sliding out when the next offer comes
+    Offer(map(), 1);
+    EXPECT_EQ(Buy()->getParent(), map());
+    EXPECT_EQ(map()->getDialogCount(), 1);
+    PressBack();
+    StepFrames(kSettle);
+    EXPECT_EQ(Buy()->getParent(), nullptr);
+    EXPECT_EQ(map()->getDialogCount(), 0);
+}
+
 // Gate 2 (before level 61) asks for 90 stars; a player with 70 reads "70 / 90"
 // and is told 20 more are missing. Buying it opens the gate without a notice.
 TEST_F(BuyDialogTest, TheUnlockOfferCountsTheMissingStarsAndOpensTheGate) {
