@@ -41,6 +41,7 @@ void PropertyHelpDialog::InitFiled() {
     closeButton_ = nullptr;
     tableView_ = nullptr;
     titleLabel_ = nullptr;
+    emptyLabel_ = nullptr;
     items_.reset();
     touchPoint_ = eng::Vec2();
     listTracking_ = false;
@@ -95,6 +96,15 @@ void PropertyHelpDialog::CreateUI() {
         titleLabel_->setPosition(GetCCPoint(320, 730));
         addChild(titleLabel_, 3);
     }
+    // Before the first prop's lesson the list has nothing to show; say so
+    // rather than leave an empty panel.
+    if ((emptyLabel_ = eng::LabelBMFont::create(DataModel::sharedDataModel()->GetString("property_help_empty"),
+                                                "fnt/notice_dialog.fnt", 480, eng::TextAlignment::Center))) {
+        emptyLabel_->setScale(s);
+        emptyLabel_->setPosition(GetCCPoint(320, 420));
+        emptyLabel_->setVisible(false);
+        addChild(emptyLabel_, 3);
+    }
     tableView_ = eng::TableView::create(this, eng::Size(600 * s, 640 * s));
     if (!tableView_) {
         eng::Log("PropertyHelpDialog: the list could not be made");
@@ -130,6 +140,7 @@ void PropertyHelpDialog::UpdatePropertyHelp(int type) {
         const char* key = type == kPropertyHelpStartItems ? "property_help_title_0" : "property_help_title_1";
         titleLabel_->setString(DataModel::sharedDataModel()->GetString(key));
     }
+    if (emptyLabel_) emptyLabel_->setVisible(items_->empty());
     if (tableView_) tableView_->reloadData();
 }
 

@@ -43,6 +43,8 @@ public:
     eng::TableView* getTableView() const { return tableView_; }
     MyMenuItemSprite* getCloseButton() const { return closeButton_; }
     eng::LabelBMFont* getTitleLabel() const { return titleLabel_; }
+    // Shown instead of rows while the list is empty.
+    eng::LabelBMFont* getEmptyLabel() const { return emptyLabel_; }
     // The items listed; null before the first UpdatePropertyHelp.
     const std::vector<PropertyInfoPtr>* getItems() const { return items_.get(); }
 
@@ -50,6 +52,7 @@ private:
     MyMenuItemSprite* closeButton_ = nullptr;
     eng::TableView* tableView_ = nullptr;
     eng::LabelBMFont* titleLabel_ = nullptr;
+    eng::LabelBMFont* emptyLabel_ = nullptr;
     std::unique_ptr<std::vector<PropertyInfoPtr>> items_;
     eng::Vec2 touchPoint_;
     bool listTracking_ = false;

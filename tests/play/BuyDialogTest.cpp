@@ -336,6 +336,8 @@ TEST_F(BuyDialogTest, ThePropHelpListsStartItemsOrThePropsMetSoFar) {
     DialogFactory::GetInstance()->ShowPropertyHelpDialog(map(), kPropertyHelpStartItems);
     StepFrames(kSettle);
     EXPECT_EQ(ListedIds(Help()), std::vector<int>({101, 102, 103, 104}));
+    ASSERT_NE(Help()->getEmptyLabel(), nullptr);
+    EXPECT_FALSE(Help()->getEmptyLabel()->isVisible());
     ASSERT_EQ(Help()->getTableView()->getCellsUsed().size(), 4u);
     for (eng::TableViewCell* cell : Help()->getTableView()->getCellsUsed()) {
         auto* row = dynamic_cast<PropertyHelpItem*>(cell);
@@ -347,10 +349,23 @@ TEST_F(BuyDialogTest, ThePropHelpListsStartItemsOrThePropsMetSoFar) {
     StepFrames(kSettle);
     EXPECT_EQ(Help()->getParent(), nullptr);
 
+    // Level 1 comes before every prop's lesson.
+    OpenLevel(1);
+    DialogFactory::GetInstance()->ShowPropertyHelpDialog(Screen()->getGameLayer(), kPropertyHelpProps);
+    StepFrames(kSettle);
+    EXPECT_TRUE(ListedIds(Help()).empty());
+    EXPECT_TRUE(Help()->getEmptyLabel()->isVisible());
+    EXPECT_EQ(Help()->getEmptyLabel()->getString(), Text("property_help_empty"));
+    Shot("help_props_level1");
+    PressBack();
+    StepFrames(kSettle);
+    DialogFactory::GetInstance()->CancelGameLayerDialog();
+
     OpenLevel(3);
     DialogFactory::GetInstance()->ShowPropertyHelpDialog(Screen()->getGameLayer(), kPropertyHelpProps);
     StepFrames(kSettle);
     EXPECT_EQ(ListedIds(Help()), std::vector<int>({10}));
+    EXPECT_FALSE(Help()->getEmptyLabel()->isVisible());
     Shot("help_props_level3");
     if (HaveCloseButtonArt()) {
         ASSERT_NE(Help()->getCloseButton(), nullptr);
