@@ -3,12 +3,86 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
 
 #include "engine/Director.h"
 #include "engine/Renderer.h"
 #include "engine/Touch.h"
 
 namespace eng {
+namespace {
+
+std::string& RendererChoice() {
+    static std::string choice = "auto";
+    return choice;
+}
+
+// The name of the OpenGL implementation behind the current context, or "".
+std::string GlRendererString() {
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto glGetString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (!glGetString) return "";
+    const unsigned char* s = glGetString(0x1F01);  // GL_RENDERER
+    return s ? reinterpret_cast<const char*>(s) : "";
+}
+
+bool IsSoftwareRasteriser(const std::string& glRenderer) {
+    for (const char* name : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer", "SwiftShader"})
+        if (glRenderer.find(name) != std::string::npos) return true;
+    return false;
+}
+
+}  // namespace
+
+bool SdlWindowBackend::setRendererChoice(const std::string& choice) {
+    if (choice != "auto" && choice != "software" && choice != "accelerated") return false;
+    RendererChoice() = choice;
+    return true;
+}
+
+bool SdlWindowBackend::createRenderer() {
+    const std::string& choice = RendererChoice();
+    const char* driverHint = std::getenv("SDL_RENDER_DRIVER");
+    const bool sdlDecides = choice == "auto" && driverHint && *driverHint;
+    if (choice != "software") {
+        sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (sdl_) {
+            SDL_RendererInfo info{};
+            SDL_GetRendererInfo(sdl_, &info);
+            rendererName_ = info.name ? info.name : "";
+            const std::string gl = std::strncmp(rendererName_.c_str(), "opengl", 6) == 0 ? GlRendererString() : "";
+            if (choice == "auto" && !sdlDecides && IsSoftwareRasteriser(gl)) {
+                // OpenGL drawn by the CPU: SDL's own software renderer does the
+                // same work on the window surface for a fraction of the cost.
+                SDL_DestroyRenderer(sdl_);
+                sdl_ = nullptr;
+                rendererReason_ = "the accelerated renderer is a software rasteriser (" + gl + ")";
+            } else {
+                rendererReason_ = sdlDecides ? "SDL_RENDER_DRIVER asks for it"
+                                  : choice == "accelerated" ? "asked for"
+                                                            : "accelerated" + (gl.empty() ? "" : " (" + gl + ")");
+                return true;
+            }
+        } else if (choice == "accelerated") {
+            return false;
+        } else {
+            rendererReason_ = "no accelerated renderer";
+        }
+    } else {
+        rendererReason_ = "asked for";
+    }
+    // SDL would show the software renderer's pixels through an OpenGL texture
+    // when it can; where OpenGL is itself drawn by the CPU that doubles the
+    // work, so the window's own framebuffer is used.
+    if (choice == "software" || !sdlDecides) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!sdl_) return false;
+    rendererName_ = "software";
+    return true;
+}
 
 std::unique_ptr<SdlWindowBackend> SdlWindowBackend::create(const std::string& title, int width, int height,
                                                            std::string& error) {
@@ -36,9 +110,7 @@ std::unique_ptr<SdlWindowBackend> SdlWindowBackend::create(const std::string& ti
         error = std::string("cannot open the window: ") + SDL_GetError();
         return nullptr;
     }
-    b->sdl_ = SDL_CreateRenderer(b->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!b->sdl_) b->sdl_ = SDL_CreateRenderer(b->window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!b->sdl_) {
+    if (!b->createRenderer()) {
         error = std::string("cannot create a renderer for the window: ") + SDL_GetError();
         return nullptr;
     }
@@ -87,6 +159,12 @@ int SdlWindowBackend::touchIdForFinger(long long finger, bool create) {
     return id;
 }
 
+bool SdlWindowBackend::takeRedrawRequest() {
+    const bool requested = redrawRequested_;
+    redrawRequested_ = false;
+    return requested;
+}
+
 void SdlWindowBackend::goBackground(Director& director) {
     if (background_) return;
     background_ = true;
@@ -96,6 +174,7 @@ void SdlWindowBackend::goBackground(Director& director) {
 void SdlWindowBackend::goForeground(Director& director) {
     if (!background_) return;
     background_ = false;
+    redrawRequested_ = true;
     director.notifyEnterForeground();
 }
 
@@ -174,7 +253,12 @@ void SdlWindowBackend::handleEvent(const SDL_Event& e, Director& director) {
                     if (!(SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED)) goForeground(director);
                     break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    redrawRequested_ = true;
                     director.onWindowResized(getWindowSize());
+                    break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                    // The window system lost what was shown: draw it again.
+                    redrawRequested_ = true;
                     break;
                 case SDL_WINDOWEVENT_LEAVE:
                     // A drag that leaves the window would never see its button come up.
@@ -200,16 +284,18 @@ float SdlWindowBackend::beginFrame(double animationInterval) {
         return float(animationInterval);
     }
     double elapsed = double(now - lastCounter_) / freq;
-    // Vsync usually paces us already; this covers a renderer without it (and
-    // a longer interval than the display's).
-    if (elapsed < animationInterval) {
-        const double wait = animationInterval - elapsed;
-        if (wait > 0.002) SDL_Delay(Uint32((wait - 0.001) * 1000.0));
-        do {
-            now = SDL_GetPerformanceCounter();
-            elapsed = double(now - lastCounter_) / freq;
-        } while (elapsed < animationInterval);
+    if (background_) {
+        // Minimised or hidden: nothing is drawn; wake for events a few times a
+        // second instead of every frame.
+        if (elapsed < 0.25) SDL_WaitEventTimeout(nullptr, int((0.25 - elapsed) * 1000.0) + 1);
+    } else if (elapsed < animationInterval) {
+        // Where vsync is real, presenting has already waited for the display;
+        // otherwise (or when a frame was left undrawn) sleep to the deadline.
+        // No spinning: a late wake of a fraction of a millisecond is fine.
+        std::this_thread::sleep_for(std::chrono::duration<double>(animationInterval - elapsed));
     }
+    now = SDL_GetPerformanceCounter();
+    elapsed = double(now - lastCounter_) / freq;
     lastCounter_ = now;
     return std::min(float(elapsed), kMaxFrameDelta);
 }
