@@ -66,6 +66,7 @@ void BuyPropertyDialog::InitFiled() {
     icon_ = nullptr;
     countLabel_ = nullptr;
     descriptionLabel_ = nullptr;
+    nameLabel_ = nullptr;
     unlockInfoLabel_ = nullptr;
     price_ = nullptr;
     diamondIcon_ = nullptr;
@@ -222,6 +223,15 @@ void BuyPropertyDialog::SetBuyInfo(PropertyInfoPtr item) {
         FitText(d, Text(item_->AffectKey.c_str()), s, 500 * s, 76 * s);
         d->setPosition(GetCCPoint(320, 270));
     }
+    // The item's name heads the panel, above the inner panel.
+    if (!nameLabel_ && (nameLabel_ = Label(kCaptionFont, 0))) {
+        nameLabel_->setPosition(GetCCPoint(320, 462));
+        addChild(nameLabel_, 2);
+    }
+    if (nameLabel_) {
+        FitText(nameLabel_, Text(item_->NameKey.c_str()), s, 440 * s, 44 * s);
+        nameLabel_->setVisible(true);
+    }
     if (coinIcon_) coinIcon_->setVisible(false);
     if (unlockInfoLabel_) unlockInfoLabel_->setVisible(false);
     ShowPrice(item_->Price);
@@ -265,6 +275,8 @@ void BuyPropertyDialog::SetBuyUnlockInfo(int lockIndex) {
     icon_->setScale(s);
     icon_->setPosition(GetCCPoint(320, 400));
     if (countLabel_) countLabel_->setVisible(false);
+    // The padlock takes the name's place.
+    if (nameLabel_) nameLabel_->setVisible(false);
 
     float halfWidth = 0;
     if (eng::LabelBMFont* d = Description()) {

@@ -45,6 +45,8 @@ public:
     eng::LabelBMFont* getCountLabel() const { return countLabel_; }
     eng::LabelBMFont* getDescriptionLabel() const { return descriptionLabel_; }
     eng::LabelBMFont* getUnlockInfoLabel() const { return unlockInfoLabel_; }
+    // The item's name over the panel (hidden for a gate).
+    eng::LabelBMFont* getNameLabel() const { return nameLabel_; }
     eng::LabelBMFont* getNotEnoughLabel() const { return notEnoughLabel_; }
     eng::LabelBMFont* getBuyCaption() const { return buyCaption_; }
     NumberSprite* getPrice() const { return price_; }
@@ -69,6 +71,7 @@ private:
     eng::LabelBMFont* countLabel_ = nullptr;        // a child of the icon
     eng::LabelBMFont* descriptionLabel_ = nullptr;
     eng::LabelBMFont* unlockInfoLabel_ = nullptr;
+    eng::LabelBMFont* nameLabel_ = nullptr;
     NumberSprite* price_ = nullptr;
     eng::Sprite* diamondIcon_ = nullptr;
     eng::LabelBMFont* buyCaption_ = nullptr;        // a child of the buy button

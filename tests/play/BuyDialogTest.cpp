@@ -135,6 +135,7 @@ TEST_F(BuyDialogTest, ALifeIsBoughtWithExactlyItsPriceAndRefusedBelowIt) {
         EXPECT_EQ(d->getPriceText(), "10");
         EXPECT_EQ(d->getCountLabel()->getString(), "X 5");
         EXPECT_EQ(d->getDescriptionLabel()->getString(), Text("property_affect_1"));
+        EXPECT_EQ(d->getNameLabel()->getString(), Text("property_name_1"));
         EXPECT_EQ(d->isNotEnough(), !c.affordable);
         const bool labelShown = d->getNotEnoughLabel() && d->getNotEnoughLabel()->isVisible();
         EXPECT_EQ(labelShown, !c.affordable);
@@ -296,6 +297,7 @@ TEST_F(BuyDialogTest, TheUnlockOfferCountsTheMissingStarsAndOpensTheGate) {
     EXPECT_TRUE(d->getUnlockInfoLabel()->isVisible());
     EXPECT_EQ(d->getUnlockInfoLabel()->getString(), FormatText(Text("buy_unlock_info"), {20, 90}));
     EXPECT_FALSE(d->getCountLabel() && d->getCountLabel()->isVisible());
+    EXPECT_FALSE(d->getNameLabel() && d->getNameLabel()->isVisible());
     EXPECT_EQ(d->getBuyCaption()->getString(), Text("buy_unlock_button"));
     EXPECT_EQ(d->getPriceText(), "30");
     EXPECT_FALSE(d->isNotEnough());
