@@ -204,10 +204,13 @@ TEST_F(BuyDialogTest, PurchasesDuringALevelAndOfStartItemsShowNoSuccessNotice) {
     EXPECT_TRUE(Buy()->getLastNoticeText().empty());
     EXPECT_EQ(Buy()->getParent(), nullptr);
 
-    // A curse stops play until it is lifted; buying item 3 lifts it.
-    Board()->setIsCurseing(true);
+    // A curse stops play until it is lifted: the play controller offers item 3.
+    Board()->CurseBubble();
+    StepFrames(30 + kSettle);
+    ASSERT_NE(Buy()->getBuyItem(), nullptr);
+    EXPECT_EQ(Buy()->getBuyItem()->ID, 3);
+    EXPECT_EQ(Buy()->getShowParent(), Screen()->getGameLayer());
     Board()->setIsPlayingGame(false);
-    Offer(Screen()->getGameLayer(), 3);
     TapNode(Buy()->getBuyButton());
     StepFrames(kSettle);
     EXPECT_FALSE(Board()->getIsCurseing());
@@ -245,6 +248,22 @@ TEST_F(BuyDialogTest, DecliningToLiftTheCurseShowsTheFailedResult) {
         EXPECT_EQ(failedShown, c.fails);
         EXPECT_EQ(Buy()->getBuyItem(), nullptr);
     }
+
+    // In a level the back key belongs to the offer, not to the game screen's
+    // question whether to leave.
+    Relaunch();
+    log_.clear();
+    OpenLevel(5);
+    Board()->CurseBubble();
+    StepFrames(30 + kSettle);
+    ASSERT_EQ(Buy()->getShowParent(), Screen()->getGameLayer());
+    PressBack();
+    StepFrames(kSettle);
+    EXPECT_EQ(Buy()->getParent(), nullptr);
+    EXPECT_TRUE(Logged("the result dialog is not available") ||
+                DialogFactory::GetInstance()->getDialog(DialogFactory::kGameResult) != nullptr);
+    EXPECT_FALSE(Logged("the exit notice is not available"));
+    EXPECT_EQ(DialogFactory::GetInstance()->getDialog(DialogFactory::kExitGameNotice), nullptr);
 }
 
 class PlainDialog : public CCBaseDialog {
