@@ -27,7 +27,7 @@ public:
 
     void CreateUI();
     void SetBuyInfo(PropertyInfoPtr item);
-    // lockIndex 0 to 4: the gate before levels 21, 41, 61, 81 (and beyond).
+    // lockIndex: the map's gate 1 to 4, before levels 21, 41, 61 and 81.
     void SetBuyUnlockInfo(int lockIndex);
     // Re-reads the diamonds and shows or hides the not-enough label.
     void UpdateUI();

@@ -298,9 +298,22 @@ TEST_F(BuyDialogTest, TheBackKeyAndRepeatedOffersKeepTheDialogStackRight) {
     StepFrames(kSettle);
     EXPECT_EQ(Buy()->getParent(), nullptr);
     EXPECT_EQ(map()->getDialogCount(), 0);
+
+    // The start dialog offers its diamond item on itself: the back key closes
+    // the offer and leaves the start dialog open.
+    eng::RefPtr<PlainDialog> start(PlainDialog::create());
+    start->Show(map());
+    StepFrames(kSettle);
+    Offer(start.get(), 104);
+    EXPECT_EQ(start->getDialogCount(), 1);
+    PressBack();
+    StepFrames(kSettle);
+    EXPECT_EQ(Buy()->getParent(), nullptr);
+    EXPECT_EQ(start->getDialogCount(), 0);
+    EXPECT_EQ(start->getParent(), map());
 }
 
-// Gate 2 (before level 61) asks for 90 stars; a player with 70 reads "70 / 90"
+// Gate 2 (before level 41) asks for 90 stars; a player with 70 reads "70 / 90"
 // and is told 20 more are missing. Buying it opens the gate without a notice.
 TEST_F(BuyDialogTest, TheUnlockOfferCountsTheMissingStarsAndOpensTheGate) {
     GiveStars(70);
