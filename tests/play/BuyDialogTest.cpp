@@ -133,6 +133,7 @@ TEST_F(BuyDialogTest, ALifeIsBoughtWithExactlyItsPriceAndRefusedBelowIt) {
         EXPECT_TRUE(d->getShadowLayer()->isVisible()) << "the screen behind the offer is dimmed";
         EXPECT_EQ(d->getShadowLayer()->getContentSize(), eng::Size(640, 960));
         EXPECT_EQ(d->getPriceText(), "10");
+        EXPECT_EQ(d->getPrice()->getChildrenCount(), 2u) << "one digit image per digit of the price";
         EXPECT_EQ(d->getCountLabel()->getString(), "X 5");
         EXPECT_EQ(d->getDescriptionLabel()->getString(), Text("property_affect_1"));
         EXPECT_EQ(d->getNameLabel()->getString(), Text("property_name_1"));
@@ -161,6 +162,19 @@ TEST_F(BuyDialogTest, ALifeIsBoughtWithExactlyItsPriceAndRefusedBelowIt) {
             EXPECT_EQ(d->getLastNoticeText(),
                       FormatText(Text("buy_property_success"), {Text("property_name_1"), 10.0}));
         }
+    }
+}
+
+// Every picture the offers and the help list draw is on its sheet.
+TEST_F(BuyDialogTest, TheOffersFindTheirPictures) {
+    Offer(map(), 1);
+    std::vector<std::string> frames = {"buyProperty_botton1.png", "buyProperty_botton2.png", "buy_item_icon_bg.png",
+                                       "level_lock8.png", "property_1.png", "property_2.png", "property_3.png",
+                                       "property_200.png", "item_background.png"};
+    for (int d = 0; d <= 9; ++d) frames.push_back("buyDialog_number" + std::to_string(d) + ".png");
+    for (const std::string& f : frames) {
+        EXPECT_TRUE(eng::SpriteFrameCache::getInstance()->hasSpriteFrame(f)) << f;
+        EXPECT_FALSE(Logged(f + " is missing")) << f;
     }
 }
 
