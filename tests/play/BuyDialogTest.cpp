@@ -481,6 +481,10 @@ TEST_F(BuyDialogTest, Screenshots) {
         StepFrames(kSettle);
         Shot("prop_in_level" + sfx);
         Buy()->CancelNoAnim();
+        Board()->CurseBubble();
+        StepFrames(30 + kSettle);
+        Shot("curse" + sfx);
+        Buy()->CancelNoAnim();
         BaseData::sharedBaseData()->setCurrentLevel(40);
         DialogFactory::GetInstance()->ShowPropertyHelpDialog(Screen()->getGameLayer(), kPropertyHelpProps);
         StepFrames(kSettle);
