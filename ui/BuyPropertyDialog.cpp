@@ -173,7 +173,15 @@ void BuyPropertyDialog::ShowPrice(float price) {
     char text[32];
     std::snprintf(text, sizeof text, "%g", double(price));
     priceText_ = text;
-    if (price_) price_->SetString(text);
+    if (!price_) return;
+    price_->SetString(text);
+    // Centred where it belongs, unless a long price would run into the
+    // diamond in front of it: then it starts just after the diamond.
+    if (diamondIcon_) {
+        const float s = Util::sharedUtil()->getScale();
+        const float iconRight = diamondIcon_->getPositionX() + diamondIcon_->getContentSize().width * diamondIcon_->getScaleX();
+        if (price_->getPositionX() < iconRight + 8 * s) price_->setPositionX(iconRight + 8 * s);
+    }
 }
 
 eng::LabelBMFont* BuyPropertyDialog::Description() {

@@ -178,6 +178,31 @@ TEST_F(BuyDialogTest, TheOffersFindTheirPictures) {
     }
 }
 
+// The price stands beside the diamond it is counted in, however many digits
+// it has (the diamond is the level map's; a stand-in of its size here).
+TEST_F(BuyDialogTest, APriceNeverRunsIntoItsDiamond) {
+    auto* cache = eng::SpriteFrameCache::getInstance();
+    DataModel::sharedDataModel()->LoadPlist("game/dialog.plist");
+    if (!cache->hasSpriteFrame("levelLayer_diamond.png")) {
+        eng::SpriteFrame* any = cache->getSpriteFrameByName("buy_item_icon_bg.png");
+        ASSERT_NE(any, nullptr);
+        cache->addSpriteFrame(eng::SpriteFrame::create(any->getTexture(), eng::Rect(0, 0, 40, 40)),
+                              "levelLayer_diamond.png");
+    }
+    for (int id : {3, 1, 101}) {  // prices of one, two and three digits
+        SCOPED_TRACE(id);
+        Offer(map(), id);
+        BuyPropertyDialog* d = Buy();
+        ASSERT_NE(d->getDiamondIcon(), nullptr);
+        const eng::Rect diamond = d->getDiamondIcon()->boundingBox();
+        const float priceLeft = d->getPrice()->getPositionX();
+        const float priceRight = priceLeft + d->getPrice()->getTotalWidth() * d->getPrice()->getScaleX();
+        EXPECT_GE(priceLeft, diamond.getMaxX() + 4);
+        EXPECT_LE(priceRight, d->GetCCPoint(600, 0).x) << "the price stays on the panel";
+        d->CancelNoAnim();
+    }
+}
+
 // Short of diamonds, the button (not the purchase) is what refuses, so no
 // not-enough notice comes up: the label on the panel says it.
 TEST_F(BuyDialogTest, TheNotEnoughLabelFollowsTheBalanceWhenTheOfferIsRefreshed) {
