@@ -84,8 +84,17 @@ void GamePreNoticeDialog::StopAll() {
     }
 }
 
+void GamePreNoticeDialog::onExit() {
+    CCBaseDialog::onExit();
+    // Its actions would otherwise resume, goal or signs half done, when a
+    // game screen left under it is shown again.
+    StopAll();
+    setVisible(false);
+}
+
 void GamePreNoticeDialog::CreateUI() {
     StopAll();
+    setVisible(true);
     if (background_) background_->setVisible(true);
     wordShown_ = false;
     ShowInfo();

@@ -22,6 +22,8 @@ public:
     bool init() override;
     void InitFiled() override;
     bool onTouchBegan(eng::Touch* touch) override;
+    // Off the screen (closed, or the level left under it) nothing of it runs on.
+    void onExit() override;
     // The level has not begun: there is nothing to go back to.
     void keyBackClicked() override {}
 

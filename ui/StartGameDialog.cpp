@@ -57,15 +57,6 @@ std::string LocalizedFrame(const std::string& stem) {
     return stem + ".png";
 }
 
-const char* AnalyticsName(int id) {
-    switch (id) {
-    case 101: return "jsmq";
-    case 102: return "ewpp2";
-    case 103: return "xymq";
-    default: return nullptr;
-    }
-}
-
 }  // namespace
 
 // ==== StartPropertyItem ====
@@ -194,7 +185,8 @@ void StartPropertyItem::PropertyClickCallback(eng::Ref*) {
     user->Coin -= price;
     ShowSelect();
     HealthUtil::instance()->UpdateCoinCount();
-    if (const char* name = AnalyticsName(prop_->ID)) UmengUtil::GetInstance()->MobClickCppBuy(name, prop_->BuyCount, prop_->Price);
+    const char* name = UmengUtil::ItemName(prop_->ID);
+    if (name && *name) UmengUtil::GetInstance()->MobClickCppBuy(name, prop_->BuyCount, prop_->Price);
 }
 
 void StartPropertyItem::ShowAnim() {
@@ -273,7 +265,8 @@ void StartGameDialog::CreateUI() {
     if (help1) {
         if (eng::MenuItemSprite* help = eng::MenuItemSprite::create(help1, help2, onButton)) {
             help->setScale(s);
-            help->setPosition(at(70, 180));
+            // Set on the inner panel's corner, clear of the first price tag.
+            help->setPosition(at(52, 160));
             AddMenuItem(help, 0, kTagHelp);
         }
     }

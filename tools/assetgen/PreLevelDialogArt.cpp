@@ -20,6 +20,13 @@ void Stroke(cairo_t* cr, const Color& c, double w)
     cairo_stroke(cr);
 }
 
+// FillVertical keeps the path; the next shape must not take this one along.
+void FillGradient(cairo_t* cr, double y0, double y1, const Color& top, const Color& bottom)
+{
+    FillVertical(cr, y0, y1, top, bottom);
+    cairo_new_path(cr);
+}
+
 // A glossy red heart, the same one the lives bar spends.
 void GlossyHeart(cairo_t* cr, double cx, double cy, double size)
 {
@@ -81,7 +88,7 @@ void ItemSlot(cairo_t* cr, double w, double h)
     SetColor(cr, Color::Hex(0x2F6FA8));
     cairo_fill(cr);
     RoundedRectPath(cr, 3, 2, w - 6, h - 8, 22);
-    FillVertical(cr, 2, h - 6, Color::Hex(0xBFE9FF), Color::Hex(0x6FB8EA));
+    FillGradient(cr, 2, h - 6, Color::Hex(0xBFE9FF), Color::Hex(0x6FB8EA));
     RoundedRectPath(cr, 3, 2, w - 6, h - 8, 22);
     Stroke(cr, Color::Hex(0xFFFFFF), 3);
     Glow(cr, w / 2, h / 2 - 2, w * 0.42, Color::Hex(0xFFFFFF, 0.55));
@@ -92,7 +99,7 @@ void ItemSlot(cairo_t* cr, double w, double h)
 void PriceTag(cairo_t* cr, double w, double h)
 {
     RoundedRectPath(cr, 2, 2, w - 4, h - 4, (h - 4) / 2);
-    FillVertical(cr, 2, h - 2, Color::Hex(0x8A4B1C), Color::Hex(0x5E2F0E));
+    FillGradient(cr, 2, h - 2, Color::Hex(0x8A4B1C), Color::Hex(0x5E2F0E));
     RoundedRectPath(cr, 2, 2, w - 4, h - 4, (h - 4) / 2);
     Stroke(cr, Color::Hex(0xFFD58A), 2);
 }
@@ -102,7 +109,7 @@ void PriceTag(cairo_t* cr, double w, double h)
 void ChosenBadge(cairo_t* cr, double w, double h)
 {
     RoundedRectPath(cr, 2, 2, w - 4, h - 4, (h - 4) / 2);
-    FillVertical(cr, 2, h - 2, Color::Hex(0x6EE05A), Color::Hex(0x2E9A24));
+    FillGradient(cr, 2, h - 2, Color::Hex(0x6EE05A), Color::Hex(0x2E9A24));
     RoundedRectPath(cr, 2, 2, w - 4, h - 4, (h - 4) / 2);
     Stroke(cr, Color::Hex(0xFFFFFF), 2.5);
     const double cx = w / 2, cy = h / 2, s = h * 0.28;
@@ -129,7 +136,7 @@ void GoalFlag(cairo_t* cr, double x, double y, double size)
     cairo_line_to(cr, x + size * 0.42, y + size * 0.02);
     cairo_curve_to(cr, x + size * 0.15, y + size * 0.08, x, y - size * 0.1, x - size * 0.25, y - size * 0.02);
     cairo_close_path(cr);
-    FillVertical(cr, y - size * 0.5, y, Color::Hex(0xFF6A5A), Color::Hex(0xD0302A));
+    FillGradient(cr, y - size * 0.5, y, Color::Hex(0xFF6A5A), Color::Hex(0xD0302A));
     DrawGlossyStar(cr, x + size * 0.08, y - size * 0.24, size * 0.15, true);
 }
 
@@ -141,36 +148,34 @@ void ConditionPlate(cairo_t* cr, double w, double h)
     SetColor(cr, Color::Hex(0xE0A35A));
     cairo_fill(cr);
     RoundedRectPath(cr, 6, 6, w - 12, h - 12, 22);
-    FillVertical(cr, 6, h - 6, Color::Hex(0xFFF8E6), Color::Hex(0xFBE3B8));
+    FillGradient(cr, 6, h - 6, Color::Hex(0xFFF8E6), Color::Hex(0xFBE3B8));
     RoundedRectPath(cr, 6, 6, w - 12, h - 12, 22);
     Stroke(cr, Color::Hex(0xB66E2A), 2);
     Glow(cr, 38, h / 2, 30, Color::Hex(0xFFE58A, 0.8));
     GoalFlag(cr, 40, h / 2, 48);
 }
 
-// The strip of the pre-level notice, drawn at its size on screen: a sky-blue
-// band with gold rims across the whole width, the goal's text on the left
-// and a big goal flag at the right end.
+// The strip of the pre-level notice, drawn at its size on screen: a cream
+// band with gold rims across the whole width (the notice font is blue), the
+// goal's text on the left and a big goal flag at the right end.
 void NoticeStrip(cairo_t* cr, double w, double h)
 {
     cairo_rectangle(cr, 0, 6, w, h - 12);
-    FillVertical(cr, 6, h - 6, Color::Hex(0x5BC0F8), Color::Hex(0x1F7FC8));
+    FillGradient(cr, 6, h - 6, Color::Hex(0xFFFBEF), Color::Hex(0xFBE0AE));
     for (double y : {6.0, h - 14.0}) {
         cairo_rectangle(cr, 0, y, w, 8);
-        FillVertical(cr, y, y + 8, Color::Hex(0xFFE27A), Color::Hex(0xE0A21E));
+        FillGradient(cr, y, y + 8, Color::Hex(0xFFE27A), Color::Hex(0xD08A12));
     }
-    cairo_rectangle(cr, 0, 14, w, 18);
-    cairo_set_source_rgba(cr, 1, 1, 1, 0.18);
-    cairo_fill(cr);
     // A scatter of faint bubbles, as on the board.
     Rng rng(149);
     for (int i = 0; i < 14; ++i) {
         const double x = rng.Range(20, w - 20), y = rng.Range(30, h - 30), r = rng.Range(4, 10);
+        cairo_new_sub_path(cr);
         cairo_arc(cr, x, y, r, 0, 2 * M_PI);
-        cairo_set_source_rgba(cr, 1, 1, 1, 0.12);
+        SetColor(cr, BubbleColor(1 + i % 8).WithAlpha(0.12));
         cairo_fill(cr);
     }
-    Glow(cr, w - 85, h / 2, 70, Color::Hex(0xFFF3A0, 0.6));
+    Glow(cr, w - 85, h / 2, 70, Color::Hex(0xFFE27A, 0.7));
     GoalFlag(cr, w - 85, h / 2 + 4, 96);
 }
 
