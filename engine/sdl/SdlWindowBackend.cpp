@@ -8,6 +8,13 @@
 #include <cstring>
 #include <thread>
 
+#if defined(__unix__) && !defined(__ANDROID__)
+#include <poll.h>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 #include "engine/Director.h"
 #include "engine/Renderer.h"
 #include "engine/Touch.h"
@@ -35,6 +42,63 @@ bool IsSoftwareRasteriser(const std::string& glRenderer) {
     return false;
 }
 
+#if defined(__unix__) && !defined(__ANDROID__)
+// Asks a short-lived child process which OpenGL implementation the display
+// offers. A software rasteriser brings some 50 MB of compiler and driver into
+// the process that loads it; asked this way, the game never loads it unless it
+// will really draw with it. "" when the child could not tell.
+std::string ProbeGlRendererInChild() {
+    int fds[2];
+    if (pipe(fds) != 0) return "";
+    const pid_t child = fork();
+    if (child < 0) {
+        close(fds[0]);
+        close(fds[1]);
+        return "";
+    }
+    if (child == 0) {
+        close(fds[0]);
+        std::string name;
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+            SDL_Window* w = SDL_CreateWindow("probe", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+            if (w) {
+                if (SDL_GLContext ctx = SDL_GL_CreateContext(w)) {
+                    name = GlRendererString();
+                    SDL_GL_DeleteContext(ctx);
+                }
+                SDL_DestroyWindow(w);
+            }
+        }
+        if (!name.empty() && write(fds[1], name.data(), name.size()) < 0) name.clear();
+        _exit(0);
+    }
+    close(fds[1]);
+    std::string answer;
+    char buf[256];
+    // A display that hangs must not hang the game: two seconds at most.
+    pollfd p{fds[0], POLLIN, 0};
+    for (int waited = 0; waited < 2000;) {
+        const int ready = poll(&p, 1, 100);
+        if (ready < 0) break;
+        if (ready == 0) {
+            waited += 100;
+            continue;
+        }
+        const ssize_t n = read(fds[0], buf, sizeof buf);
+        if (n <= 0) break;
+        answer.append(buf, size_t(n));
+        if (answer.size() > 1024) break;
+    }
+    close(fds[0]);
+    int status = 0;
+    if (waitpid(child, &status, WNOHANG) == 0) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+    }
+    return answer;
+}
+#endif
+
 }  // namespace
 
 bool SdlWindowBackend::setRendererChoice(const std::string& choice) {
@@ -47,16 +111,28 @@ bool SdlWindowBackend::createRenderer() {
     const std::string& choice = RendererChoice();
     const char* driverHint = std::getenv("SDL_RENDER_DRIVER");
     const bool sdlDecides = choice == "auto" && driverHint && *driverHint;
-    if (choice != "software") {
+    bool accelerated = choice != "software";
+    std::string gl;
+#if defined(__unix__) && !defined(__ANDROID__)
+    if (choice == "auto" && !sdlDecides) {
+        gl = probedGl_;
+        if (IsSoftwareRasteriser(gl)) {
+            // OpenGL drawn by the CPU: SDL's own software renderer does the
+            // same work on the window surface for a fraction of the cost.
+            accelerated = false;
+            rendererReason_ = "the accelerated renderer is a software rasteriser (" + gl + ")";
+        }
+    }
+#endif
+    if (accelerated) {
         sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         if (sdl_) {
             SDL_RendererInfo info{};
             SDL_GetRendererInfo(sdl_, &info);
             rendererName_ = info.name ? info.name : "";
-            const std::string gl = std::strncmp(rendererName_.c_str(), "opengl", 6) == 0 ? GlRendererString() : "";
+            if (gl.empty() && std::strncmp(rendererName_.c_str(), "opengl", 6) == 0) gl = GlRendererString();
             if (choice == "auto" && !sdlDecides && IsSoftwareRasteriser(gl)) {
-                // OpenGL drawn by the CPU: SDL's own software renderer does the
-                // same work on the window surface for a fraction of the cost.
+                // The probe could not tell, the renderer can.
                 SDL_DestroyRenderer(sdl_);
                 sdl_ = nullptr;
                 rendererReason_ = "the accelerated renderer is a software rasteriser (" + gl + ")";
@@ -71,7 +147,7 @@ bool SdlWindowBackend::createRenderer() {
         } else {
             rendererReason_ = "no accelerated renderer";
         }
-    } else {
+    } else if (choice == "software") {
         rendererReason_ = "asked for";
     }
     // SDL would show the software renderer's pixels through an OpenGL texture
@@ -91,6 +167,12 @@ std::unique_ptr<SdlWindowBackend> SdlWindowBackend::create(const std::string& ti
         return nullptr;
     }
     std::unique_ptr<SdlWindowBackend> b(new SdlWindowBackend());
+#if defined(__unix__) && !defined(__ANDROID__)
+    // Before this process opens the display: the child must not share its connection.
+    if (RendererChoice() == "auto" && !(std::getenv("SDL_RENDER_DRIVER") && *std::getenv("SDL_RENDER_DRIVER")) &&
+        !SDL_WasInit(SDL_INIT_VIDEO))
+        b->probedGl_ = ProbeGlRendererInChild();
+#endif
     // Audio is started by the audio backend on its own; only video here.
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
         error = std::string("cannot start SDL video: ") + SDL_GetError();

@@ -68,6 +68,7 @@ private:
     unsigned long long lastCounter_ = 0;
     bool redrawRequested_ = true;
     std::string rendererName_, rendererReason_;
+    std::string probedGl_;  // the display's OpenGL implementation, asked before opening it
     bool createRenderer();
 };
 
