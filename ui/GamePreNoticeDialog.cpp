@@ -13,16 +13,16 @@
 #include "media/AudioEffectManager.h"
 #include "media/DataModel.h"
 #include "progress/BaseData.h"
+#include "ui/LabelFit.h"
 
 namespace {
 
 constexpr const char* kTimerKey = "GamePreNoticeDialog::TimeCallback";
 constexpr const char* kSheet = "game/dialog.plist";
 constexpr float kTextWidth = 430;
-// The goal is centred on the strip and shrinks when its lines would not fit
-// inside the strip's rims.
+// The goal is centred on the strip, in at most two lines inside its rims.
 constexpr float kTextCentreY = 174;
-constexpr float kTextMaxHeight = 124;
+constexpr size_t kTextLines = 2;
 constexpr float kWordHideDelay = 0.2f;
 
 eng::Sprite* FrameSprite(const char* frame) {
@@ -133,9 +133,7 @@ void GamePreNoticeDialog::ShowInfo() {
     // Words of languages written with spaces break at the spaces only.
     textLabel_->setLineBreakWithoutSpace(DataModel::GetLanguage() != "en");
     textLabel_->setVisible(true);
-    textLabel_->setString(GoalText());
-    const float height = textLabel_->getContentSize().height;
-    textLabel_->setScale(height > kTextMaxHeight ? s * kTextMaxHeight / height : s);
+    FitLabelToLines(textLabel_, GoalText(), kTextWidth * s * s, kTextLines, s, 0.6f * s);
 }
 
 void GamePreNoticeDialog::TimeCallback(float) {

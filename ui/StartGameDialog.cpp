@@ -21,6 +21,7 @@
 #include "progress/BaseData.h"
 #include "progress/HealthUtil.h"
 #include "ui/DialogFactory.h"
+#include "ui/LabelFit.h"
 #include "ui/LevelLayer.h"
 #include "ui/MyMenuItemSprite.h"
 #include "ui/NotificationNames.h"
@@ -35,10 +36,10 @@ constexpr float kHeartRestTime = 0.3f;
 constexpr float kHeartJumpHeight = 50;
 constexpr float kContentResetTime = 0.2f;
 constexpr float kConditionScale = 0.9f;
-// The condition text wraps inside its plate and shrinks when it would still
-// be taller than the plate.
+// The condition text wraps inside its plate in at most two lines, made
+// smaller when a language needs more room.
 constexpr float kConditionWidth = 450;
-constexpr float kConditionMaxHeight = 96;
+constexpr size_t kConditionLines = 2;
 
 enum ButtonTag { kTagClose = 0, kTagStart = 1, kTagHelp = 2 };
 
@@ -361,11 +362,8 @@ void StartGameDialog::UpdateCondition() {
                            ? model->GetString("level_condition_easy_1")
                            : model->GetStringFormat("level_condition_%d", passType);
     if (!*text) eng::Log("StartGameDialog: no text for pass type %d of level %d", passType, level_);
-    conditionLabel_->setString(text);
     const float s = Util::sharedUtil()->getScale();
-    const float height = conditionLabel_->getContentSize().height * kConditionScale;
-    conditionLabel_->setScale(height > kConditionMaxHeight ? kConditionScale * s * kConditionMaxHeight / height
-                                                           : kConditionScale * s);
+    FitLabelToLines(conditionLabel_, text, kConditionWidth * s, kConditionLines, kConditionScale * s, 0.6f * s);
 }
 
 void StartGameDialog::BtClickCallback(eng::Ref* sender) {

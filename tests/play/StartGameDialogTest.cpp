@@ -139,6 +139,15 @@ TEST_F(StartGameDialogTest, NamesTheLevelItsConditionAndTheFourItemsWithTheirPri
     EXPECT_EQ(empty->GetCoin(), StartPropertyItem::kNoPropPrice);
 }
 
+TEST_F(StartGameDialogTest, TheHelpButtonExplainsTheStartItemsOverTheDialog) {
+    StartGameDialog* dialog = Open(1);
+    eng::Node* help = dialog->getMenu()->getChildByTag(2);
+    TapNode(help);
+    EXPECT_EQ(Played("music/button.mp3"), 1);
+    EXPECT_TRUE(Asked(DialogFactory::kPropertyHelp, dialog, "the prop help dialog"));
+    EXPECT_EQ(dialog->getParent(), map()) << "the start dialog stays under the help";
+}
+
 TEST_F(StartGameDialogTest, ACoinItemIsPaidOnTheSpotStoredAndStaysChosen) {
     SetCoins(1000);
     Open(1);
@@ -436,6 +445,13 @@ TEST_P(PreLevelScreenshotTest, StartDialogsAndNotice) {
     ASSERT_NE(notice, nullptr);
     Screenshot("notice_timed_" + lang);
     EXPECT_EQ(notice->getTextLabel()->getString(), Text("level_condition_2"));
+    // The longest goal.
+    DialogFactory::GetInstance()->CancelGameLayerDialog();
+    BaseData::sharedBaseData()->setCurrentLevel(1);
+    DialogFactory::GetInstance()->ShowGameLayerDialog(map());
+    StepFrames(100);
+    Screenshot("notice_level1_" + lang);
+    EXPECT_LE(notice->getTextLabel()->getLines().size(), 2u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, PreLevelScreenshotTest, ::testing::Values("zh", "en"));
