@@ -63,7 +63,9 @@ protected:
     // Opens level 1 and runs until its first shot is loaded and the level has begun.
     void OpenLevel() {
         DialogFactory::GetInstance()->ShowGameLayerDialog(map_);
-        StepFrames(90);
+        StepFrames(2);
+        dialogSoundsAtShow_ = Played("music/dialog_in.mp3");
+        RunThroughPreLevelNotice();
         ASSERT_NE(Screen(), nullptr);
         ASSERT_TRUE(Screen()->getLevelStarted()) << "the level never started";
         ASSERT_NE(Board()->getCurrentReadyBubble(), nullptr);
@@ -75,6 +77,9 @@ protected:
     }
 
     BaseLayer* map_ = nullptr;
+    // Dialog sounds heard when the screen itself came up (the pre-level notice
+    // that follows has its own).
+    int dialogSoundsAtShow_ = -1;
 };
 
 TEST_F(GameScreenTest, OpensOverTheMapWithItsLayersAndStartsTheLevel) {
@@ -84,7 +89,7 @@ TEST_F(GameScreenTest, OpensOverTheMapWithItsLayersAndStartsTheLevel) {
     EXPECT_EQ(screen->getZOrder(), 1000);
     EXPECT_EQ(map_->getDialogCount(), 1);
     EXPECT_FALSE(screen->getShadowLayer()->isVisible()) << "the game screen does not dim the map";
-    EXPECT_EQ(Played("music/dialog_in.mp3"), 0) << "nor does it play the dialog sound";
+    EXPECT_EQ(dialogSoundsAtShow_, 0) << "nor does it play the dialog sound";
     ASSERT_NE(screen->getGameLayer(), nullptr);
     EXPECT_EQ(screen->getGamePageLayer()->getParent(), screen->getGameLayer());
     EXPECT_EQ(screen->getGamePageLayer()->getZOrder(), 3);
@@ -224,7 +229,7 @@ TEST_F(GameScreenTest, LeavingTheLevelClosesTheScreenAndTellsTheMap) {
 
     // The same screen comes back for the next level.
     DialogFactory::GetInstance()->ShowGameLayerDialog(map_);
-    StepFrames(90);
+    RunThroughPreLevelNotice();
     EXPECT_EQ(Screen(), screen);
     EXPECT_TRUE(screen->getLevelStarted());
     EXPECT_EQ(screen->getGamePageLayer()->getPosition(), eng::Vec2(0, 0));

@@ -17,6 +17,8 @@
 #include "engine/SpriteFrame.h"
 #include "engine/Texture2D.h"
 #include "engine/headless/HeadlessBackend.h"
+#include "ui/CCBaseDialog.h"
+#include "ui/DialogFactory.h"
 
 namespace testsupport {
 
@@ -100,6 +102,23 @@ void HeadlessFixture::Tap(float x, float y) {
     backend_->queueEvent({f, eng::InputEvent::Kind::Down, eng::Vec2(x, y), 0});
     backend_->queueEvent({f + 1, eng::InputEvent::Kind::Up, eng::Vec2(x, y), 0});
     StepFrames(2);
+}
+
+void HeadlessFixture::RunThroughPreLevelNotice() {
+    CCBaseDialog* notice = nullptr;
+    for (int i = 0; i < 150 && !(notice && notice->getParent()); ++i) {
+        StepFrames(1);
+        notice = DialogFactory::GetInstance()->getDialog(DialogFactory::kGamePreNotice);
+    }
+    if (!notice || !notice->getParent()) {
+        ADD_FAILURE() << "no pre-level notice came up over the game screen";
+        return;
+    }
+    StepFrames(30);  // let it slide in
+    Tap(320, 480);
+    for (int i = 0; i < 200 && notice->getParent(); ++i) StepFrames(1);
+    if (notice->getParent()) ADD_FAILURE() << "the pre-level notice never closed";
+    StepFrames(1);
 }
 
 void HeadlessFixture::Drag(float x0, float y0, float x1, float y1, unsigned long frames) {

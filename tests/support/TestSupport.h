@@ -61,6 +61,10 @@ protected:
     void Drag(float x0, float y0, float x1, float y1, unsigned long frames);
     // The back key on the next frame (1 frame).
     void PressBack();
+    // For a game screen just shown: waits for the pre-level notice, taps it
+    // away and runs until it has started the level (about 3.5 s of frames).
+    // A failure when no notice comes or it does not close.
+    void RunThroughPreLevelNotice();
 
     eng::Director* director() const;
     eng::HeadlessBackend* backend() const { return backend_; }
