@@ -1,4 +1,5 @@
 // DialogFactory entry points of the pause, exit-notice and result dialogs.
+#include "engine/Log.h"
 #include "media/AudioEffectManager.h"
 #include "ui/DialogFactory.h"
 #include "ui/ExitGameNoticeDialog.h"
@@ -18,6 +19,7 @@ void DialogFactory::ShowGameResultDialog(BaseLayer* parent) {
     if (!d) return;
     Detach(d);
     d->SetShowData();
+    eng::Log("DialogFactory: the result dialog of level %d, %s", d->getLevel(), d->getPassed() ? "passed" : "failed");
     d->Show(parent);
     AudioEffectManager::instance()->CloseMusic();
 }
@@ -27,6 +29,7 @@ void DialogFactory::ShowFaildGameResultDialog(BaseLayer* parent) {
     if (!d) return;
     Detach(d);
     d->SetShowFailedData();
+    eng::Log("DialogFactory: the result dialog of level %d, failed", d->getLevel());
     d->Show(parent);
     AudioEffectManager::instance()->CloseMusic();
 }
