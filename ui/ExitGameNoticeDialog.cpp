@@ -1,5 +1,6 @@
 #include "ui/ExitGameNoticeDialog.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "app/UmengUtil.h"
@@ -25,6 +26,7 @@ namespace {
 const char* const kWho = "ExitGameNoticeDialog";
 const char* const kCatAnimation = "result_cat_lost_effect";
 constexpr int kCatAnimTag = 0x4341;
+constexpr float kPanelShrink = 0.95f;
 
 std::function<void()>& LeaveLevelHook() {
     static std::function<void()> hook;
@@ -62,13 +64,14 @@ eng::Vec2 ExitGameNoticeDialog::GetCCPoint(float x, float y) const {
 
 void ExitGameNoticeDialog::CreateUI() {
     const float s = Util::sharedUtil()->getScale();
-    if (auto* panel = eng::Scale9Sprite::createWithSpriteFrameName("dialogBackground.png")) {
-        panel->setContentSize(eng::Size(640, kPanelHeight));
-        panel->setScale(0.95f * s);
-        panel->setPosition(GetCCPoint(320, 267));
+    // 0.95 of the panel, made by its size rather than its scale, in whole
+    // pixels: a nine-slice scaled to fractions shows the seams between its pieces.
+    const eng::Size size(std::round(640 * kPanelShrink), std::round(kPanelHeight * kPanelShrink));
+    if (auto* panel = inlevel::Panel("dialogBackground.png", size, kWho)) {
+        panel->setScale(s);
+        const eng::Vec2 at = GetCCPoint(320, 267);
+        panel->setPosition(eng::Vec2(std::round(at.x), std::round(at.y)));
         addChild(panel, 2);
-    } else {
-        eng::Log("%s: sprite frame dialogBackground.png is missing; the panel has no background", kWho);
     }
     CreateMenu(10);
     auto callback = [this](eng::Ref* sender) { BtnClickCallback(sender); };

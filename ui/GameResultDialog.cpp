@@ -221,13 +221,10 @@ void GameResultDialog::CreatePassLayer() {
     const float s = Util::sharedUtil()->getScale();
     passLayer_ = eng::Layer::create();
     addChild(passLayer_, 3);
-    if (auto* inner = eng::Scale9Sprite::createWithSpriteFrameName("dialogContextBackground.png")) {
-        inner->setContentSize(eng::Size(530, 165));
+    if (auto* inner = inlevel::Panel("dialogContextBackground.png", eng::Size(530, 165), kWho)) {
         inner->setScale(s);
         inner->setPosition(PanelPoint(320, 250));
         passLayer_->addChild(inner, 2);
-    } else {
-        eng::Log("%s: sprite frame dialogContextBackground.png is missing; the rewards stand on the panel", kWho);
     }
     const float xs[3] = {140, 320, 500};
     for (int i = 0; i < 3; ++i) {

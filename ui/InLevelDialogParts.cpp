@@ -1,7 +1,10 @@
 #include "ui/InLevelDialogParts.h"
 
 #include "board/Util.h"
+#include <cmath>
+
 #include "engine/Log.h"
+#include "engine/Scale9Sprite.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrame.h"
 #include "gameplay/GameView.h"
@@ -54,6 +57,22 @@ MyMenuItemSprite* Button(const std::string& normal, const std::string& selected,
     item->setPosition(where);
     item->setTag(tag);
     return item;
+}
+
+eng::Scale9Sprite* Panel(const std::string& frame, const eng::Size& size, const char* who) {
+    eng::SpriteFrame* f = eng::SpriteFrameCache::getInstance()->hasSpriteFrame(frame)
+                              ? eng::SpriteFrameCache::getInstance()->getSpriteFrameByName(frame)
+                              : nullptr;
+    if (!f) {
+        eng::Log("%s: sprite frame %s is missing; drawn without that panel", who, frame.c_str());
+        return nullptr;
+    }
+    const eng::Size& full = f->getRect().size;
+    const float cx = std::floor(full.width / 3), cy = std::floor(full.height / 3);
+    eng::Scale9Sprite* panel =
+        eng::Scale9Sprite::createWithSpriteFrame(f, eng::Rect(cx, cy, full.width - 2 * cx, full.height - 2 * cy));
+    if (panel) panel->setContentSize(size);
+    return panel;
 }
 
 bool SetFrame(eng::Sprite* sprite, const std::string& frame, const char* who) {

@@ -10,6 +10,7 @@
 namespace eng {
 class Node;
 class Ref;
+class Scale9Sprite;
 class Sprite;
 }  // namespace eng
 class CCBaseDialog;
@@ -28,6 +29,10 @@ eng::Sprite* FrameSprite(const std::string& frame, const char* who);
 // tagged; null with a log line when either frame is missing.
 MyMenuItemSprite* Button(const std::string& normal, const std::string& selected, int tag, const eng::Vec2& where,
                          std::function<void(eng::Ref*)> callback, const char* who);
+// A nine-slice panel of `frame` at `size`, its slices cut on whole pixels (a
+// trimmed frame's thirds are fractional and show seams when stretched); null
+// with a log line when the frame is missing.
+eng::Scale9Sprite* Panel(const std::string& frame, const eng::Size& size, const char* who);
 // Shows `frame` (localised) on `sprite`; false with a log line when it is missing.
 bool SetFrame(eng::Sprite* sprite, const std::string& frame, const char* who);
 

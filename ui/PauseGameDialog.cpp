@@ -59,13 +59,10 @@ eng::Vec2 PauseGameDialog::GetCCPoint(float x, float y) const {
 
 void PauseGameDialog::CreateUI() {
     const float s = Util::sharedUtil()->getScale();
-    if (auto* panel = eng::Scale9Sprite::createWithSpriteFrameName("dialogBackground.png")) {
-        panel->setContentSize(eng::Size(640, kPanelHeight));
+    if (auto* panel = inlevel::Panel("dialogBackground.png", eng::Size(640, kPanelHeight), kWho)) {
         panel->setScale(s);
         panel->setPosition(GetCCPoint(320, 260));
         addChild(panel, 2);
-    } else {
-        eng::Log("%s: sprite frame dialogBackground.png is missing; the panel has no background", kWho);
     }
     if (eng::Sprite* plate = inlevel::FrameSprite("dialog_title_bg.png", kWho)) {
         plate->setScale(s);
@@ -77,14 +74,11 @@ void PauseGameDialog::CreateUI() {
             plate->addChild(title);
         }
     }
-    if (auto* inner = eng::Scale9Sprite::createWithSpriteFrameName("dialogContextBackground.png")) {
-        inner->setContentSize(eng::Size(530, 275));
+    if (auto* inner = inlevel::Panel("dialogContextBackground.png", eng::Size(530, 275), kWho)) {
         inner->setScale(s);
         inner->setAnchorPoint(eng::Vec2(0.5f, 0));
         inner->setPosition(GetCCPoint(320, 60));
         addChild(inner, 2);
-    } else {
-        eng::Log("%s: sprite frame dialogContextBackground.png is missing; no inner panel", kWho);
     }
     CreateMenu(10);
     for (const ButtonDef& def : kButtons) {

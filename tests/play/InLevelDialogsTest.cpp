@@ -46,6 +46,12 @@ protected:
         DataModel::SetLanguage("zh");
     }
 
+    // The level opened over the map, as the start button does it.
+    void Open(int level) {
+        OpenLevel(level);
+        host_ = dynamic_cast<BaseLayer*>(Screen()->getParent());
+        ASSERT_NE(host_, nullptr);
+    }
     DialogFactory* Factory() const { return DialogFactory::GetInstance(); }
     BaseData* Profile() const { return BaseData::sharedBaseData(); }
     BaseLayer* Level() const { return Screen()->getGameLayer(); }
@@ -105,6 +111,7 @@ protected:
     DBUserInfoPtr Saved() const { return BaseDao::instance()->QueryUserInfo(); }
 
     std::map<std::string, int> posted_;
+    BaseLayer* host_ = nullptr;  // what the game screen is shown on
 };
 
 // ---- the result dialog ----
@@ -125,7 +132,7 @@ TEST_F(InLevelDialogsTest, CoinsFollowTheFrontierAndReplayTables) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Relaunch();
-        OpenLevel(1);
+        Open(1);
         SetHistory(c.frontier, 1, c.passes, 1, 1);
         // The start dialog spent a life on this level.
         Profile()->ReduceAndSaveHealthData();
@@ -149,7 +156,7 @@ TEST_F(InLevelDialogsTest, CoinsFollowTheFrontierAndReplayTables) {
 }
 
 TEST_F(InLevelDialogsTest, ThePassedViewLightsItsStarsOneByOneAndShowsTheScore) {
-    OpenLevel(1);
+    Open(1);
     EndLevel(2);
     GameResultDialog* result = Result();
     EXPECT_TRUE(result->getPassLayer()->isVisible());
@@ -167,13 +174,13 @@ TEST_F(InLevelDialogsTest, NextAtTheFrontierMovesOnAndAfterAReplayOnlyReturnsToT
         SCOPED_TRACE(frontier ? "frontier" : "replay");
         Relaunch();
         posted_.clear();
-        OpenLevel(1);
+        Open(1);
         if (!frontier) SetHistory(3, 1, 1, 3, 1);
         EndLevel(2);
         GameResultDialog* result = Result();
         // Pressed while the stars still light: nothing happens yet.
         TapNode(result->getButton(GameResultDialog::kNext));
-        EXPECT_EQ(Screen()->getParent(), map()) << "the buttons wait for the reward";
+        EXPECT_EQ(Screen()->getParent(), host_) << "the buttons wait for the reward";
         WaitForResultButtons();
         TapNode(result->getButton(GameResultDialog::kNext));
         EXPECT_EQ(Posted(notify::kEnterNextLevelGame), frontier ? 1 : 0);
@@ -181,12 +188,12 @@ TEST_F(InLevelDialogsTest, NextAtTheFrontierMovesOnAndAfterAReplayOnlyReturnsToT
         EXPECT_EQ(Posted(notify::kUpdateLevelLayerItem), 1) << "the map refreshes its buttons and stars";
         EXPECT_EQ(Screen()->getParent(), nullptr) << "the game screen is closed";
         EXPECT_EQ(result->getParent(), nullptr);
-        EXPECT_EQ(map()->getDialogCount(), 0);
+        EXPECT_EQ(host_->getDialogCount(), 0);
     }
 }
 
 TEST_F(InLevelDialogsTest, ASecondPressOnAResultButtonIsIgnored) {
-    OpenLevel(1);
+    Open(1);
     EndLevel(0);
     GameResultDialog* result = Result();
     ASSERT_FALSE(result->getPassed());
@@ -202,7 +209,7 @@ TEST_F(InLevelDialogsTest, ASecondPressOnAResultButtonIsIgnored) {
 }
 
 TEST_F(InLevelDialogsTest, TheFailedViewGivesTheReasonAndReplayAsksForTheStartDialogAgain) {
-    OpenLevel(1);
+    Open(1);
     const int lives = Saved()->Health;
     EndLevel(0);
     GameResultDialog* result = Result();
@@ -222,7 +229,7 @@ TEST_F(InLevelDialogsTest, TheFailedViewGivesTheReasonAndReplayAsksForTheStartDi
 }
 
 TEST_F(InLevelDialogsTest, TheBackKeyOnTheResultLeavesTheLevelEvenBeforeTheButtonsAnswer) {
-    OpenLevel(1);
+    Open(1);
     EndLevel(3);
     ASSERT_FALSE(Result()->getButtonsEnabled());
     PressBack();
@@ -245,7 +252,7 @@ TEST_F(InLevelDialogsTest, TheFirstThreeStarResultOfALevelPaysOneDiamondOnce) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Relaunch();
-        OpenLevel(1);
+        Open(1);
         SetHistory(c.passes > 0 ? 3 : 1, 1, c.passes, c.storedStars, c.storedScore);
         const float diamonds = Saved()->Diamond;
         EndLevel(c.stars);
@@ -256,18 +263,20 @@ TEST_F(InLevelDialogsTest, TheFirstThreeStarResultOfALevelPaysOneDiamondOnce) {
         GameResultRewardSprite* gem = result->getReward(kRewardDiamond);
         ASSERT_NE(gem, nullptr);
         EXPECT_EQ(gem->isVisible(), c.diamonds > 0) << "the diamond is shown only when paid";
-        if (c.diamonds > 0) EXPECT_EQ(gem->getCountLabel()->getString(), "1");
+        if (c.diamonds > 0) {
+            EXPECT_EQ(gem->getCountLabel()->getString(), "1");
+        }
         EXPECT_EQ(Profile()->GetUserLevleInfo(1)->Star, std::max(c.stars, c.storedStars));
     }
     // The same level passed twice with three stars in one run pays once.
     Relaunch();
-    OpenLevel(1);
+    Open(1);
     const float before = Saved()->Diamond;
     EndLevel(3);
     WaitForResultButtons();
     TapNode(Result()->getButton(GameResultDialog::kClose));
     ASSERT_EQ(Screen()->getParent(), nullptr);
-    OpenLevel(1);
+    Open(1);
     EndLevel(3);
     EXPECT_EQ(Result()->getDiamondsWon(), 0);
     EXPECT_EQ(Saved()->Diamond, before + 1);
@@ -276,7 +285,7 @@ TEST_F(InLevelDialogsTest, TheFirstThreeStarResultOfALevelPaysOneDiamondOnce) {
 // ---- the pause dialog ----
 
 TEST_F(InLevelDialogsTest, ThePauseButtonOpensThePauseDialogAndCloseGoesBackToPlay) {
-    OpenLevel(1);
+    Open(1);
     TapPauseButton();
     PauseGameDialog* pause = Pause();
     ASSERT_NE(pause, nullptr);
@@ -289,12 +298,12 @@ TEST_F(InLevelDialogsTest, ThePauseButtonOpensThePauseDialogAndCloseGoesBackToPl
     StepFrames(30);
     EXPECT_EQ(pause->getParent(), nullptr);
     EXPECT_EQ(Level()->getDialogCount(), 0);
-    EXPECT_EQ(Screen()->getParent(), map()) << "play goes on";
+    EXPECT_EQ(Screen()->getParent(), host_) << "play goes on";
     EXPECT_TRUE(Board()->getIsPlayingGame());
 }
 
 TEST_F(InLevelDialogsTest, MusicAndSoundSwitchesAreStoredAtOnceAndShownNextTime) {
-    OpenLevel(1);
+    Open(1);
     TapPauseButton();
     PauseGameDialog* pause = Pause();
     TapNode(pause->getButton(PauseGameDialog::kMusicOn));
@@ -330,7 +339,7 @@ TEST_F(InLevelDialogsTest, LeaveAndReplayAskFirstAndYesLeavesTheLevel) {
         SCOPED_TRACE(c.text);
         Relaunch();
         posted_.clear();
-        OpenLevel(1);
+        Open(1);
         TapPauseButton();
         TapNode(Pause()->getButton(c.button));
         EXPECT_EQ(Pause()->getParent(), nullptr) << "the question replaces the pause dialog";
@@ -345,7 +354,7 @@ TEST_F(InLevelDialogsTest, LeaveAndReplayAskFirstAndYesLeavesTheLevel) {
         TapNode(question->getButton(ExitGameNoticeDialog::kNo));
         StepFrames(30);
         EXPECT_EQ(question->getParent(), nullptr);
-        EXPECT_EQ(Screen()->getParent(), map());
+        EXPECT_EQ(Screen()->getParent(), host_);
         EXPECT_EQ(Level()->getDialogCount(), 0);
         // Asked again, "yes" leaves.
         TapPauseButton();
@@ -355,17 +364,16 @@ TEST_F(InLevelDialogsTest, LeaveAndReplayAskFirstAndYesLeavesTheLevel) {
         EXPECT_EQ(Screen()->getParent(), nullptr);
         EXPECT_EQ(Posted(notify::kRePlayGame), c.replays);
         EXPECT_EQ(Posted(notify::kUpdateLevelLayerItem), 1);
-        EXPECT_EQ(map()->getDialogCount(), 0);
+        EXPECT_EQ(host_->getDialogCount(), 0);
         EXPECT_EQ(eng::AudioEngine::recorder()->currentMusic(), "music/level.mp3");
     }
 }
 
 TEST_F(InLevelDialogsTest, TheLevelClockStandsStillWhileTheGameIsPaused) {
-    OpenLevel(1);
-    GameView::sharedGameView()->AddTimer();
+    Open(10);  // played against the clock
     TimerSprite* timer = GameView::sharedGameView()->getTimerSprite();
     ASSERT_NE(timer, nullptr);
-    timer->StartTime();
+    ASSERT_TRUE(timer->isRunning());
     const int seconds = timer->getSeconds();
     TapPauseButton();
     StepFrames(5 * 60);
@@ -382,7 +390,7 @@ TEST_F(InLevelDialogsTest, TheLevelClockStandsStillWhileTheGameIsPaused) {
 // ---- leaving and quitting ----
 
 TEST_F(InLevelDialogsTest, LeavingWithResultPauseAndQuestionOpenClosesAllThree) {
-    OpenLevel(1);
+    Open(1);
     Factory()->ShowPauseGameDialog(Level());
     Factory()->ShowExitGameNoticeDialog(Level(), ExitGameNoticeDialog::kLeaveLevel);
     EndLevel(0);
@@ -397,7 +405,7 @@ TEST_F(InLevelDialogsTest, LeavingWithResultPauseAndQuestionOpenClosesAllThree) 
     EXPECT_EQ(Result()->getParent(), nullptr);
     EXPECT_EQ(Level()->getDialogCount(), 0);
     EXPECT_EQ(Screen()->getParent(), nullptr);
-    EXPECT_EQ(map()->getDialogCount(), 0);
+    EXPECT_EQ(host_->getDialogCount(), 0);
     EXPECT_EQ(Posted(notify::kUpdateLevelLayerItem), 1);
 }
 
@@ -421,7 +429,7 @@ TEST_F(InLevelDialogsTest, TheQuitQuestionHasNoTextAndYesEndsTheGame) {
 }
 
 TEST_F(InLevelDialogsTest, AQuestionAskedAgainWhileOpenIsCountedOnce) {
-    OpenLevel(1);
+    Open(1);
     Factory()->ShowExitGameNoticeDialog(Level(), ExitGameNoticeDialog::kLeaveLevel);
     Factory()->ShowExitGameNoticeDialog(Level(), ExitGameNoticeDialog::kReplayLevel);
     EXPECT_EQ(Level()->getDialogCount(), 1);
@@ -434,10 +442,12 @@ TEST_F(InLevelDialogsTest, AQuestionAskedAgainWhileOpenIsCountedOnce) {
 
 TEST_F(InLevelDialogsTest, Screenshots) {
     for (const char* lang : {"zh", "en"}) {
-        DataModel::SetLanguage(lang);
         Relaunch();
+        // The string table of the language is read by the next data model.
+        DataModel::SetLanguage(lang);
+        DataModel::ResetForTest();
         const std::string tag = lang;
-        OpenLevel(1);
+        Open(1);
         TapPauseButton();
         EXPECT_TRUE(director()->saveScreenshot("/tmp/inlevel_pause_" + tag + ".png"));
         TapNode(Pause()->getButton(PauseGameDialog::kExit));
@@ -452,7 +462,7 @@ TEST_F(InLevelDialogsTest, Screenshots) {
         StepFrames(150);
         EXPECT_TRUE(director()->saveScreenshot("/tmp/inlevel_passed_" + tag + ".png"));
         Factory()->CancelGameLayerDialog();
-        OpenLevel(1);
+        Open(1);
         EndLevel(0);
         StepFrames(30);
         EXPECT_TRUE(director()->saveScreenshot("/tmp/inlevel_failed_" + tag + ".png"));

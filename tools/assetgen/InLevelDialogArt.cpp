@@ -343,8 +343,8 @@ void AddInLevelDialogFrames(SheetDef& sheet)
         const char* askReplay;
     };
     const Language languages[] = {
-        {"", kChineseFont, "暂停", "重玩", "离开", "下一关", "再玩一次", "离开关卡？", "重新开始？"},
-        {"_en", kLatinFont, "Paused", "Replay", "Leave", "Next", "Try again", "Leave the level?", "Play again?"},
+        {"", kChineseFont, "暂停", "重玩", "离开", "下一关", "再玩一次", "要离开吗？", "重新开始？"},
+        {"_en", kLatinFont, "Paused", "Replay", "Leave", "Next", "Try again", "Leaving already?", "Play again?"},
     };
     const Color green = Color::Hex(0x43C23A), orange = Color::Hex(0xFF8A1E), red = Color::Hex(0xE8543B);
     const Color ribbon = Color::Hex(0x7A1A10);
