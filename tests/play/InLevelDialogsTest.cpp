@@ -84,7 +84,7 @@ protected:
         Board()->setAllScore(stars > 0 ? Board()->GetStarScore(stars) : 0);
         Board()->setIsPlayingGame(false);
         Factory()->ShowGameResultDialog(Level());
-        StepFrames(60);
+        StepFrames(30);  // slid in, buttons popped; the card-flip reward is at least 1 s away
     }
     // Until the buttons answer: the stars, the wait, the card-flip reward's
     // second. The card-flip reward is put away so the result is on top again.
@@ -228,6 +228,23 @@ TEST_F(InLevelDialogsTest, TheFailedViewGivesTheReasonAndReplayAsksForTheStartDi
     EXPECT_EQ(Screen()->getParent(), nullptr);
 }
 
+TEST_F(InLevelDialogsTest, DecliningToRelieveACurseShowsTheFailedViewWhateverTheScore) {
+    Open(1);
+    Profile()->getLevelData()->setPassType(2);
+    Board()->setAllScore(Board()->GetStarScore(3));
+    Board()->StartPropertyFlags[1] = true;
+    Factory()->ShowFaildGameResultDialog(Level());
+    StepFrames(60);
+    GameResultDialog* result = Result();
+    EXPECT_FALSE(result->getPassed());
+    EXPECT_TRUE(result->getFailedLayer()->isVisible());
+    EXPECT_TRUE(result->getButtonsEnabled());
+    EXPECT_EQ(Played("music/unpassLevel.mp3"), 1);
+    EXPECT_FALSE(Board()->StartPropertyFlags[1]);
+    EXPECT_EQ(Profile()->GetUserLevleInfo(1), nullptr) << "nothing is stored";
+    EXPECT_EQ(Profile()->getCurrentLevel(), 1);
+}
+
 TEST_F(InLevelDialogsTest, TheBackKeyOnTheResultLeavesTheLevelEvenBeforeTheButtonsAnswer) {
     Open(1);
     EndLevel(3);
@@ -302,6 +319,26 @@ TEST_F(InLevelDialogsTest, ThePauseButtonOpensThePauseDialogAndCloseGoesBackToPl
     EXPECT_TRUE(Board()->getIsPlayingGame());
 }
 
+TEST_F(InLevelDialogsTest, TheBackKeyClosesOnlyThePauseDialogAndWithoutOneAsksToLeave) {
+    Open(1);
+    TapPauseButton();
+    PressBack();
+    StepFrames(30);
+    EXPECT_EQ(Pause()->getParent(), nullptr);
+    EXPECT_TRUE(Question() == nullptr || Question()->getParent() == nullptr) << "only the pause dialog closes";
+    EXPECT_EQ(Screen()->getParent(), host_);
+    PressBack();
+    ASSERT_NE(Question(), nullptr);
+    EXPECT_EQ(Question()->getParent(), Level());
+    EXPECT_EQ(Question()->getKind(), ExitGameNoticeDialog::kLeaveLevel);
+    StepFrames(60);
+    PressBack();  // the question's own back key is its "no"
+    StepFrames(30);
+    EXPECT_EQ(Question()->getParent(), nullptr);
+    EXPECT_EQ(Screen()->getParent(), host_);
+    EXPECT_EQ(Level()->getDialogCount(), 0);
+}
+
 TEST_F(InLevelDialogsTest, MusicAndSoundSwitchesAreStoredAtOnceAndShownNextTime) {
     Open(1);
     TapPauseButton();
@@ -313,8 +350,10 @@ TEST_F(InLevelDialogsTest, MusicAndSoundSwitchesAreStoredAtOnceAndShownNextTime)
     EXPECT_TRUE(pause->getButton(PauseGameDialog::kMusicOff)->isVisible());
     TapNode(pause->getButton(PauseGameDialog::kSoundOn));
     EXPECT_EQ(BaseDao::instance()->QuerySetting()->Sound, 0);
+    const int clicks = Played("music/button.mp3");
     TapNode(pause->getButton(PauseGameDialog::kClose));
     StepFrames(30);
+    EXPECT_EQ(Played("music/button.mp3"), clicks) << "sound off silences the very next button";
 
     TapPauseButton();
     EXPECT_FALSE(pause->getButton(PauseGameDialog::kMusicOn)->isVisible());
@@ -335,10 +374,13 @@ TEST_F(InLevelDialogsTest, LeaveAndReplayAskFirstAndYesLeavesTheLevel) {
         {PauseGameDialog::kExit, ExitGameNoticeDialog::kLeaveLevel, "exitDialog_info", 0},
         {PauseGameDialog::kReplay, ExitGameNoticeDialog::kReplayLevel, "replay_info", 1},
     };
+    int tidied = 0;
+    ExitGameNoticeDialog::SetLeaveLevelHook([&tidied] { ++tidied; });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         Relaunch();
         posted_.clear();
+        tidied = 0;
         Open(1);
         TapPauseButton();
         TapNode(Pause()->getButton(c.button));
@@ -366,7 +408,9 @@ TEST_F(InLevelDialogsTest, LeaveAndReplayAskFirstAndYesLeavesTheLevel) {
         EXPECT_EQ(Posted(notify::kUpdateLevelLayerItem), 1);
         EXPECT_EQ(host_->getDialogCount(), 0);
         EXPECT_EQ(eng::AudioEngine::recorder()->currentMusic(), "music/level.mp3");
+        EXPECT_EQ(tidied, c.replays == 0 ? 1 : 0) << "a lesson hears of a level left, not of a replay";
     }
+    ExitGameNoticeDialog::SetLeaveLevelHook({});
 }
 
 TEST_F(InLevelDialogsTest, TheLevelClockStandsStillWhileTheGameIsPaused) {
