@@ -17,6 +17,12 @@ void Detach(CCBaseDialog* d) {
 void DialogFactory::ShowGameResultDialog(BaseLayer* parent) {
     GameResultDialog* d = Obtain<GameResultDialog>(kGameResult);
     if (!d) return;
+    // The result on screen has already been recorded and paid; a second
+    // request for the same end of level must not pay it again.
+    if (parent && d->getParent() == parent) {
+        eng::Log("DialogFactory: the result of level %d is already shown; not recorded again", d->getLevel());
+        return;
+    }
     Detach(d);
     d->SetShowData();
     eng::Log("DialogFactory: the result dialog of level %d, %s", d->getLevel(), d->getPassed() ? "passed" : "failed");

@@ -292,9 +292,8 @@ void GameResultDialog::SetPassUI(int score, int stars) {
 
     BaseData* profile = BaseData::sharedBaseData();
     UserLevelInfoPtr stored = profile->GetUserLevleInfo(level_);
-    // A replay of a level never passed before (only possible from a stale
-    // frontier) pays as a first replay.
-    coinsWon_ = CoinsForPass(stars, profile->CheckCurrentLevel(), stored ? stored->PassCount : 0);
+    // Behind the frontier without a stored result pays the least, like a level played often.
+    coinsWon_ = CoinsForPass(stars, profile->CheckCurrentLevel(), stored ? stored->PassCount : kMaxReplayPassCount);
     if (scoreLabel_) scoreLabel_->setString(std::to_string(score));
     LayOutRewards();
     if (rewards_[kRewardCoin]) rewards_[kRewardCoin]->UpdateResultCount(coinsWon_);

@@ -128,6 +128,7 @@ TEST_F(InLevelDialogsTest, CoinsFollowTheFrontierAndReplayTables) {
         {"replay of an old level, 3 stars, passed once", 5, 1, 3, 220, false},
         {"replay of an old level, 2 stars, passed three times", 5, 3, 2, 120, false},
         {"replay after four passes", 5, 4, 3, 20, false},
+        {"behind the frontier with no stored result", 5, 0, 3, 20, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -153,6 +154,17 @@ TEST_F(InLevelDialogsTest, CoinsFollowTheFrontierAndReplayTables) {
         EXPECT_EQ(Profile()->getCurrentLevel(), c.movesFrontier ? 2 : 1);
         EXPECT_EQ(result->getParent(), Level()) << "shown over the level";
     }
+}
+
+TEST_F(InLevelDialogsTest, AResultAskedForTwiceIsRecordedAndPaidOnce) {
+    Open(1);
+    const float coins = Saved()->Coin;
+    EndLevel(3);
+    Factory()->ShowGameResultDialog(Level());
+    StepFrames(2);
+    EXPECT_EQ(Saved()->Coin, coins + 520);
+    EXPECT_EQ(Profile()->GetUserLevleInfo(1)->PassCount, 1);
+    EXPECT_EQ(Level()->getDialogCount(), 1);
 }
 
 TEST_F(InLevelDialogsTest, ThePassedViewLightsItsStarsOneByOneAndShowsTheScore) {
