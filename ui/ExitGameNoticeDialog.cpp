@@ -27,6 +27,7 @@ const char* const kWho = "ExitGameNoticeDialog";
 const char* const kCatAnimation = "result_cat_lost_effect";
 constexpr int kCatAnimTag = 0x4341;
 constexpr float kPanelShrink = 0.95f;
+constexpr float kLineWidth = 450;  // before the label's own scale
 
 std::function<void()>& LeaveLevelHook() {
     static std::function<void()> hook;
@@ -80,22 +81,14 @@ void ExitGameNoticeDialog::CreateUI() {
     no_ = inlevel::Button("exitDialog_cancel1.png", "exitDialog_cancel2.png", kNo, GetCCPoint(470, 100), callback, kWho);
     for (MyMenuItemSprite* b : {close_, yes_, no_})
         if (b) AddMenuItem(b);
-    // The cat's sheet is the game screen's; the map's quit question may come
-    // before it was loaded, and then the cat is simply left out.
-    if ((cat_ = eng::Sprite::createWithSpriteFrameName("cat_lost_3.png"))) {
-        cat_->setScale(s);
-        cat_->setPosition(GetCCPoint(320, 300));
-        addChild(cat_, 2);
-    } else {
-        eng::Log("%s: sprite frame cat_lost_3.png is missing; the question is asked without the cat", kWho);
-    }
+    AddCat();
     if ((picture_ = inlevel::FrameSprite("exitDialog_info_cn.png", kWho))) {
         picture_->setScale(s);
         picture_->setPosition(GetCCPoint(320, 430));
         addChild(picture_, 2);
     }
     label_ = eng::LabelBMFont::create(DataModel::sharedDataModel()->GetString("exitDialog_info"), "fnt/notice.fnt",
-                                      450 * s, eng::TextAlignment::Center);
+                                      kLineWidth, eng::TextAlignment::Center);
     if (label_) {
         label_->setScale(s);
         label_->setPosition(GetCCPoint(320, 190));
@@ -103,6 +96,19 @@ void ExitGameNoticeDialog::CreateUI() {
     } else {
         eng::Log("%s: font fnt/notice.fnt unavailable; the question is asked by its picture alone", kWho);
     }
+}
+
+void ExitGameNoticeDialog::AddCat() {
+    if (cat_) return;
+    // The cat's sheet is the game screen's; a question asked before it was
+    // loaded goes without the cat, and the next one tries again.
+    if (!(cat_ = eng::Sprite::createWithSpriteFrameName("cat_lost_3.png"))) {
+        eng::Log("%s: sprite frame cat_lost_3.png is missing; the question is asked without the cat", kWho);
+        return;
+    }
+    cat_->setScale(Util::sharedUtil()->getScale());
+    cat_->setPosition(GetCCPoint(320, 300));
+    addChild(cat_, 2);
 }
 
 MyMenuItemSprite* ExitGameNoticeDialog::getButton(int tag) const {
@@ -120,6 +126,7 @@ void ExitGameNoticeDialog::ShowEyeAnim(int kind) {
         kind = kLeaveLevel;
     }
     kind_ = kind;
+    AddCat();
     if (cat_) {
         cat_->stopActionByTag(kCatAnimTag);
         if (eng::Animate* anim = CachedAnimate(kCatAnimation)) {

@@ -44,6 +44,7 @@ public:
 
 private:
     void StopAnims();
+    void AddCat();
 
     eng::Sprite* picture_ = nullptr;     // children of the content layer
     eng::LabelBMFont* label_ = nullptr;

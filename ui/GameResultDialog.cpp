@@ -330,7 +330,7 @@ void GameResultDialog::CreateFailedLayer() {
     const float s = Util::sharedUtil()->getScale();
     failedLayer_ = eng::Layer::create();
     addChild(failedLayer_, 3);
-    failureLabel_ = eng::LabelBMFont::create("", "fnt/notice.fnt", 500 * s, eng::TextAlignment::Center);
+    failureLabel_ = eng::LabelBMFont::create("", "fnt/notice.fnt", 500, eng::TextAlignment::Center);
     if (failureLabel_) {
         failureLabel_->setScale(s);
         failureLabel_->setPosition(PanelPoint(320, 490));
