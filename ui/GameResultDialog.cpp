@@ -285,8 +285,15 @@ void GameResultDialog::SetPassUI(int score, int stars) {
     passLayer_->setVisible(true);
     starsWon_ = stars;
     if (eng::LabelBMFont* title = getTitleLabel()) title->setString("l  " + std::to_string(level_));
-    for (ResultStarSprite* star : stars_)
-        if (star) star->ResetStar();
+    const float s = Util::sharedUtil()->getScale();
+    for (ResultStarSprite* star : stars_) {
+        if (!star) continue;
+        // The last result's stars stopped wherever their spin and pulse were.
+        star->stopAllActions();
+        star->setRotation(0);
+        star->setScale(s);
+        star->ResetStar();
+    }
     for (int i = 0; i < stars && i < 3; ++i)
         if (stars_[i]) stars_[i]->LightenStar();
 

@@ -17,6 +17,7 @@
 #include "engine/Sprite.h"
 #include "gameplay/GameLayerDialog.h"
 #include "gameplay/GameView.h"
+#include "gameplay/ResultStarSprite.h"
 #include "gameplay/TimerSprite.h"
 #include "media/DataModel.h"
 #include "progress/BaseData.h"
@@ -179,6 +180,18 @@ TEST_F(InLevelDialogsTest, ThePassedViewLightsItsStarsOneByOneAndShowsTheScore) 
     EXPECT_EQ(Played("music/light_star1.mp3"), 1);
     EXPECT_EQ(Played("music/light_star2.mp3"), 1);
     EXPECT_EQ(Played("music/light_star3.mp3"), 0) << "only the stars won light up";
+    StepFrames(100);  // the lit stars spin
+    EXPECT_NE(result->getStar(0)->getRotation(), 0.0f);
+    WaitForResultButtons();
+    TapNode(result->getButton(GameResultDialog::kClose));
+
+    // The next result starts from upright, unlit stars.
+    Open(1);
+    EndLevel(1);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(result->getStar(i)->getRotation(), 0.0f) << "star " << i;
+        EXPECT_EQ(result->getStar(i)->getScale(), 1.0f) << "star " << i;
+    }
 }
 
 TEST_F(InLevelDialogsTest, NextAtTheFrontierMovesOnAndAfterAReplayOnlyReturnsToTheMap) {
