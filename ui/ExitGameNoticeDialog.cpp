@@ -1,7 +1,7 @@
 #include "ui/ExitGameNoticeDialog.h"
 
 #include <cmath>
-#include <cstdio>
+#include <string>
 
 #include "app/UmengUtil.h"
 #include "board/BaseDataBoard.h"
@@ -191,9 +191,8 @@ void ExitGameNoticeDialog::BtnClickCallback(eng::Ref* sender) {
     // A level given up counts as a lost one for the level report.
     BaseDataBoard* board = BaseDataBoard::sharedBaseDataBoard();
     if (board->getIsPlayingGame()) {
-        char name[32];
-        std::snprintf(name, sizeof name, "Level%d", BaseData::sharedBaseData()->getCurrentLevel());
-        UmengUtil::GetInstance()->MobClickCppFailLevel(name);
+        const std::string name = UmengUtil::LevelName(BaseData::sharedBaseData()->getCurrentLevel());
+        UmengUtil::GetInstance()->MobClickCppFailLevel(name.c_str());
     }
     factory->CancelGameLayerDialog();
     if (kind_ == kReplayLevel) {

@@ -1,6 +1,5 @@
 #include "ui/GameResultDialog.h"
 
-#include <cstdio>
 #include <string>
 
 #include "app/UmengUtil.h"
@@ -38,12 +37,6 @@ const char* RewardIcon(int type) {
     case kRewardLife: return "startGameDialog_heart.png";
     default: return "resultDialog_reward_diamond.png";
     }
-}
-
-std::string LevelName(int level) {
-    char name[32];
-    std::snprintf(name, sizeof name, "Level%d", level);
-    return name;
 }
 }  // namespace
 
@@ -160,7 +153,7 @@ float GameResultDialog::FlopRewardWait(int stars) {
 }
 
 void GameResultDialog::ReportLevel(bool finished) const {
-    const std::string name = LevelName(level_);
+    const std::string name = UmengUtil::LevelName(level_);
     if (finished)
         UmengUtil::GetInstance()->MobClickCppFinishLevel(name.c_str());
     else
