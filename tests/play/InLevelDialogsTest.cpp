@@ -7,6 +7,8 @@
 #include <map>
 #include <string>
 
+#include "app/AnalyticsLog.h"
+#include "app/UmengUtil.h"
 #include "board/BaseDataBoard.h"
 #include "data/BaseDao.h"
 #include "engine/Audio.h"
@@ -322,6 +324,33 @@ TEST_F(InLevelDialogsTest, TheFirstThreeStarResultOfALevelPaysOneDiamondOnce) {
     EndLevel(3);
     EXPECT_EQ(Result()->getDiamondsWon(), 0);
     EXPECT_EQ(Saved()->Diamond, before + 1);
+}
+
+TEST_F(InLevelDialogsTest, EachEndOfALevelIsReportedOnce) {
+    UmengUtil::ResetForTest();
+    UmengUtil::GetInstance()->MobClickCppStart("key", "channel");
+    Open(1);
+    EndLevel(2);
+    WaitForResultButtons();
+    TapNode(Result()->getButton(GameResultDialog::kClose));
+    Open(1);
+    EndLevel(0);
+    TapNode(Result()->getButton(GameResultDialog::kReplay));
+    // Given up through the question: counted as lost.
+    Open(1);
+    Factory()->ShowExitGameNoticeDialog(Level(), ExitGameNoticeDialog::kLeaveLevel);
+    StepFrames(60);
+    TapNode(Question()->getButton(ExitGameNoticeDialog::kYes));
+    UmengUtil::GetInstance()->Flush();
+    const std::string log = testsupport::ReadFile(dataDir() + AnalyticsLog::kFileName);
+    auto count = [&log](const std::string& what) {
+        int n = 0;
+        for (size_t at = log.find(what); at != std::string::npos; at = log.find(what, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("\tfinishLevel\tLevel1\t"), 1) << log;
+    EXPECT_EQ(count("\tfailLevel\tLevel1\t"), 2) << log;
+    UmengUtil::ResetForTest();
 }
 
 // ---- the pause dialog ----
