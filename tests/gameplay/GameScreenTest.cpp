@@ -31,6 +31,7 @@
 #include "tests/gameplay/GameArtFixture.h"
 #include "ui/BaseLayer.h"
 #include "ui/DialogFactory.h"
+#include "ui/ExitGameNoticeDialog.h"
 #include "ui/NotificationNames.h"
 
 namespace {
@@ -155,7 +156,9 @@ TEST_F(GameScreenTest, ThePauseButtonIsServedByTheScreenNotByTheAim) {
     eng::Vec2 p = CentreOf(pause);
     Tap(p.x, p.y);
     EXPECT_EQ(Played("music/button.mp3"), 1);
-    EXPECT_TRUE(Logged("the pause dialog")) << "the pause dialog was asked for";
+    CCBaseDialog* pauseDialog = DialogFactory::GetInstance()->getDialog(DialogFactory::kPause);
+    ASSERT_NE(pauseDialog, nullptr) << "the pause dialog was asked for";
+    EXPECT_EQ(pauseDialog->getParent(), Screen()->getGameLayer()) << "it opens over the level";
     EXPECT_EQ(Played("music/shoot_bubble.mp3"), 0) << "a button press never fires";
     EXPECT_TRUE(GameControl::sharedGameControl()->getIsCouldClick());
 }
@@ -188,12 +191,15 @@ TEST_F(GameScreenTest, ATouchThatSlidesOffTheCatAimsAndFiresAsUsual) {
 TEST_F(GameScreenTest, TheBackKeyAsksToLeaveUnlessADialogIsOpenOnTheLevel) {
     OpenLevel();
     PressBack();
-    EXPECT_TRUE(Logged("the exit notice"));
+    auto* question = static_cast<ExitGameNoticeDialog*>(DialogFactory::GetInstance()->getDialog(DialogFactory::kExitGameNotice));
+    ASSERT_NE(question, nullptr) << "the back key asks";
+    EXPECT_EQ(question->getParent(), Screen()->getGameLayer());
+    EXPECT_EQ(question->getKind(), ExitGameNoticeDialog::kLeaveLevel);
     EXPECT_TRUE(Screen()->getParent() == map_) << "the screen stays until the player chooses";
-    log_.clear();
+    DialogFactory::GetInstance()->CancelExitGameNoticeDialog();
     Screen()->getGameLayer()->ShowDialog();  // something is shown over the level
     PressBack();
-    EXPECT_FALSE(Logged("the exit notice"));
+    EXPECT_EQ(question->getParent(), nullptr) << "no question while something else is open";
     Screen()->getGameLayer()->CloseDialog();
 }
 
