@@ -27,6 +27,11 @@ public:
     void CreateBody();
     void HideUI();
 
+    // Where the bumper is in its coming and going. Its body is at the slot
+    // exactly while it is In; otherwise it waits off screen.
+    enum class Phase { Out, Entering, In, Leaving };
+    Phase getPhase() const { return phase_; }
+
     virtual int getStatues() const { return statues_; }
     virtual void setStatues(int level) { statues_ = level; }
     b2Body* getBody() const { return body_; }
@@ -40,6 +45,14 @@ public:
     static int PointsForLevel(int level);
 
 private:
+    void MoveBodyAway();
+    // The end of a coming in: at home, the body takes its place.
+    void Settle();
+    // The moves of coming, going and the level-up hop share one tag, apart
+    // from the breathing, so that one never stops the other.
+    void RunMove(eng::Action* move);
+
+    Phase phase_ = Phase::Out;
     int statues_ = 1;
     b2Body* body_ = nullptr;
     int index_ = 0;

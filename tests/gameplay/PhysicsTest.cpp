@@ -98,6 +98,8 @@ TEST_F(PhysicsTest, ABumperPaysTheBubbleThatStrikesIt) {
     BumperSprite* bumper = BumperSprite::create(0);
     ASSERT_NE(bumper, nullptr);
     effectLayer()->addChild(bumper);
+    // On the field: only a bumper the player can see pays.
+    bumper->setVisible(true);
     bumper->setPosition(320, 400);
     bumper->getBody()->SetTransform(b2Vec2(320 / 32.0f, 400 / 32.0f), 0);
     BaseBubble* b = Drop(330, 480);
