@@ -55,6 +55,12 @@ BumperSprite* BumperSprite::create(int index) {
 bool BumperSprite::InitData(int index) {
     index_ = ClampIndex(index);
     setPosition(Util::sharedUtil()->GetCCPoint(kOffScreen.x, kOffScreen.y));
+    // The slot beside the cat overlaps it and the waiting bubble: that bumper
+    // lets them show through, face and all.
+    if (index_ == kSlotByTheCat) {
+        setCascadeOpacityEnabled(true);
+        setOpacity(kByTheCatOpacity);
+    }
     setVisible(false);
     setTag(kTag);
     phase_ = Phase::Out;
@@ -120,6 +126,23 @@ void BumperSprite::EnterGamePage() {
 void BumperSprite::Settle() {
     phase_ = Phase::In;
     CreateBody();
+}
+
+void BumperSprite::SettleNow() {
+    switch (phase_) {
+        case Phase::Out:
+            return;
+        case Phase::Leaving:
+            HideUI();
+            return;
+        case Phase::Entering:
+        case Phase::In:
+            stopActionByTag(kMoveTag);
+            setPosition(home_);
+            CreateSprite();
+            Settle();
+            return;
+    }
 }
 
 void BumperSprite::ExitGamePage() {

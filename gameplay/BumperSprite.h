@@ -10,6 +10,9 @@ class BumperSprite : public eng::Sprite {
 public:
     static constexpr int kSlotCount = 6;
     static constexpr int kTag = 2;
+    // Slot 2 sits on the cat's paws, by the waiting bubble.
+    static constexpr int kSlotByTheCat = 2;
+    static constexpr unsigned char kByTheCatOpacity = 150;
 
     static BumperSprite* create(int index);
     bool InitData(int index);
@@ -23,6 +26,9 @@ public:
     void SetStatuesAndChangeSprite(int level);
     void SetStatuesAndChangeSpriteNoAnim(int level);
     void MoveAndChange();
+    // Ends whatever move is under way at once: a bumper coming in or hopping
+    // is at home with its body, one going out is gone.
+    void SettleNow();
     // Moves the body onto the sprite (physics units, with the sprite's rotation).
     void CreateBody();
     void HideUI();

@@ -48,6 +48,8 @@ namespace {
 GameView* g_gameView = nullptr;
 
 constexpr int kExtraShotsPropId = 102;
+constexpr float kTimerScale = 0.8f;
+constexpr unsigned char kTimerFaceOpacity = 120;
 
 }  // namespace
 
@@ -342,6 +344,11 @@ void GameView::StartGame() {
             Keep(Timer, TimerSprite::create());
             if (Timer) {
                 Timer->setPosition(U()->GetCCPoint(320, 400));
+                // Its place is where the lowest rows and the aiming line
+                // pass: a size smaller, with a see-through face and solid
+                // digits, the bubbles and the line stay in sight under it.
+                Timer->setScale(U()->getScale() * kTimerScale);
+                Timer->setOpacity(kTimerFaceOpacity);
                 if (GameLayer) GameLayer->addChild(Timer, 10);
             }
         }

@@ -16,6 +16,7 @@
 #include "engine/ProgressTimer.h"
 #include "engine/Sprite.h"
 #include "gameplay/Box2dUtil.h"
+#include "gameplay/BumperSprite.h"
 #include "gameplay/BubbleScoreSprite.h"
 #include "gameplay/ContainerSprite.h"
 #include "gameplay/GameControl.h"
@@ -241,8 +242,29 @@ void GameView::DecideLevel() {
     GameControl::sharedGameControl()->setIsCouldClick(false);
     // Time can no longer run out on a decided level.
     StopTimer();
-    // The cannon comes to rest pointing up, with no line and no warning.
+    // The screen comes to rest for the verdict: the cannon points up with no
+    // line and no warning, the bumpers finish their moves, and a bubble still
+    // hopping into the cannon goes back to its slot (it will not be fired).
     HideLineDot();
     CannonHideCanntRotationNotice();
     RotationCannon(0);
+    for (eng::Ref* r : *board->getBumperArray()) static_cast<BumperSprite*>(r)->SettleNow();
+    Util* util = U();
+    const eng::Vec2 layerPos = GamePageLayer ? GamePageLayer->getPosition() : eng::Vec2();
+    BaseBubble* ready = board->getCurrentReadyBubble();
+    bool empty = !ready || ready->getRow() >= 0;  // none, or the one fired last
+    if (ready && ready == board->getWaiteBubble()) {
+        ready->stopAllActions();
+        ready->setPosition(util->GetCCPoint(190, 200) - layerPos);
+        empty = true;
+    }
+    // An empty cannon shows that it is empty (a picture only: the board's
+    // cannon bubble is left alone, a shot still flying lands as usual).
+    if (empty && BubbleBatch) {
+        if (eng::Sprite* none = FrameSprite("bubble_no.png")) {
+            none->setScale(util->getScaleX());
+            none->setPosition(util->GetCCPoint(320, 200) - layerPos);
+            BubbleBatch->addChild(none);
+        }
+    }
 }
