@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "engine/Action.h"
 #include "engine/Director.h"
 #include "media/AudioEffectManager.h"
 #include "media/DataModel.h"
@@ -18,8 +19,6 @@ bool LevelLayer::init() {
     if (!BaseLayer::init()) return false;
     eng::Size win = eng::Director::getInstance()->getWinSize();
     float sx = win.width / kDesignWidth, sy = win.height / kDesignHeight;
-    BuildMap();
-
     // The start splash covers the whole window, stretched to it, over the map.
     logo_ = eng::Sprite::create("game/start_log.png");
     if (logo_) {
@@ -27,17 +26,8 @@ bool LevelLayer::init() {
         logo_->setScaleY(sy);
         logo_->setPosition(win.width / 2, win.height / 2);
         addChild(logo_, 500, kLogoTag);
-        // The game's title and its cat over the splash.
-        DataModel::sharedDataModel()->LoadPlist("game/startLayer.plist");
-        if (eng::Sprite* title = eng::Sprite::createWithSpriteFrameName("startLayer_info_cn.png")) {
-            title->setPosition(kDesignWidth / 2, 720);
-            logo_->addChild(title, 1);
-        }
-        if (eng::Sprite* cat = eng::Sprite::createWithSpriteFrameName("startLayer_cat.png")) {
-            cat->setPosition(kDesignWidth / 2, 330);
-            logo_->addChild(cat, 1);
-        }
     }
+    ShowTitleUI();
     setTouchPriority(-129);  // under dialogs (-130), over menus (-128)
     setTouchEnabled(true);
     return true;
@@ -65,13 +55,13 @@ void LevelLayer::BuildMap() {
     }
 }
 
-void LevelLayer::CreateUI() {}
+void LevelLayer::CreateUI() { BuildMap(); }
 
 void LevelLayer::UpdateMapItemVisible(bool) {}
 
 void LevelLayer::onEnter() {
     BaseLayer::onEnter();
-    AudioEffectManager::instance()->PlayWaitBackgroundMusic();
+    runAction(eng::CallFunc::create([this] { ShowLoadUI(); }));
 }
 
 void LevelLayer::onExit() {

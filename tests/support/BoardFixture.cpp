@@ -27,6 +27,7 @@
 #include "media/AudioEffectManager.h"
 #include "progress/BaseData.h"
 #include "ui/DialogFactory.h"
+#include "ui/StartLayerDialog.h"
 
 namespace testsupport {
 
@@ -86,6 +87,7 @@ void ResetGameSingletons() {
     DialogFactory::ResetForTest();
     AudioEffectManager::ResetForTest();
     Util::ResetForTest();
+    StartLayerDialog::ResetForTest();
 }
 
 void BoardFixture::SetUp() {

@@ -118,4 +118,28 @@ void HeadlessFixture::PressBack() {
     StepFrames(1);
 }
 
+namespace {
+void LinkAssets(const std::filesystem::path& from, const std::string& to, const std::string& rel,
+                const std::vector<std::string>& leftOut) {
+    namespace fs = std::filesystem;
+    for (const auto& e : fs::directory_iterator(from)) {
+        const std::string name = rel + e.path().filename().string();
+        bool touched = false;
+        for (const std::string& l : leftOut) touched |= l == name || l.rfind(name + "/", 0) == 0;
+        if (!touched) {
+            if (e.is_directory()) fs::create_directory_symlink(e.path(), to + name);
+            else fs::create_symlink(e.path(), to + name);
+        } else if (e.is_directory()) {
+            fs::create_directory(to + name);
+            LinkAssets(e.path(), to, name + "/", leftOut);
+        }
+    }
+}
+}  // namespace
+
+LinkedAssets::LinkedAssets(const std::vector<std::string>& leftOut, const std::map<std::string, std::string>& replaced) {
+    LinkAssets(std::filesystem::path(AssetDir()), dir_.path(), "", leftOut);
+    for (const auto& [name, bytes] : replaced) WriteFile(dir_.file(name), bytes);
+}
+
 }  // namespace testsupport

@@ -1,7 +1,9 @@
 #pragma once
 // Helpers shared by tests, benchmarks and the bot. Sections belong to the
 // engineers who wrote them; add yours in a section of its own.
+#include <map>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -72,5 +74,21 @@ private:
 // Resets every engine singleton to its first-use state (what the fixture's
 // SetUp does before installing its backend).
 void ResetEngine();
+
+// ---- assets with pieces missing -----------------------------------------------
+
+// The generated assets seen through links in a temp dir, less the files named
+// (asset-relative, e.g. "map/world_map3.png"); `replaced` writes chosen bytes
+// under a left-out name. Folders with nothing left out are linked whole.
+class LinkedAssets {
+public:
+    explicit LinkedAssets(const std::vector<std::string>& leftOut,
+                          const std::map<std::string, std::string>& replaced = {});
+    // Ends in '/'; usable as the asset search path.
+    const std::string& path() const { return dir_.path(); }
+
+private:
+    TempDir dir_;
+};
 
 }  // namespace testsupport
