@@ -88,6 +88,9 @@ public:
     void ShowGameResultDialog2();
     // A blast bubble has gone off: the level is lost at once, on every pass type.
     void BlastGoneOff();
+    // The player declined to relieve a curse: the level is lost and the failed
+    // result is shown, once, like every other end (the buy dialog's close).
+    void CurseReliefDeclined();
     // The level's end has been reached: no cannon is loaded, no shot fired,
     // no aim shown and no countdown runs any more.
     bool IsLevelDecided() const { return LevelDecided; }

@@ -228,6 +228,15 @@ void GameView::OpenResultDialog() {
     DialogFactory::GetInstance()->ShowGameResultDialog(GameLayer);
 }
 
+void GameView::CurseReliefDeclined() {
+    if (ResultRequested) return;
+    ResultRequested = true;
+    DecideLevel();
+    if (ResultRequestCount > 0) return;
+    ++ResultRequestCount;
+    DialogFactory::GetInstance()->ShowFaildGameResultDialog(GameLayer);
+}
+
 void GameView::BlastGoneOff() {
     Board()->setIsBlastGoneOff(true);
     DecideLevel();

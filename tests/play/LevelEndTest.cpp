@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "board/BaseDataBoard.h"
@@ -15,6 +16,7 @@
 #include "bubbles/BlastBubble.h"
 #include "data/BaseDao.h"
 #include "engine/Director.h"
+#include "engine/Menu.h"
 #include "gameplay/CannonSprite.h"
 #include "gameplay/GameControl.h"
 #include "gameplay/GameLayerDialog.h"
@@ -122,6 +124,96 @@ TEST_F(LevelEndTest, ABlastGoingOffOnTheLastShotEndsTheLevelOnce) {
         EXPECT_EQ(saved->count(7), 0u) << c.what << ": nothing stored as passed";
     }
 }
+
+}  // namespace
+}  // namespace play
+
+namespace play {
+namespace {
+
+// Every shipped level played by the bot from a few seeds: the level's end is
+// reached exactly once, the result is asked for once, and nothing the player
+// does after the end fires a shot.
+class EveryLevelEndsOnceTest : public LevelEndTest, public ::testing::WithParamInterface<std::tuple<int, long>> {
+protected:
+    bool TurnOpen() const {
+        return GameControl::sharedGameControl()->getIsCouldClick() && Board()->getIsPlayingGame() &&
+               Board()->getCurrentReadyBubble() && !View()->getIsAutoShootBubble() && !View()->IsLevelDecided();
+    }
+    std::vector<eng::Rect> NodesToAvoid() const {
+        std::vector<eng::Rect> out;
+        auto add = [&out](eng::Node* n) {
+            if (!n) return;
+            const eng::Size& s = n->getContentSize();
+            eng::Vec2 a = n->convertToWorldSpace(eng::Vec2(0, 0)), b = n->convertToWorldSpace(eng::Vec2(s.width, s.height));
+            out.emplace_back(std::min(a.x, b.x) - 4, std::min(a.y, b.y) - 4, std::fabs(b.x - a.x) + 8,
+                             std::fabs(b.y - a.y) + 8);
+        };
+        add(View()->getCatMneuItem());
+        if (eng::Menu* buttons = Screen()->getButtonMenu())
+            for (eng::Node* b : buttons->getChildren()) add(b);
+        return out;
+    }
+};
+
+TEST_P(EveryLevelEndsOnceTest, TheBotPlaysToTheEndWhichComesOnce) {
+    const int level = std::get<0>(GetParam());
+    const long seed = std::get<1>(GetParam());
+    srand48(seed);
+    OpenLevel(level);
+    constexpr unsigned long kMaxFramesPerTurn = 60 * 20;
+    constexpr int kMaxShots = 400;
+    int shots = 0;
+    while (!View()->IsLevelDecided()) {
+        unsigned long waited = 0;
+        while (!TurnOpen() && !View()->IsLevelDecided() && waited++ < kMaxFramesPerTurn) {
+            StepFrames(1);
+            // A curse holds the end back until it is relieved: the bot buys
+            // the relief the curse offers, as the buy dialog would deliver it.
+            if (Board()->getIsCurseing() && waited % 90 == 89) Board()->RelieveCurseBubble();
+        }
+        if (View()->IsLevelDecided()) break;
+        ASSERT_LT(waited, kMaxFramesPerTurn) << "level " << level << " seed " << seed << ": after shot " << shots
+                                             << " no turn opened and the level never ended";
+        Aim aim;
+        ASSERT_TRUE(ChooseAim(aim, NodesToAvoid())) << "level " << level << ": nothing to aim with";
+        const int fired = View()->getShotsFired();
+        Shoot(aim.from, aim.to);
+        ASSERT_EQ(View()->getShotsFired(), fired + 1) << "level " << level << ": shot " << shots + 1 << " not fired";
+        ASSERT_LT(++shots, kMaxShots) << "level " << level << ": never ends";
+    }
+    // The end is reached: from now on the player's touches fire nothing, the
+    // bonus shots and the cat's verdict run, and the result is asked for once.
+    const int firedAtTheEnd = View()->getShotsFired();
+    int requestedAt = -1;
+    for (int frame = 0; frame < 60 * 30; ++frame) {
+        if (frame % 30 == 0) FireAt(static_cast<float>((frame / 30) % 9 - 4) * 10.0f);
+        StepFrames(1);
+        if (requestedAt < 0 && View()->getResultRequestCount() > 0) requestedAt = frame;
+        if (requestedAt >= 0 && frame > requestedAt + 120) break;
+    }
+    EXPECT_EQ(View()->getShotsFired(), firedAtTheEnd) << "level " << level << " seed " << seed << ": shot after the end";
+    EXPECT_EQ(View()->getResultRequestCount(), 1) << "level " << level << " seed " << seed;
+    EXPECT_LE(CatVerdicts(), 1) << "level " << level << " seed " << seed;
+    const bool passed = Board()->IsPassLevel();
+    EXPECT_EQ(FailuresHeard(), passed ? 0 : 1) << "level " << level << " seed " << seed;
+    UserLevelDictPtr saved = BaseDao::instance()->QueryLevelInfo();
+    ASSERT_NE(saved, nullptr);
+    auto row = saved->find(level);
+    if (passed) {
+        ASSERT_NE(row, saved->end()) << "level " << level << " seed " << seed << ": a pass is stored";
+        EXPECT_EQ(row->second->PassCount, 1) << "level " << level << " seed " << seed << ": recorded once";
+    } else {
+        EXPECT_EQ(row, saved->end()) << "level " << level << " seed " << seed << ": a fail stores nothing";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ShippedLevels, EveryLevelEndsOnceTest,
+                         ::testing::Combine(::testing::Range(1, 11), ::testing::Values(11L, 2027L, 424242L)),
+                         [](const ::testing::TestParamInfo<std::tuple<int, long>>& info) {
+                             return "Level" + std::to_string(std::get<0>(info.param)) + "Seed" +
+                                    std::to_string(std::get<1>(info.param));
+                         });
 
 }  // namespace
 }  // namespace play

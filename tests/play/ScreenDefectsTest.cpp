@@ -13,7 +13,11 @@
 #include "bubbles/BlastBubble.h"
 #include "engine/Director.h"
 #include "engine/headless/HeadlessBackend.h"
+#include "bubbles/ColourBlindSymbol.h"
 #include "gameplay/BumperSprite.h"
+#include "gameplay/CannonSprite.h"
+#include "gameplay/GameControl.h"
+#include "gameplay/TimerSprite.h"
 #include "gameplay/GameView.h"
 #include "progress/BaseData.h"
 #include "progress/Preferences.h"
@@ -48,6 +52,14 @@ TEST_F(ScreenDefectsTest, TheCountdownOfATimedLevelAndTheAimingLine) {
     StepFrames(30);
     HoldAim(-3);
     Save("timer");
+    // The countdown keeps its place; its face lets the bubbles and the line
+    // through, its digits stay solid.
+    TimerSprite* timer = GameView::sharedGameView()->getTimerSprite();
+    ASSERT_NE(timer, nullptr);
+    EXPECT_TRUE(timer->isVisible());
+    EXPECT_EQ(timer->getPosition(), eng::Vec2(320, 400));
+    EXPECT_LT(timer->getOpacity(), 160);
+    EXPECT_FALSE(timer->isCascadeOpacityEnabled());
     Lift(-3);
 }
 
@@ -59,6 +71,10 @@ TEST_F(ScreenDefectsTest, TheBumperSlotByTheCat) {
     if (!bumper->isVisible()) bumper->EnterGamePage();
     StepFrames(60);
     Save("bumper_by_cat");
+    EXPECT_EQ(bumper->getPosition(), eng::Vec2(130, 210)) << "the slot is kept";
+    EXPECT_LT(bumper->getDisplayedOpacity(), 200) << "the cat shows through";
+    ASSERT_NE(bumper->getFaceSprite(), nullptr);
+    EXPECT_LT(bumper->getFaceSprite()->getDisplayedOpacity(), 200) << "face and all";
 }
 
 TEST_F(ScreenDefectsTest, TheBoardUnderACurseWithSymbolsOn) {
@@ -68,6 +84,18 @@ TEST_F(ScreenDefectsTest, TheBoardUnderACurseWithSymbolsOn) {
     Board()->CurseBubble();
     StepFrames(20);
     Save("curse");
+    int symbolsOverCurse = 0;
+    for (const auto& e : Board()->getBubbleDictionary()->entries()) {
+        auto* b = static_cast<BaseBubble*>(e.value);
+        eng::Sprite* curse = b->getCurseSprite();
+        ASSERT_NE(curse, nullptr);
+        EXPECT_LT(curse->getOpacity(), 160) << "the colour under the curse shows";
+        if (eng::Node* symbol = b->getChildByTag(ColourBlindSymbol::kTag)) {
+            EXPECT_GT(symbol->getZOrder(), curse->getZOrder());
+            ++symbolsOverCurse;
+        }
+    }
+    EXPECT_GT(symbolsOverCurse, 0);
 }
 
 TEST_F(ScreenDefectsTest, BetweenTheLastShotAndTheResult) {
@@ -79,6 +107,8 @@ TEST_F(ScreenDefectsTest, BetweenTheLastShotAndTheResult) {
     Save("end_1");
     StepFrames(40);
     Save("end_2");
+    ASSERT_TRUE(GameView::sharedGameView()->IsLevelDecided());
+    EXPECT_EQ(GameView::sharedGameView()->getCannon()->getRotation(), 0.0f) << "the cannon settles upright";
 }
 
 // A blast of level 7 set to go off with the next shot, which is fired to the
@@ -105,6 +135,17 @@ TEST_F(ScreenDefectsTest, WhenABlastGoesOff) {
     Save("blast_1");
     StepFrames(30);
     Save("blast_2");
+    // Settled for the verdict: the cannon upright, no line, every bumper at
+    // home with its body or gone.
+    GameView* view = GameView::sharedGameView();
+    ASSERT_TRUE(view->IsLevelDecided());
+    EXPECT_EQ(view->getCannon()->getRotation(), 0.0f);
+    EXPECT_FALSE(GameControl::sharedGameControl()->getIsCouldClick());
+    for (eng::Ref* r : *Board()->getBumperArray()) {
+        auto* b = static_cast<BumperSprite*>(r);
+        const BumperSprite::Phase p = b->getPhase();
+        EXPECT_TRUE(p == BumperSprite::Phase::In || p == BumperSprite::Phase::Out) << "bumper " << b->getIndex();
+    }
 }
 
 }  // namespace
