@@ -117,6 +117,24 @@ TEST_F(PhysicsTest, ABumperPaysTheBubbleThatStrikesIt) {
     EXPECT_GT(b->getPositionX(), 335);
 }
 
+// Sent out while it was still coming in, a bumper is gone for the falling
+// bubbles too: one dropped through its slot neither bounces nor is paid.
+TEST_F(PhysicsTest, ABumperSentOutWhileComingInNeitherCollidesNorPays) {
+    BumperSprite* bumper = BumperSprite::create(0);
+    ASSERT_NE(bumper, nullptr);
+    effectLayer()->addChild(bumper);
+    bumper->EnterGamePage();
+    StepFrames(20);
+    bumper->ExitGamePage();
+    StepFrames(60);
+    ASSERT_FALSE(bumper->isVisible());
+    BaseBubble* b = Drop(100, 480);
+    Steps(60);
+    EXPECT_EQ(b->getMultipleCount(), 0);
+    EXPECT_FLOAT_EQ(b->getScore(), 0);
+    EXPECT_NEAR(b->getPositionX(), 100, 1e-3) << "it fell straight through the empty slot";
+}
+
 TEST_F(PhysicsTest, ASwitchedOffCoverLetsBubblesThrough) {
     auto cover = [&]() {
         eng::Sprite* s = eng::Sprite::create();
