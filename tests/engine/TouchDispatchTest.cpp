@@ -92,7 +92,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {"front:began", "back:began", "front:moved", "back:moved", "front:ended", "back:ended"}},
         SwallowCase{"a swallower that declines passes it on", false, true, true,
                     {"front:began", "back:began", "back:moved", "back:ended"}},
-        SwallowCase{"nobody claims", false, false, false, {"front:began", "back:began"}}));
+        SwallowCase{"nobody claims", false, false, false, {"front:began", "back:began"}}),
+    [](const ::testing::TestParamInfo<SwallowCase>& info) { return testsupport::CaseName(info.param.what); });
 
 TEST(TouchDispatch, RemovedDuringDispatchHearsNothingMoreAddedStartsWithTheNextEvent) {
     std::vector<std::string> log;

@@ -1,5 +1,6 @@
 #include "tests/support/TestSupport.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -44,6 +45,18 @@ std::string ReadFile(const std::string& path) {
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
+}
+
+std::string CaseName(const std::string& words) {
+    std::string out;
+    for (unsigned char c : words) {
+        if (std::isalnum(c) && c < 0x80)
+            out += static_cast<char>(c);
+        else if (!out.empty() && out.back() != '_')
+            out += '_';
+    }
+    while (!out.empty() && out.back() == '_') out.pop_back();
+    return out.empty() ? "unnamed" : out;
 }
 
 std::string AssetDir() {

@@ -39,6 +39,13 @@ std::string ReadFile(const std::string& path);
 // The directory the asset generator writes the game's assets to (ends in '/').
 std::string AssetDir();
 
+// ---- parameterised suites ---------------------------------------------------
+
+// A readable test name from a case's own words, for the name generators of
+// parameterised suites: letters and digits stay, every other run of characters
+// becomes one '_'. Without it ctest lists a case as the raw bytes of its struct.
+std::string CaseName(const std::string& words);
+
 // ---- headless engine ----------------------------------------------------------
 
 // A fixture with a fresh engine: the director, the texture/sprite-frame/
