@@ -4,13 +4,18 @@
 #include "tools/assetgen/Canvas.h"
 #include "tools/assetgen/OutputDir.h"
 
+#include <expat.h>
 #include <pango/pangocairo.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,6 +32,9 @@ struct FontDef {
     // Characters drawn as a whole word instead of their own shape: the level
     // label's "l" is a marker letter that should read as the word.
     std::vector<std::pair<uint32_t, std::string>> wordGlyphs;
+    // Also every character of every text in the string tables, so any text of
+    // the game can be drawn in this font, in every language it ships.
+    bool allTexts = false;
 };
 
 struct Glyph {
@@ -59,8 +67,68 @@ std::string Encode(uint32_t cp)
     std::string s;
     if (cp < 0x80) s += static_cast<char>(cp);
     else if (cp < 0x800) { s += static_cast<char>(0xC0 | (cp >> 6)); s += static_cast<char>(0x80 | (cp & 0x3F)); }
-    else { s += static_cast<char>(0xE0 | (cp >> 12)); s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F)); s += static_cast<char>(0x80 | (cp & 0x3F)); }
+    else if (cp < 0x10000) { s += static_cast<char>(0xE0 | (cp >> 12)); s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F)); s += static_cast<char>(0x80 | (cp & 0x3F)); }
+    else { s += static_cast<char>(0xF0 | (cp >> 18)); s += static_cast<char>(0x80 | ((cp >> 12) & 0x3F)); s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F)); s += static_cast<char>(0x80 | (cp & 0x3F)); }
     return s;
+}
+
+#ifndef BUBBLES_STRINGS_SOURCE_DIR
+#define BUBBLES_STRINGS_SOURCE_DIR "assets/strings"
+#endif
+
+// The attribute values of one string table (each <string key="text"/>), all
+// joined; the parser resolves entities and character references.
+bool AppendTableTexts(const std::filesystem::path& path, std::string& out, std::string& error)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = path.string() + ": cannot be read";
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    const std::string xml = text.str();
+    XML_Parser parser = XML_ParserCreate("UTF-8");
+    XML_SetUserData(parser, &out);
+    XML_SetStartElementHandler(parser, [](void* data, const XML_Char*, const XML_Char** attrs) {
+        std::string& all = *static_cast<std::string*>(data);
+        for (int i = 0; attrs[i] && attrs[i + 1]; i += 2)
+            all += attrs[i + 1];
+    });
+    const bool ok = XML_Parse(parser, xml.data(), static_cast<int>(xml.size()), 1) == XML_STATUS_OK;
+    if (!ok)
+        error = path.string() + ":" + std::to_string(XML_GetCurrentLineNumber(parser)) + ": " +
+                XML_ErrorString(XML_GetErrorCode(parser));
+    XML_ParserFree(parser);
+    return ok;
+}
+
+// Every text of every string table beside the sources, read once.
+const std::string* AllTableTexts(std::string& error)
+{
+    static std::string texts, failure;
+    static bool loaded = false;
+    static std::mutex lock;
+    std::lock_guard<std::mutex> hold(lock);
+    if (!loaded) {
+        loaded = true;
+        std::vector<std::filesystem::path> tables;
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(BUBBLES_STRINGS_SOURCE_DIR, ec))
+            if (entry.path().extension() == ".xml")
+                tables.push_back(entry.path());
+        std::sort(tables.begin(), tables.end());
+        if (tables.empty())
+            failure = std::string(BUBBLES_STRINGS_SOURCE_DIR) + ": no string tables found";
+        for (const auto& t : tables)
+            if (!AppendTableTexts(t, texts, failure))
+                break;
+    }
+    if (!failure.empty()) {
+        error = failure;
+        return nullptr;
+    }
+    return &texts;
 }
 
 PangoLayout* Layout(cairo_t* cr, const std::string& text, const TextStyle& st)
@@ -90,6 +158,19 @@ std::string GlyphText(const FontDef& def, uint32_t cp)
 bool WriteFont(const FontDef& def, OutputDir& out)
 {
     const TextStyle& st = def.style;
+    std::string chars = def.chars;
+    if (def.allTexts) {
+        std::string error;
+        const std::string* texts = AllTableTexts(error);
+        if (!texts) {
+            out.AddError(def.fntPath + ": " + error);
+            return false;
+        }
+        // Control characters (line breaks in the texts) are not glyphs.
+        for (uint32_t cp : Decode(*texts))
+            if (cp >= 0x20)
+                chars += Encode(cp);
+    }
     // Room around each glyph for the outline and the shadow.
     const int margin = static_cast<int>(std::ceil(st.outlineWidth + st.shadowBlur + st.shadowOffset)) + 1;
     cairo_surface_t* probe = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
@@ -104,8 +185,9 @@ bool WriteFont(const FontDef& def, OutputDir& out)
     std::vector<Glyph> glyphs;
     std::vector<PangoRectangle> logicals;
     std::vector<uint32_t> codes;
-    for (uint32_t cp : Decode(def.chars))
-        if (std::find(codes.begin(), codes.end(), cp) == codes.end())  // one entry per character
+    std::set<uint32_t> seen;
+    for (uint32_t cp : Decode(chars))
+        if (seen.insert(cp).second)  // one entry per character, in first-seen order
             codes.push_back(cp);
     for (uint32_t cp : codes) {
         PangoLayout* l = Layout(pc, GlyphText(def, cp), st);
@@ -130,13 +212,16 @@ bool WriteFont(const FontDef& def, OutputDir& out)
     cairo_destroy(pc);
     cairo_surface_destroy(probe);
 
-    // Shelf-pack the cells into a page 256 or 512 wide.
+    // Shelf-pack the cells into a page 256 to 2048 wide: wide enough that the
+    // page stays about as tall as it is wide.
     int pageW = 256;
-    int total = 0;
+    long long total = 0;
     for (const Glyph& g : glyphs)
-        total += (g.w + 2) * (g.h + 2);
+        total += static_cast<long long>(g.w + 2) * (g.h + 2);
     if (total > 256 * 200)
         pageW = 512;
+    while (pageW < 2048 && total > static_cast<long long>(pageW) * pageW * 3 / 4)
+        pageW *= 2;
     int x = 0, y = 0, rowH = 0;
     for (Glyph& g : glyphs) {
         if (x + g.w + 2 > pageW) {
@@ -152,6 +237,10 @@ bool WriteFont(const FontDef& def, OutputDir& out)
     int pageH = 16;
     while (pageH < y + rowH)
         pageH *= 2;
+    if (pageH > 4096) {
+        out.AddError(def.fntPath + ": the glyphs do not fit in a 2048 x 4096 page");
+        return false;
+    }
 
     Canvas page(pageW, pageH);
     for (size_t i = 0; i < glyphs.size(); ++i) {
@@ -256,6 +345,7 @@ std::vector<FontDef> Fonts()
         f.fntPath = "fnt/notice.fnt";
         f.face = "DejaVu Sans Bold";
         f.chars = " 0123456789+-!:/ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+        f.allTexts = true;
         f.style.size = 30;
         f.style.fillTop = Color::Hex(0xE9FFFF);
         f.style.fillBottom = Color::Hex(0x4FC3FF);
@@ -291,6 +381,38 @@ std::vector<FontDef> Fonts()
         f.style.outlineWidth = 3;
         fonts.push_back(f);
     }
+
+    // The dialogs' fonts: each carries every text of the game.
+    const std::string latin = " 0123456789+-!?:;/.,'%()xX";
+    auto textFont = [&](const char* path, double size, uint32_t top, uint32_t bottom, uint32_t outline,
+                        double outlineWidth, double shadowAlpha) {
+        FontDef f;
+        f.fntPath = path;
+        f.face = "DejaVu Sans Bold";
+        f.chars = latin;
+        f.allTexts = true;
+        f.style.size = size;
+        f.style.fillTop = Color::Hex(top);
+        f.style.fillBottom = Color::Hex(bottom);
+        f.style.outline = Color::Hex(outline);
+        f.style.outlineWidth = outlineWidth;
+        f.style.shadow = Color(0, 0, 0, shadowAlpha);
+        f.style.shadowOffset = shadowAlpha > 0 ? 2 : 0;
+        f.style.shadowBlur = shadowAlpha > 0 ? 2 : 0;
+        fonts.push_back(f);
+    };
+    // Messages on the light inner panel: dark brown ink with a pale rim.
+    textFont("fnt/notice_dialog.fnt", 30, 0x8A4A1A, 0x5C2C0A, 0xFFF6E0, 2, 0);
+    // The help pages: smaller, calm dark blue.
+    textFont("fnt/help.fnt", 26, 0x2F5F9A, 0x1C3F6E, 0xFFFFFF, 1.5, 0);
+    // Counts and labels on the bars and the buy dialog: white on a dark rim.
+    textFont("fnt/property_buy.fnt", 30, 0xFFFFFF, 0xE8F4FF, 0x2A4A7A, 3, 0.4);
+    // Rewards: gold with a brown rim.
+    textFont("fnt/login_reward.fnt", 32, 0xFFF3A0, 0xFFB01E, 0x7A3B00, 3, 0.45);
+    textFont("fnt/login_reward1.fnt", 28, 0xFFFFFF, 0xFFE27A, 0x8B4A00, 2.5, 0.35);
+    textFont("fnt/flop_reward.fnt", 30, 0xFFFBE0, 0xFFC23A, 0x8A3A00, 3, 0.45);
+    // Warnings: red.
+    textFont("fnt/gifts_font2.fnt", 30, 0xFF6A5A, 0xD8281E, 0xFFFFFF, 2, 0);
     return fonts;
 }
 
