@@ -137,6 +137,40 @@ TEST(TouchDispatch, TouchesKeepTheirOwnPathsAndALostEndIsCancelled) {
     EXPECT_EQ(d.getActiveTouchCount(), 1u);
 }
 
+// A cancel ends a claim as an end does: the next touch with the same id reaches
+// only the handlers that take it anew, whether the cancel came from the system
+// or from a began whose touch was still down.
+TEST(TouchDispatch, ACancelledTouchReleasesItsClaim) {
+    struct Case {
+        const char* what;
+        std::function<void(TouchDispatcher&)> cancel;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"cancelled by the system", [](TouchDispatcher& d) { d.touchCancelled(0, Vec2(2, 2)); },
+         {"first:began", "other:began", "other:moved", "other:ended"}},
+        {"end lost, then began again", [](TouchDispatcher&) {},
+         {"first:cancelled", "other:cancelled", "first:began", "other:began", "other:moved", "other:ended"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> log;
+        TouchDispatcher d;
+        Probe first(&log, "first", true), other(&log, "other", true);
+        d.addTargetedDelegate(&other, 0, false);
+        d.addTargetedDelegate(&first, -1, false);
+        d.touchBegan(0, Vec2(1, 1));
+        c.cancel(d);
+        first.claims = false;  // this time the first handler declines
+        log.clear();
+        d.touchBegan(0, Vec2(3, 3));
+        d.touchMoved(0, Vec2(4, 4));
+        d.touchEnded(0, Vec2(5, 5));
+        EXPECT_EQ(log, c.expected);
+        EXPECT_EQ(d.getActiveTouchCount(), 0u);
+    }
+}
+
 // A layer that claims touches inside its rectangle and records them.
 struct TapLayer : eng::Layer {
     static TapLayer* make(std::vector<std::string>* log, const std::string& name, int priority, bool swallow) {
