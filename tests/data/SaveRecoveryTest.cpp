@@ -27,6 +27,8 @@ protected:
 struct DamageCase {
     const char* name;
     std::function<void(const std::string& path)> damage;
+    // Failures name the case, not its bytes.
+    friend void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class DamagedSave : public SaveRecovery, public ::testing::WithParamInterface<DamageCase> {};

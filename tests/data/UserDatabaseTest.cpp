@@ -144,6 +144,8 @@ struct BuyCase {
     int status;
     const char* profileAfter;  // Diamond|Health
     const char* propsAfter;
+    // Failures name the case, not its bytes.
+    friend void PrintTo(const BuyCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class Buying : public SaveTest, public ::testing::WithParamInterface<BuyCase> {};

@@ -44,6 +44,8 @@ TEST(InputScript, ParsesEventsAndExpandsTapsAndDrags) {
 struct BadScript {
     const char* text;
     const char* error;
+    // Failures name the case, not its bytes.
+    friend void PrintTo(const BadScript& c, std::ostream* os) { *os << c.error; }
 };
 
 class InputScriptErrors : public ::testing::TestWithParam<BadScript> {};

@@ -106,6 +106,8 @@ struct WrapCase {
     float width;
     bool anywhere;
     std::vector<std::string> lines;
+    // Failures name the case, not its bytes.
+    friend void PrintTo(const WrapCase& c, std::ostream* os) { *os << c.text; }
 };
 
 class WrapTextTest : public ::testing::TestWithParam<WrapCase> {};

@@ -97,6 +97,8 @@ struct TransformCase {
     float scaleX, scaleY, rotation, orbit;
     bool ignoreAnchor;
     Vec2 local, expectedParent;
+    // Failures name the case, not its bytes.
+    friend void PrintTo(const TransformCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class NodeTransform : public ::testing::TestWithParam<TransformCase> {};

@@ -64,6 +64,8 @@ struct TimerCase {
     float delay;
     unsigned long frames;
     int expectedCalls;
+    // Failures name the case, not its bytes.
+    friend void PrintTo(const TimerCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class SchedulerTimers : public SchedulerTest, public ::testing::WithParamInterface<TimerCase> {};

@@ -68,6 +68,8 @@ struct SwallowCase {
     const char* what;
     bool frontClaims, frontSwallows, backClaims;
     std::vector<std::string> expected;
+    // Failures name the case, not its bytes.
+    friend void PrintTo(const SwallowCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class TouchSwallowing : public ::testing::TestWithParam<SwallowCase> {};

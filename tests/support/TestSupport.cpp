@@ -89,7 +89,7 @@ void ResetEngine() {
 void HeadlessFixture::SetUp() {
     ResetEngine();
     std::string error;
-    auto backend = eng::HeadlessBackend::create(640, 960, "", error);
+    auto backend = eng::HeadlessBackend::create(windowWidth_, windowHeight_, "", error);
     ASSERT_TRUE(backend) << error;
     backend_ = backend.get();
     eng::Director* d = eng::Director::getInstance();

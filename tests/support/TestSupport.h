@@ -71,6 +71,11 @@ protected:
     eng::HeadlessBackend* backend() const { return backend_; }
     eng::Scene* scene() const { return scene_; }
 
+    // The window the backend is made with; a fixture for other screen sizes sets
+    // it before SetUp. Touches stay in design coordinates and are scaled to it.
+    int windowWidth_ = 640;
+    int windowHeight_ = 960;
+
 private:
     eng::HeadlessBackend* backend_ = nullptr;  // owned by the director
     eng::Scene* scene_ = nullptr;              // retained by the director
