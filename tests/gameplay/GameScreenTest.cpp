@@ -133,6 +133,29 @@ TEST_F(GameScreenTest, ADragAimsTheCannonAndLiftingFires) {
     EXPECT_TRUE(control->getIsCouldClick()) << "the next turn is open";
 }
 
+// With one shot left the waiting bubble still hops into the cannon and the turn
+// opens; the last shot has no successor, and only its own landing decides the level.
+TEST_F(GameScreenTest, WithOneShotLeftTheWaitingBubbleStillComesIntoTheCannon) {
+    OpenLevel();
+    LevelDataPtr level = BaseData::sharedBaseData()->getLevelData();
+    level->setShootBubbleCount(2);
+    eng::RefPtr<BaseBubble> waiting(Board()->getWaiteBubble());
+    ASSERT_TRUE(waiting);
+    Drag(200, 600, 260, 650, 10);
+    ASSERT_EQ(level->getShootBubbleCount(), 1);
+    StepFrames(240);
+    EXPECT_EQ(Board()->getCurrentReadyBubble(), waiting.get());
+    EXPECT_EQ(waiting->getPosition(), Util::sharedUtil()->GetCCPoint(320, 200) - Screen()->getGamePageLayer()->getPosition());
+    EXPECT_TRUE(Board()->getIsPlayingGame()) << "play goes on";
+    EXPECT_TRUE(GameControl::sharedGameControl()->getIsCouldClick()) << "the last shot can be aimed";
+    ASSERT_NE(Board()->getWaiteBubble(), nullptr);
+    EXPECT_EQ(Board()->getWaiteBubble()->getbubbleType(), BubbleType::None) << "and it has no successor";
+    EXPECT_FALSE(Logged("the result dialog"));
+    Drag(200, 600, 260, 650, 10);
+    EXPECT_EQ(level->getShootBubbleCount(), 0);
+    EXPECT_EQ(Played("music/shoot_bubble.mp3"), 2);
+}
+
 TEST_F(GameScreenTest, AnAimBeyondTheConeFiresNothing) {
     OpenLevel();
     // Low and to the far left of the cannon: about 80 degrees off vertical.
