@@ -107,7 +107,7 @@ struct WrapCase {
     bool anywhere;
     std::vector<std::string> lines;
     // Failures name the case, not its bytes.
-    friend void PrintTo(const WrapCase& c, std::ostream* os) { *os << c.text; }
+    friend void PrintTo(const WrapCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
 };
 
 class WrapTextTest : public ::testing::TestWithParam<WrapCase> {};
