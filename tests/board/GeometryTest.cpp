@@ -266,6 +266,33 @@ TEST_P(GeometryOnWindow, TopBarLineAndAimingConeOnTheScreen) {
     }
 }
 
+TEST_P(GeometryOnWindow, ContainersAndAimingDotsScaleByTheirOwnAxis) {
+    // Container edges are across (width), rims are heights (height).
+    struct Edge {
+        float designX;
+        int left, right;
+    };
+    for (Edge e : {Edge{140, 0, 1}, Edge{255, 1, 2}, Edge{385, 2, 3}, Edge{500, 3, 4}}) {
+        EXPECT_EQ(util()->GetBubbleContainer(e.designX * sx - 0.01f), e.left) << e.designX;
+        EXPECT_EQ(util()->GetBubbleContainer(e.designX * sx), e.right) << e.designX;
+    }
+    struct Rim {
+        float designX, height;
+    };
+    for (Rim r : {Rim{50, 103}, Rim{200, 92}, Rim{320, 88}, Rim{450, 92}, Rim{600, 103}}) {
+        EXPECT_FALSE(util()->IsContainerTop(r.designX * sx, r.height * sy)) << r.designX;
+        EXPECT_TRUE(util()->IsContainerTop(r.designX * sx, r.height * sy + 0.01f)) << r.designX;
+    }
+    // The aiming line: a step of 9 across-units, every fourth one kept.
+    Build({"2,0 2,0 2,0 2,0 2,0 2,0 2,0 2,0 2,0 2,0 2,0"});
+    const eng::Vec2 cannon(320 * sx, 200 * sy);
+    eng::RefArray* dots = util()->GetLinePoint(cannon + eng::Vec2(0, 500), cannon, 0);
+    ASSERT_GT(dots->count(), 3u);
+    auto at = [dots](size_t i) { return static_cast<PointObject*>(dots->objectAtIndex(i))->getPoint(); };
+    EXPECT_NEAR(at(0).y - cannon.y, 9 * 9 * sx, 1e-2) << "the ninth step is the first dot";
+    for (size_t i = 1; i < dots->count(); ++i) EXPECT_NEAR(at(i).y - at(i - 1).y, 36 * sx, 1e-2) << i;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Windows, GeometryOnWindow,
     ::testing::Values(Window{"design_640x960", 640, 960}, Window{"phone_720x1280", 720, 1280},
