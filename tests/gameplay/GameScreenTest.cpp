@@ -330,6 +330,7 @@ protected:
 
 TEST_P(GameScreenOnWindow, BoardTopBarAndConeFollowTheWindow) {
     OpenLevel();
+    EXPECT_TRUE(director()->saveScreenshot(std::string("/tmp/game_screen_") + GetParam().name + ".png"));
     const float sx = GetParam().width / 640.0f, sy = GetParam().height / 960.0f;
     ASSERT_FLOAT_EQ(Util::sharedUtil()->getScaleX(), sx);
     ASSERT_FLOAT_EQ(Util::sharedUtil()->getScaleY(), sy);
