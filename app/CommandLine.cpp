@@ -90,6 +90,15 @@ const Option kOptions[] = {
          return true;
      }},
     {"--colour-blind", false, [](CommandLine& c, const std::string&, std::string&) { return c.colourBlind = true; }},
+    {"--renderer", true,
+     [](CommandLine& c, const std::string& v, std::string& m) {
+         if (v != "auto" && v != "software" && v != "accelerated") {
+             m = "bubbles: --renderer expects auto, software or accelerated, got '" + v + "'";
+             return false;
+         }
+         c.renderer = v;
+         return true;
+     }},
     // Later options go here.
 };
 
@@ -155,6 +164,7 @@ std::string UsageText() {
            "  --mute                start with music and sound off\n"
            "  --level N             open level N's game screen at once\n"
            "  --colour-blind        switch the colour-blind symbols on or off (the choice is kept)\n"
+           "  --renderer R          the window's renderer: auto (default), software or accelerated\n"
            "  --export-save FILE    write the whole save (profile, levels, props, settings) as JSON, then exit\n"
            "  --import-save FILE    check a JSON save and replace the current save with it, then exit\n"
            "  --help                show this text\n"

@@ -22,6 +22,7 @@ struct CommandLine {
     std::string importSave;    // replace the save with this JSON file, then exit
     int level = 0;             // open this level's game screen at once (0: the start screen)
     bool colourBlind = false;  // flip the stored colour-blind setting
+    std::string renderer = "auto";  // the window's renderer: auto, software or accelerated
     // Room for later options: add the field here and the option to the table in
     // CommandLine.cpp.
 };

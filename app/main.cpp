@@ -16,6 +16,7 @@
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/headless/HeadlessBackend.h"
+#include "engine/Log.h"
 #include "engine/sdl/SdlWindowBackend.h"
 #include "gameplay/OpenLevel.h"
 #include "media/DataModel.h"
@@ -91,8 +92,11 @@ int main(int argc, char** argv) {
         eng::AudioEngine::setBackend(std::make_unique<eng::RecordingAudio>());
     } else {
         std::string error;
-        view = eng::SdlWindowBackend::create("Bubbles", kWindowWidth, kWindowHeight, error);
-        if (!view) return Fail("bubbles: cannot open the game window: " + error);
+        eng::SdlWindowBackend::setRendererChoice(cmd.renderer);
+        auto window = eng::SdlWindowBackend::create("Bubbles", kWindowWidth, kWindowHeight, error);
+        if (!window) return Fail("bubbles: cannot open the game window: " + error);
+        eng::Log("renderer: %s (%s)", window->getRendererName().c_str(), window->getRendererReason().c_str());
+        view = std::move(window);
         eng::AudioEngine::setBackend(eng::CreateMixerAudio());
     }
 

@@ -29,6 +29,15 @@ public:
     // Shows the frame just drawn.
     virtual void present() = 0;
     virtual bool isHeadless() const = 0;
+    // True when a frame that would show exactly what is on screen already may
+    // be left undrawn (a window; headless runs draw every frame).
+    virtual bool skipsUnchangedFrames() const { return false; }
+    // True once after the platform lost the window's pixels (exposed, restored):
+    // the next frame must be drawn whatever it shows.
+    virtual bool takeRedrawRequest() { return false; }
+    // True when the output keeps its pixels from one presented frame to the
+    // next, so a frame may redraw only the part that changed.
+    virtual bool keepsPixelsBetweenFrames() const { return false; }
 
     // Writes the current output as a PNG; false with a log line on failure.
     bool saveScreenshot(const std::string& path) const;

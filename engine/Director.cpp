@@ -85,6 +85,7 @@ Director::~Director() {
 
 void Director::setBackend(std::unique_ptr<Backend> backend) {
     if (backend_) ResetTextureCaches();
+    haveShownFrame_ = false;
     backend_ = std::move(backend);
     TextureCache::getInstance()->setRenderer(backend_ ? backend_->getRenderer() : nullptr);
     if (runningScene_) onWindowResized(getWinSize());
@@ -169,10 +170,41 @@ void Director::drawScene(float dt) {
             actionManager_->update(dt);
         }
         if (Renderer* renderer = getRenderer()) {
-            renderer->beginFrame(clearColor_);
-            if (runningScene_) runningScene_->visit(renderer, AffineTransform::identity());
-            renderer->endFrame();
-            backend_->present();
+            bool draw = true, partial = false;
+            Rect changed;
+            if (backend_->skipsUnchangedFrames()) {
+                // Walking the scene is cheap; filling and presenting the
+                // window is not. A still screen is walked but not redrawn, and
+                // where the window keeps its pixels only what changed is drawn.
+                renderer->beginFingerprint(clearColor_);
+                if (runningScene_) runningScene_->visit(renderer, AffineTransform::identity());
+                const unsigned long long fingerprint = renderer->endFingerprint();
+                const bool redraw = backend_->takeRedrawRequest() || !haveShownFrame_;
+                draw = redraw || fingerprint != shownFingerprint_;
+                shownFingerprint_ = fingerprint;
+                if (draw && !redraw && backend_->keepsPixelsBetweenFrames() && renderer->getChangedRect(changed)) {
+                    const Size out = renderer->getOutputSize();
+                    // Past about half the window one full pass costs less than a clipped one.
+                    partial = changed.size.width * changed.size.height < 0.5f * out.width * out.height;
+                }
+            }
+            if (draw && partial) {
+                renderer->beginPartialFrame(clearColor_, changed);
+                if (runningScene_) runningScene_->visit(renderer, AffineTransform::identity());
+                renderer->endFrame();
+                backend_->present();
+                ++drawnFrames_;
+                ++partialFrames_;
+            } else if (draw) {
+                renderer->beginFrame(clearColor_);
+                if (runningScene_) runningScene_->visit(renderer, AffineTransform::identity());
+                renderer->endFrame();
+                backend_->present();
+                haveShownFrame_ = true;
+                ++drawnFrames_;
+            } else {
+                ++skippedFrames_;
+            }
         }
     }
     AutoreleasePool::getInstance()->drain();

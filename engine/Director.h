@@ -78,6 +78,12 @@ public:
     bool isQuitRequested() const { return quitRequested_; }
 
     unsigned long getTotalFrames() const { return totalFrames_; }
+    // Frames actually drawn and presented, and frames left undrawn because
+    // they would have shown what was already on screen.
+    unsigned long getDrawnFrames() const { return drawnFrames_; }
+    unsigned long getSkippedFrames() const { return skippedFrames_; }
+    // Frames drawn only inside the rectangle that changed.
+    unsigned long getPartialFrames() const { return partialFrames_; }
     float getDeltaTime() const { return deltaTime_; }
 
     Scheduler* getScheduler() const { return scheduler_.get(); }
@@ -115,6 +121,11 @@ private:
     bool animating_ = true;
     bool quitRequested_ = false;
     unsigned long totalFrames_ = 0;
+    unsigned long drawnFrames_ = 0;
+    unsigned long skippedFrames_ = 0;
+    unsigned long partialFrames_ = 0;
+    bool haveShownFrame_ = false;
+    unsigned long long shownFingerprint_ = 0;
     float deltaTime_ = 0;
     Color4B clearColor_{0, 0, 0, 255};
     bool inBackground_ = false;

@@ -80,6 +80,7 @@ int Renderer::sdlBlend(BlendMode b) const {
 void Renderer::beginFrame(const Color4B& clearColor) {
     drawCalls_ = 0;
     if (!sdl_) return;
+    inFrame_ = true;
     if (!targetStack_.empty()) {
         Log("Renderer: %zu render target(s) were not popped last frame", targetStack_.size());
         targetStack_.clear();
@@ -93,18 +94,199 @@ void Renderer::beginFrame(const Color4B& clearColor) {
 }
 
 void Renderer::endFrame() {
+    inFrame_ = false;
     if (sdl_) SDL_RenderFlush(sdl_);
 }
 
 void Renderer::clear(const Color4B& c) {
+    if (fingerprinting_) {
+        startCommand(1);
+        mix(c);
+        const Size out = getOutputSize();
+        const Vec2 whole[2] = {Vec2(0, 0), Vec2(out.width, out.height)};
+        endCommand(whole, 2, true);
+        return;
+    }
     if (!sdl_) return;
+    if (!inFrame_ && !targetStack_.empty() && targetStack_.back()) targetStack_.back()->touchContent();
     SDL_SetRenderDrawColor(sdl_, c.r, c.g, c.b, c.a);
     SDL_RenderClear(sdl_);
+}
+
+// --- fingerprints ------------------------------------------------------------------
+
+void Renderer::mixBytes(const void* bytes, size_t n) {
+    // FNV-1a: fast, and a frame's few thousand bytes spread well enough.
+    const unsigned char* p = static_cast<const unsigned char*>(bytes);
+    for (size_t i = 0; i < n; ++i) {
+        hash_ = (hash_ ^ p[i]) * 1099511628211ull;
+        commandHash_ = (commandHash_ ^ p[i]) * 1099511628211ull;
+    }
+}
+
+template <class T>
+void Renderer::mix(const T& value) {
+    mixBytes(&value, sizeof value);
+}
+
+void Renderer::mixTexture(const Texture2D* texture) {
+    unsigned long long id[2] = {texture ? texture->getSerial() : 0, texture ? texture->getContentVersion() : 0};
+    mix(id);
+}
+
+void Renderer::beginFingerprint(const Color4B& clearColor) {
+    fingerprinting_ = true;
+    hashTargetDepth_ = 0;
+    hash_ = 14695981039346656037ull;
+    previousCommands_.swap(commands_);
+    commands_.clear();
+    previousBoundable_ = boundable_;
+    previousFingerprintSize_ = fingerprintSize_;
+    boundable_ = true;
+    fingerprintSize_ = getOutputSize();
+    mix(clearColor);
+    mix(fingerprintSize_);
+    // The clear colour is a command of its own, covering the whole output.
+    startCommand(0);
+    mix(clearColor);
+    const Vec2 whole[2] = {Vec2(0, 0), Vec2(fingerprintSize_.width, fingerprintSize_.height)};
+    endCommand(whole, 2, true);
+}
+
+unsigned long long Renderer::endFingerprint() {
+    fingerprinting_ = false;
+    if (hashTargetDepth_ != 0) boundable_ = false;
+    return hash_;
+}
+
+void Renderer::startCommand(int kind) {
+    commandHash_ = 14695981039346656037ull;
+    mix(kind);
+}
+
+void Renderer::endCommand(const Vec2* corners, size_t count, bool exactUnderClip) {
+    Command c;
+    c.hash = commandHash_;
+    c.exactUnderClip = exactUnderClip;
+    c.x0 = c.y0 = 1e30f;
+    c.x1 = c.y1 = -1e30f;
+    for (size_t i = 0; i < count; ++i) {
+        c.x0 = std::min(c.x0, corners[i].x);
+        c.y0 = std::min(c.y0, corners[i].y);
+        c.x1 = std::max(c.x1, corners[i].x);
+        c.y1 = std::max(c.y1, corners[i].y);
+    }
+    // Drawing inside a render target touches the target, not the output.
+    if (hashTargetDepth_ > 0) boundable_ = false;
+    commands_.push_back(c);
+}
+
+bool Renderer::getChangedRect(Rect& changed) const {
+    if (!boundable_ || !previousBoundable_ || fingerprintSize_.width != previousFingerprintSize_.width ||
+        fingerprintSize_.height != previousFingerprintSize_.height)
+        return false;
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    auto add = [&](const Command& c) {
+        x0 = std::min(x0, c.x0);
+        y0 = std::min(y0, c.y0);
+        x1 = std::max(x1, c.x1);
+        y1 = std::max(y1, c.y1);
+    };
+    const std::vector<Command>& a = previousCommands_;
+    const std::vector<Command>& b = commands_;
+    if (a.size() == b.size()) {
+        // Usually the same draws with a few changed: compare them one by one.
+        for (size_t i = 0; i < a.size(); ++i)
+            if (a[i].hash != b[i].hash || a[i].x0 != b[i].x0 || a[i].y0 != b[i].y0 || a[i].x1 != b[i].x1 ||
+                a[i].y1 != b[i].y1) {
+                add(a[i]);
+                add(b[i]);
+            }
+    } else {
+        // Draws came or went: all between the common start and the common end.
+        size_t head = 0;
+        while (head < a.size() && head < b.size() && a[head].hash == b[head].hash) ++head;
+        size_t tail = 0;
+        while (tail < a.size() - head && tail < b.size() - head &&
+               a[a.size() - 1 - tail].hash == b[b.size() - 1 - tail].hash)
+            ++tail;
+        for (size_t i = head; i < a.size() - tail; ++i) add(a[i]);
+        for (size_t i = head; i < b.size() - tail; ++i) add(b[i]);
+    }
+    if (x1 < x0 || y1 < y0) {
+        changed = Rect();
+        return true;
+    }
+    // Filtering and rounding reach a pixel or two past a quad's corners.
+    auto pad = [](float& a0, float& b0, float& a1, float& b1) {
+        a0 = std::floor(a0) - 2;
+        b0 = std::floor(b0) - 2;
+        a1 = std::ceil(a1) + 2;
+        b1 = std::ceil(b1) + 2;
+    };
+    pad(x0, y0, x1, y1);
+    // A draw the clip would cut differently is taken in whole, and what that
+    // uncovers may take in more: grow until nothing inexact crosses the edge.
+    for (bool grown = true; grown;) {
+        grown = false;
+        for (const Command& c : b) {
+            if (c.exactUnderClip || c.x1 < c.x0) continue;
+            float cx0 = c.x0, cy0 = c.y0, cx1 = c.x1, cy1 = c.y1;
+            pad(cx0, cy0, cx1, cy1);
+            const bool meets = cx0 < x1 && cx1 > x0 && cy0 < y1 && cy1 > y0;
+            const bool inside = cx0 >= x0 && cy0 >= y0 && cx1 <= x1 && cy1 <= y1;
+            if (meets && !inside) {
+                x0 = std::min(x0, cx0);
+                y0 = std::min(y0, cy0);
+                x1 = std::max(x1, cx1);
+                y1 = std::max(y1, cy1);
+                grown = true;
+            }
+        }
+    }
+    x0 = std::max(0.0f, x0);
+    y0 = std::max(0.0f, y0);
+    x1 = std::min(fingerprintSize_.width, x1);
+    y1 = std::min(fingerprintSize_.height, y1);
+    changed = Rect(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
+    return true;
+}
+
+void Renderer::beginPartialFrame(const Color4B& clearColor, const Rect& area) {
+    drawCalls_ = 0;
+    if (!sdl_) return;
+    inFrame_ = true;
+    if (!targetStack_.empty()) {
+        targetStack_.clear();
+        savedClips_.clear();
+        SDL_SetRenderTarget(sdl_, nullptr);
+    }
+    clipStack_.clear();
+    cachedHeight_ = -1;
+    // Every clip of the frame is intersected with the changed area.
+    clipStack_.push_back(area);
+    applyClip();
+    if (clipEmpty_) return;
+    // SDL_RenderClear ignores the clip; fill the area instead.
+    const IntRect r = currentClipPixels();
+    SDL_Rect sr{r.x, r.y, r.w, r.h};
+    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(sdl_, clearColor.r, clearColor.g, clearColor.b, clearColor.a);
+    SDL_RenderFillRect(sdl_, &sr);
 }
 
 // --- clipping --------------------------------------------------------------------
 
 void Renderer::pushClip(const Rect& r) {
+    if (fingerprinting_) {
+        // A clip that moves changes what every later draw shows inside both
+        // the old and the new rectangle.
+        startCommand(2);
+        mix(r);
+        const Vec2 corners[2] = {r.origin, Vec2(r.getMaxX(), r.getMaxY())};
+        endCommand(corners, 2, true);
+        return;
+    }
     Rect c = r;
     if (!clipStack_.empty()) {
         const Rect& top = clipStack_.back();
@@ -117,6 +299,11 @@ void Renderer::pushClip(const Rect& r) {
 }
 
 void Renderer::popClip() {
+    if (fingerprinting_) {
+        startCommand(3);
+        endCommand(nullptr, 0);
+        return;
+    }
     if (clipStack_.empty()) {
         Log("Renderer: popClip without pushClip");
         return;
@@ -160,7 +347,20 @@ void Renderer::applyClip() {
 // --- render targets ------------------------------------------------------------------
 
 void Renderer::pushTarget(Texture2D* target) {
+    if (fingerprinting_) {
+        // Only the size matters to what is drawn into it (the output height).
+        startCommand(4);
+        mixTexture(target);
+        endCommand(nullptr, 0);
+        ++hashTargetDepth_;
+        targetStack_.push_back(target);
+        cachedHeight_ = -1;
+        return;
+    }
     if (!sdl_) return;
+    // Drawn into outside a frame (a render texture painted by the game): the
+    // next frame that shows it must be drawn again.
+    if (target && !inFrame_) target->touchContent();
     if (target && (!target->isRenderTarget() || !target->getSdlTexture())) {
         Log("Renderer: %s is not a render target; drawing stays where it was",
             target->getPath().empty() ? "texture" : target->getPath().c_str());
@@ -175,6 +375,16 @@ void Renderer::pushTarget(Texture2D* target) {
 }
 
 void Renderer::popTarget() {
+    if (fingerprinting_) {
+        startCommand(5);
+        endCommand(nullptr, 0);
+        if (hashTargetDepth_ > 0) {
+            --hashTargetDepth_;
+            targetStack_.pop_back();
+            cachedHeight_ = -1;
+        }
+        return;
+    }
     if (!sdl_) return;
     if (targetStack_.empty()) {
         Log("Renderer: popTarget without pushTarget");
@@ -272,6 +482,29 @@ void Renderer::eraseOnCpu(IntRect box, DrawShape drawShape) {
 
 void Renderer::drawTexture(Texture2D* texture, const Rect& src, bool rotated, const Rect& dst,
                            const AffineTransform& transform, const Color4B& tint, BlendMode blend) {
+    if (fingerprinting_) {
+        startCommand(6);
+        mixTexture(texture);
+        mix(src);
+        mix(rotated);
+        mix(dst);
+        mix(transform);
+        mix(tint);
+        mix(blend);
+        const Vec2 corners[4] = {transform.apply(Vec2(dst.getMinX(), dst.getMinY())),
+                                 transform.apply(Vec2(dst.getMaxX(), dst.getMinY())),
+                                 transform.apply(Vec2(dst.getMaxX(), dst.getMaxY())),
+                                 transform.apply(Vec2(dst.getMinX(), dst.getMaxY()))};
+        // A plain copy at the image's own size, upright: what the real draw
+        // sends through SDL_RenderCopy without stretching.
+        const AffineTransform t = transform;
+        const bool upright = std::fabs(t.b) < 1e-6f && std::fabs(t.c) < 1e-6f && std::fabs(t.a - 1) < 1e-3f &&
+                             std::fabs(t.d - 1) < 1e-3f;
+        const bool ownSize = std::fabs(dst.size.width - src.size.width) < 1e-3f &&
+                             std::fabs(dst.size.height - src.size.height) < 1e-3f;
+        endCommand(corners, 4, fastPath_ && !rotated && upright && ownSize && blend != BlendMode::Erase);
+        return;
+    }
     if (!sdl_ || clipEmpty_ || !texture || !texture->getSdlTexture()) return;
     if (src.size.width <= 0 || src.size.height <= 0 || (tint.a == 0 && blend != BlendMode::None)) return;
     SDL_Texture* tex = texture->getSdlTexture();
@@ -357,11 +590,31 @@ void Renderer::drawTexture(Texture2D* texture, const Rect& src, bool rotated, co
         SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
         return;
     }
+    // A fully opaque image at full opacity gives the same pixels without
+    // blending, and blending is most of what a large quad costs.
+    // Only upright, unmirrored copies: a turned copy leaves corners outside the
+    // image that blending keeps transparent.
+    if (blend == BlendMode::Alpha && tint.a == 255 && texture->isOpaque() && std::fabs(m.b) < 1e-6f &&
+        std::fabs(m.c) < 1e-6f && m.a > 0 && m.d > 0)
+        blend = BlendMode::None;
     drawWith(SDL_BlendMode(sdlBlend(blend)), tint);
 }
 
 void Renderer::drawSolidRect(const Rect& rect, const AffineTransform& transform, const Color4B& color,
                              BlendMode blend) {
+    if (fingerprinting_) {
+        startCommand(7);
+        mix(rect);
+        mix(transform);
+        mix(color);
+        mix(blend);
+        const Vec2 corners[4] = {transform.apply(Vec2(rect.getMinX(), rect.getMinY())),
+                                 transform.apply(Vec2(rect.getMaxX(), rect.getMinY())),
+                                 transform.apply(Vec2(rect.getMaxX(), rect.getMaxY())),
+                                 transform.apply(Vec2(rect.getMinX(), rect.getMaxY()))};
+        endCommand(corners, 4, transform.b == 0 && transform.c == 0 && blend != BlendMode::Erase);
+        return;
+    }
     if (!sdl_ || clipEmpty_ || rect.size.width <= 0 || rect.size.height <= 0) return;
     float h = outputHeight();
     Vec2 corners[4] = {transform.apply(Vec2(rect.getMinX(), rect.getMinY())),
@@ -407,6 +660,18 @@ void Renderer::drawSolidRect(const Rect& rect, const AffineTransform& transform,
 
 void Renderer::drawTriangles(Texture2D* texture, const std::vector<ColorVertex>& vertices,
                              const std::vector<int>& indices, BlendMode blend) {
+    if (fingerprinting_) {
+        startCommand(8);
+        mixTexture(texture);
+        if (!vertices.empty()) mixBytes(vertices.data(), vertices.size() * sizeof(ColorVertex));
+        if (!indices.empty()) mixBytes(indices.data(), indices.size() * sizeof(int));
+        mix(blend);
+        std::vector<Vec2> corners;
+        corners.reserve(vertices.size());
+        for (const ColorVertex& v : vertices) corners.push_back(v.position);
+        endCommand(corners.data(), corners.size());
+        return;
+    }
     if (!sdl_ || clipEmpty_ || vertices.empty()) return;
     if (texture && !texture->getSdlTexture()) return;
     if (indices.empty() ? vertices.size() % 3 != 0 : indices.size() % 3 != 0) {

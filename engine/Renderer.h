@@ -67,6 +67,23 @@ public:
     // Counters of the last frame, for tests and benchmarks.
     int getDrawCallCount() const { return drawCalls_; }
 
+    // Fingerprinting: between beginFingerprint and endFingerprint nothing is
+    // drawn; every call is folded into a 64-bit hash of what would have been
+    // drawn (textures by serial and content version, every coordinate and
+    // colour). Two frames with the same fingerprint show the same pixels.
+    void beginFingerprint(const Color4B& clear);
+    unsigned long long endFingerprint();
+    bool isFingerprinting() const { return fingerprinting_; }
+    // After endFingerprint: the part of the output (window rect, y up) that
+    // differs from the frame fingerprinted before it. False when the change
+    // cannot be bounded (first frame, another size, render targets drawn in
+    // the frame): then the whole output must be drawn.
+    bool getChangedRect(Rect& changed) const;
+    // Like beginFrame, but only `area` (window rect, y up) is cleared and
+    // drawn: everything else keeps what the output held. Only for outputs
+    // that keep their pixels between frames (SDL's software renderer).
+    void beginPartialFrame(const Color4B& clear, const Rect& area);
+
     // Transforms that are rotation + scale (+ mirror) go through
     // SDL_RenderCopyEx; switching this off sends every quad through
     // SDL_RenderGeometry (tests compare the two).
@@ -84,6 +101,31 @@ private:
     std::vector<Texture2D*> targetStack_;
     int drawCalls_ = 0;
     bool fastPath_ = true;
+    bool fingerprinting_ = false;
+    bool inFrame_ = false;          // between beginFrame and endFrame
+    unsigned long long hash_ = 0;   // the fingerprint being folded
+    int hashTargetDepth_ = 0;       // targets pushed while fingerprinting
+    template <class T>
+    void mix(const T& value);
+    void mixBytes(const void* bytes, size_t n);
+    void mixTexture(const Texture2D* texture);
+    // One draw (or clip) of a fingerprinted frame: its own hash and the output
+    // pixels it may touch.
+    struct Command {
+        unsigned long long hash = 0;
+        float x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // window coordinates, y up
+        // Drawn the same pixel for pixel when a clip cuts through it (a plain
+        // copy at its own size, a solid rectangle). Stretched, turned or
+        // triangle draws sample differently once clipped: a frame drawn in
+        // part takes them in whole.
+        bool exactUnderClip = false;
+    };
+    std::vector<Command> commands_, previousCommands_;
+    bool boundable_ = false, previousBoundable_ = false;
+    Size fingerprintSize_, previousFingerprintSize_;
+    unsigned long long commandHash_ = 0;  // the hash of the command being folded alone
+    void startCommand(int kind);
+    void endCommand(const Vec2* corners, size_t count, bool exactUnderClip = false);
     bool clipEmpty_ = false;  // the clips intersect to nothing: draw nothing
     int nativeErase_ = 0;     // the SDL blend mode for Erase, 0 when unsupported
     SDL_Texture* eraseMask_ = nullptr;    // scratch target of the output size

@@ -1,5 +1,7 @@
 #include "engine/Texture2D.h"
 
+#include <atomic>
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -41,9 +43,37 @@ bool& UnscrambleSwitch() {
     return on;
 }
 
+// True when every pixel of the surface is fully opaque. Stops at the first
+// pixel that is not, which in a sprite sheet comes early.
+bool AllOpaque(SDL_Surface* surface) {
+    const SDL_PixelFormat* f = surface->format;
+    if (!f) return false;
+    if (f->Amask == 0) return f->palette == nullptr;  // no alpha channel (palettes may carry a colour key)
+    if (f->BytesPerPixel != 4) return false;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+    bool opaque = true;
+    for (int y = 0; y < surface->h && opaque; ++y) {
+        const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+        for (int x = 0; x < surface->w; ++x)
+            if ((row[x] & f->Amask) != f->Amask) {
+                opaque = false;
+                break;
+            }
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    return opaque;
+}
+
+unsigned long long NextSerial() {
+    static std::atomic<unsigned long long> serial{0};
+    return ++serial;
+}
+
 }  // namespace
 
 // --- Texture2D ------------------------------------------------------------------
+
+Texture2D::Texture2D() : serial_(NextSerial()) {}
 
 Texture2D* Texture2D::createWithSurface(SDL_Surface* surface) {
     if (!surface) return nullptr;
@@ -60,6 +90,7 @@ Texture2D* Texture2D::createWithSurface(SDL_Surface* surface) {
     tex->owner_ = sdl;
     tex->width_ = surface->w;
     tex->height_ = surface->h;
+    tex->opaque_ = AllOpaque(surface);
     LiveTextures().insert(tex);
     tex->autorelease();
     return tex;

@@ -35,13 +35,26 @@ public:
     // The file it came from ("" for textures made in memory).
     const std::string& getPath() const { return path_; }
     void setPath(const std::string& p) { path_ = p; }
+    // Never reused while the process lives (unlike an address), so a frame's
+    // fingerprint can name the texture.
+    unsigned long long getSerial() const { return serial_; }
+    // Grows whenever drawing goes into this render target outside a frame.
+    unsigned long long getContentVersion() const { return contentVersion_; }
+    void touchContent() { ++contentVersion_; }
+    // Every pixel fully opaque (checked when the image was loaded): drawn at
+    // full opacity it needs no blending.
+    bool isOpaque() const { return opaque_; }
 
 private:
     SDL_Texture* texture_ = nullptr;
     SDL_Renderer* owner_ = nullptr;
     int width_ = 0, height_ = 0;
     bool renderTarget_ = false;
+    bool opaque_ = false;
+    unsigned long long serial_ = 0;
+    unsigned long long contentVersion_ = 0;
     std::string path_;
+    Texture2D();
 };
 
 class TextureCache {

@@ -30,6 +30,12 @@ public:
     float beginFrame(double animationInterval) override { return static_cast<float>(animationInterval); }
     void present() override {}
     bool isHeadless() const override { return true; }
+    // Headless runs draw every frame (tests and screenshots count on it),
+    // unless this asks for the window's economy: still frames left undrawn,
+    // changed ones drawn only where they changed (the surface keeps its pixels).
+    void setSkipUnchangedFrames(bool on) { skipUnchanged_ = on; }
+    bool skipsUnchangedFrames() const override { return skipUnchanged_; }
+    bool keepsPixelsBetweenFrames() const override { return skipUnchanged_; }
 
     // Adds an event (design coordinates, frame numbers as in the script) to
     // those still to come; events are delivered in frame order, then in the
@@ -45,6 +51,7 @@ private:
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* sdl_ = nullptr;
     std::unique_ptr<Renderer> renderer_;
+    bool skipUnchanged_ = false;
     std::vector<InputEvent> events_;
     size_t next_ = 0;
 };

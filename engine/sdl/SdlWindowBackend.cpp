@@ -3,12 +3,162 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#if defined(__unix__) && !defined(__ANDROID__)
+#include <poll.h>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 #include "engine/Director.h"
 #include "engine/Renderer.h"
 #include "engine/Touch.h"
 
 namespace eng {
+namespace {
+
+std::string& RendererChoice() {
+    static std::string choice = "auto";
+    return choice;
+}
+
+// The name of the OpenGL implementation behind the current context, or "".
+std::string GlRendererString() {
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto glGetString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (!glGetString) return "";
+    const unsigned char* s = glGetString(0x1F01);  // GL_RENDERER
+    return s ? reinterpret_cast<const char*>(s) : "";
+}
+
+bool IsSoftwareRasteriser(const std::string& glRenderer) {
+    for (const char* name : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer", "SwiftShader"})
+        if (glRenderer.find(name) != std::string::npos) return true;
+    return false;
+}
+
+#if defined(__unix__) && !defined(__ANDROID__)
+// Asks a short-lived child process which OpenGL implementation the display
+// offers. A software rasteriser brings some 50 MB of compiler and driver into
+// the process that loads it; asked this way, the game never loads it unless it
+// will really draw with it. "" when the child could not tell.
+std::string ProbeGlRendererInChild() {
+    int fds[2];
+    if (pipe(fds) != 0) return "";
+    const pid_t child = fork();
+    if (child < 0) {
+        close(fds[0]);
+        close(fds[1]);
+        return "";
+    }
+    if (child == 0) {
+        close(fds[0]);
+        std::string name;
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+            SDL_Window* w = SDL_CreateWindow("probe", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+            if (w) {
+                if (SDL_GLContext ctx = SDL_GL_CreateContext(w)) {
+                    name = GlRendererString();
+                    SDL_GL_DeleteContext(ctx);
+                }
+                SDL_DestroyWindow(w);
+            }
+        }
+        if (!name.empty() && write(fds[1], name.data(), name.size()) < 0) name.clear();
+        _exit(0);
+    }
+    close(fds[1]);
+    std::string answer;
+    char buf[256];
+    // A display that hangs must not hang the game: two seconds at most.
+    pollfd p{fds[0], POLLIN, 0};
+    for (int waited = 0; waited < 2000;) {
+        const int ready = poll(&p, 1, 100);
+        if (ready < 0) break;
+        if (ready == 0) {
+            waited += 100;
+            continue;
+        }
+        const ssize_t n = read(fds[0], buf, sizeof buf);
+        if (n <= 0) break;
+        answer.append(buf, size_t(n));
+        if (answer.size() > 1024) break;
+    }
+    close(fds[0]);
+    int status = 0;
+    if (waitpid(child, &status, WNOHANG) == 0) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+    }
+    return answer;
+}
+#endif
+
+}  // namespace
+
+bool SdlWindowBackend::setRendererChoice(const std::string& choice) {
+    if (choice != "auto" && choice != "software" && choice != "accelerated") return false;
+    RendererChoice() = choice;
+    return true;
+}
+
+bool SdlWindowBackend::createRenderer() {
+    const std::string& choice = RendererChoice();
+    const char* driverHint = std::getenv("SDL_RENDER_DRIVER");
+    const bool sdlDecides = choice == "auto" && driverHint && *driverHint;
+    bool accelerated = choice != "software";
+    std::string gl;
+#if defined(__unix__) && !defined(__ANDROID__)
+    if (choice == "auto" && !sdlDecides) {
+        gl = probedGl_;
+        if (IsSoftwareRasteriser(gl)) {
+            // OpenGL drawn by the CPU: SDL's own software renderer does the
+            // same work on the window surface for a fraction of the cost.
+            accelerated = false;
+            rendererReason_ = "the accelerated renderer is a software rasteriser (" + gl + ")";
+        }
+    }
+#endif
+    if (accelerated) {
+        sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (sdl_) {
+            SDL_RendererInfo info{};
+            SDL_GetRendererInfo(sdl_, &info);
+            rendererName_ = info.name ? info.name : "";
+            if (gl.empty() && std::strncmp(rendererName_.c_str(), "opengl", 6) == 0) gl = GlRendererString();
+            if (choice == "auto" && !sdlDecides && IsSoftwareRasteriser(gl)) {
+                // The probe could not tell, the renderer can.
+                SDL_DestroyRenderer(sdl_);
+                sdl_ = nullptr;
+                rendererReason_ = "the accelerated renderer is a software rasteriser (" + gl + ")";
+            } else {
+                rendererReason_ = sdlDecides ? "SDL_RENDER_DRIVER asks for it"
+                                  : choice == "accelerated" ? "asked for"
+                                                            : "accelerated" + (gl.empty() ? "" : " (" + gl + ")");
+                return true;
+            }
+        } else if (choice == "accelerated") {
+            return false;
+        } else {
+            rendererReason_ = "no accelerated renderer";
+        }
+    } else if (choice == "software") {
+        rendererReason_ = "asked for";
+    }
+    // SDL would show the software renderer's pixels through an OpenGL texture
+    // when it can; where OpenGL is itself drawn by the CPU that doubles the
+    // work, so the window's own framebuffer is used.
+    if (choice == "software" || !sdlDecides) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!sdl_) return false;
+    rendererName_ = "software";
+    return true;
+}
 
 std::unique_ptr<SdlWindowBackend> SdlWindowBackend::create(const std::string& title, int width, int height,
                                                            std::string& error) {
@@ -17,6 +167,12 @@ std::unique_ptr<SdlWindowBackend> SdlWindowBackend::create(const std::string& ti
         return nullptr;
     }
     std::unique_ptr<SdlWindowBackend> b(new SdlWindowBackend());
+#if defined(__unix__) && !defined(__ANDROID__)
+    // Before this process opens the display: the child must not share its connection.
+    if (RendererChoice() == "auto" && !(std::getenv("SDL_RENDER_DRIVER") && *std::getenv("SDL_RENDER_DRIVER")) &&
+        !SDL_WasInit(SDL_INIT_VIDEO))
+        b->probedGl_ = ProbeGlRendererInChild();
+#endif
     // Audio is started by the audio backend on its own; only video here.
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
         error = std::string("cannot start SDL video: ") + SDL_GetError();
@@ -36,9 +192,7 @@ std::unique_ptr<SdlWindowBackend> SdlWindowBackend::create(const std::string& ti
         error = std::string("cannot open the window: ") + SDL_GetError();
         return nullptr;
     }
-    b->sdl_ = SDL_CreateRenderer(b->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!b->sdl_) b->sdl_ = SDL_CreateRenderer(b->window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!b->sdl_) {
+    if (!b->createRenderer()) {
         error = std::string("cannot create a renderer for the window: ") + SDL_GetError();
         return nullptr;
     }
@@ -87,6 +241,12 @@ int SdlWindowBackend::touchIdForFinger(long long finger, bool create) {
     return id;
 }
 
+bool SdlWindowBackend::takeRedrawRequest() {
+    const bool requested = redrawRequested_;
+    redrawRequested_ = false;
+    return requested;
+}
+
 void SdlWindowBackend::goBackground(Director& director) {
     if (background_) return;
     background_ = true;
@@ -96,6 +256,7 @@ void SdlWindowBackend::goBackground(Director& director) {
 void SdlWindowBackend::goForeground(Director& director) {
     if (!background_) return;
     background_ = false;
+    redrawRequested_ = true;
     director.notifyEnterForeground();
 }
 
@@ -174,7 +335,12 @@ void SdlWindowBackend::handleEvent(const SDL_Event& e, Director& director) {
                     if (!(SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED)) goForeground(director);
                     break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    redrawRequested_ = true;
                     director.onWindowResized(getWindowSize());
+                    break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                    // The window system lost what was shown: draw it again.
+                    redrawRequested_ = true;
                     break;
                 case SDL_WINDOWEVENT_LEAVE:
                     // A drag that leaves the window would never see its button come up.
@@ -200,16 +366,18 @@ float SdlWindowBackend::beginFrame(double animationInterval) {
         return float(animationInterval);
     }
     double elapsed = double(now - lastCounter_) / freq;
-    // Vsync usually paces us already; this covers a renderer without it (and
-    // a longer interval than the display's).
-    if (elapsed < animationInterval) {
-        const double wait = animationInterval - elapsed;
-        if (wait > 0.002) SDL_Delay(Uint32((wait - 0.001) * 1000.0));
-        do {
-            now = SDL_GetPerformanceCounter();
-            elapsed = double(now - lastCounter_) / freq;
-        } while (elapsed < animationInterval);
+    if (background_) {
+        // Minimised or hidden: nothing is drawn; wake for events a few times a
+        // second instead of every frame.
+        if (elapsed < 0.25) SDL_WaitEventTimeout(nullptr, int((0.25 - elapsed) * 1000.0) + 1);
+    } else if (elapsed < animationInterval) {
+        // Where vsync is real, presenting has already waited for the display;
+        // otherwise (or when a frame was left undrawn) sleep to the deadline.
+        // No spinning: a late wake of a fraction of a millisecond is fine.
+        std::this_thread::sleep_for(std::chrono::duration<double>(animationInterval - elapsed));
     }
+    now = SDL_GetPerformanceCounter();
+    elapsed = double(now - lastCounter_) / freq;
     lastCounter_ = now;
     return std::min(float(elapsed), kMaxFrameDelta);
 }

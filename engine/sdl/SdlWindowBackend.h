@@ -30,6 +30,19 @@ public:
     float beginFrame(double animationInterval) override;
     void present() override;
     bool isHeadless() const override { return false; }
+    bool skipsUnchangedFrames() const override { return true; }
+    bool takeRedrawRequest() override;
+    // SDL's software renderer draws into the window surface, which keeps its pixels.
+    bool keepsPixelsBetweenFrames() const override { return rendererName_ == "software"; }
+
+    // Which SDL renderer draws the window: "auto" (the default) takes the
+    // accelerated one unless it is a software rasteriser, whose full-window
+    // redraws cost more than SDL's own software renderer; "software" and
+    // "accelerated" force one. SDL's SDL_RENDER_DRIVER, when set, wins over "auto".
+    static bool setRendererChoice(const std::string& choice);
+    // The SDL name of the renderer in use ("software", "opengl", ...) and why it was chosen.
+    const std::string& getRendererName() const { return rendererName_; }
+    const std::string& getRendererReason() const { return rendererReason_; }
 
     SDL_Window* getSdlWindow() const { return window_; }
     // Frames longer than this (a stall, a breakpoint, a dragged window) count
@@ -53,6 +66,10 @@ private:
     bool background_ = false;
     std::map<long long, int> fingers_;  // SDL finger id → touch id (1, 2, ...)
     unsigned long long lastCounter_ = 0;
+    bool redrawRequested_ = true;
+    std::string rendererName_, rendererReason_;
+    std::string probedGl_;  // the display's OpenGL implementation, asked before opening it
+    bool createRenderer();
 };
 
 }  // namespace eng

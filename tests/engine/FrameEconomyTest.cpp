@@ -1,0 +1,249 @@
+// A window draws a frame only when it would show something new, and then only
+// where it changed. These tests run the real director on the headless surface
+// with the window's economy switched on, and hold every frame that was drawn in
+// part to the picture a full redraw gives, pixel for pixel.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/Action.h"
+#include "engine/Director.h"
+#include "engine/Layer.h"
+#include "engine/RenderTexture.h"
+#include "engine/Renderer.h"
+#include "engine/Sprite.h"
+#include "engine/Texture2D.h"
+#include "engine/headless/HeadlessBackend.h"
+#include "tests/engine/RenderFixture.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+using eng::Director;
+using eng::Sprite;
+using eng::Texture2D;
+using rendertest::Rgba;
+
+Texture2D* MakeTexture(int w, int h, const std::function<Rgba(int, int)>& paint) {
+    SDL_Surface* s = rendertest::MakeSurface(w, h, paint);
+    Texture2D* t = Texture2D::createWithSurface(s);
+    SDL_FreeSurface(s);
+    return t;
+}
+
+// The whole output as bytes.
+std::vector<uint8_t> Pixels() {
+    SDL_Surface* s = Director::getInstance()->getRenderer()->readPixels();
+    std::vector<uint8_t> out;
+    if (!s) return out;
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row = static_cast<const uint8_t*>(s->pixels) + y * s->pitch;
+        out.insert(out.end(), row, row + s->w * 4);
+    }
+    SDL_FreeSurface(s);
+    return out;
+}
+
+// Where two pictures first differ, for the failure message.
+std::string FirstDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    if (a.size() != b.size()) return "sizes differ";
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) {
+            const size_t pixel = i / 4;
+            return "pixel (" + std::to_string(pixel % 640) + ", " + std::to_string(pixel / 640) + " from the top)";
+        }
+    return "none";
+}
+
+class FrameEconomyTest : public testsupport::HeadlessFixture {
+protected:
+    void SetUp() override {
+        HeadlessFixture::SetUp();
+        backend()->setSkipUnchangedFrames(true);
+        layer_ = eng::Layer::create();
+        scene()->addChild(layer_);
+        // An opaque background over the whole screen, a translucent ball and a
+        // turned card: the kinds of quad a screen is made of.
+        background_ = Sprite::createWithTexture(MakeTexture(640, 960, [](int x, int y) {
+            return Rgba{uint8_t(x / 3), uint8_t(y / 4), uint8_t(120 + (x ^ y) % 7), 255};
+        }));
+        background_->setAnchorPoint(eng::Vec2(0, 0));
+        layer_->addChild(background_, 0);
+        // A stretched strip: a clip would sample it differently, so a change
+        // that reaches it takes it in whole.
+        strip_ = Sprite::createWithTexture(MakeTexture(16, 8, [](int x, int y) {
+            return Rgba{uint8_t(x * 15), 200, uint8_t(y * 30), 255};
+        }));
+        strip_->setScaleX(12.5f);
+        strip_->setScaleY(3.3f);
+        strip_->setPosition(330, 180);
+        layer_->addChild(strip_, 1);
+        ball_ = Sprite::createWithTexture(MakeTexture(40, 40, [](int x, int y) {
+            const int dx = x - 20, dy = y - 20;
+            const bool inside = dx * dx + dy * dy < 380;
+            return inside ? Rgba{250, 220, 40, uint8_t(160 + x)} : Rgba{0, 0, 0, 0};
+        }));
+        ball_->setPosition(200, 300);
+        layer_->addChild(ball_, 1);
+        card_ = Sprite::createWithTexture(MakeTexture(30, 50, [](int x, int y) {
+            return Rgba{uint8_t(40 + x * 6), 30, uint8_t(200 - y * 3), 230};
+        }));
+        card_->setPosition(420, 640);
+        card_->setRotation(20);
+        layer_->addChild(card_, 2);
+    }
+
+    Director* director() const { return Director::getInstance(); }
+
+    // The picture a full redraw of the current scene gives (the economy off
+    // for one frame, then on again).
+    std::vector<uint8_t> FullRedraw() {
+        backend()->setSkipUnchangedFrames(false);
+        StepFrames(1);
+        std::vector<uint8_t> full = Pixels();
+        backend()->setSkipUnchangedFrames(true);
+        StepFrames(1);  // the economy starts again from what is shown
+        return full;
+    }
+
+public:  // the table of changes below reaches the scene's nodes
+    eng::Layer* layer_ = nullptr;
+    Sprite* background_ = nullptr;
+    Sprite* ball_ = nullptr;
+    Sprite* card_ = nullptr;
+    Sprite* strip_ = nullptr;
+};
+
+TEST_F(FrameEconomyTest, AStillScreenIsNotRedrawnAndAMovingOneOnlyWhereItMoves) {
+    StepFrames(1);
+    const unsigned long drawn = director()->getDrawnFrames();
+    EXPECT_GE(drawn, 1u);
+    StepFrames(30);
+    EXPECT_EQ(director()->getDrawnFrames(), drawn) << "nothing moved, nothing is drawn";
+    EXPECT_GE(director()->getSkippedFrames(), 30u);
+
+    ball_->runAction(eng::MoveBy::create(0.25f, eng::Vec2(60, 40)));
+    const unsigned long partialBefore = director()->getPartialFrames();
+    StepFrames(20);
+    EXPECT_GE(director()->getPartialFrames() - partialBefore, 14u) << "a small move is drawn in part";
+    const std::vector<uint8_t> economical = Pixels();
+    EXPECT_EQ(economical, FullRedraw()) << "first difference at " << FirstDifference(economical, Pixels());
+
+    const unsigned long drawnAfter = director()->getDrawnFrames();
+    StepFrames(10);
+    EXPECT_EQ(director()->getDrawnFrames(), drawnAfter) << "the move is over: still again";
+}
+
+TEST_F(FrameEconomyTest, EveryKindOfChangeDrawnInPartMatchesAFullRedraw) {
+    struct Case {
+        const char* name;
+        std::function<void(FrameEconomyTest&)> change;
+    };
+    const Case cases[] = {
+        {"move", [](FrameEconomyTest& t) { t.ball_->setPosition(213.5f, 288.25f); }},
+        {"fade", [](FrameEconomyTest& t) { t.ball_->setOpacity(90); }},
+        {"tint", [](FrameEconomyTest& t) { t.card_->setColor(eng::Color3B{255, 120, 120}); }},
+        {"turn", [](FrameEconomyTest& t) { t.card_->setRotation(65); }},
+        {"scale", [](FrameEconomyTest& t) { t.ball_->setScale(1.7f); }},
+        {"hide", [](FrameEconomyTest& t) { t.card_->setVisible(false); }},
+        {"show again", [](FrameEconomyTest& t) { t.card_->setVisible(true); }},
+        {"remove", [](FrameEconomyTest& t) { t.ball_->removeFromParent(); }},
+        {"add", [](FrameEconomyTest& t) {
+             Sprite* s = Sprite::createWithTexture(t.card_->getTexture());
+             s->setPosition(100, 800);
+             t.layer_->addChild(s, 3);
+         }},
+        {"over the stretched strip", [](FrameEconomyTest& t) { t.ball_->setPosition(300, 190); }},
+        {"restack", [](FrameEconomyTest& t) { t.card_->setZOrder(-1); }},
+        {"new image", [](FrameEconomyTest& t) { t.card_->setTexture(t.background_->getTexture()); }},
+    };
+    StepFrames(2);
+    for (const Case& c : cases) {
+        c.change(*this);
+        const unsigned long drawn = director()->getDrawnFrames();
+        StepFrames(1);
+        EXPECT_EQ(director()->getDrawnFrames(), drawn + 1) << c.name << ": a change is drawn";
+        const std::vector<uint8_t> economical = Pixels();
+        const std::vector<uint8_t> full = FullRedraw();
+        EXPECT_TRUE(economical == full) << c.name << ": first difference at " << FirstDifference(economical, full);
+    }
+}
+
+TEST_F(FrameEconomyTest, ARenderTexturePaintedBetweenFramesIsShownAgain) {
+    eng::RenderTexture* canvas = eng::RenderTexture::create(64, 64);
+    ASSERT_NE(canvas, nullptr);
+    canvas->setPosition(320, 480);
+    layer_->addChild(canvas, 5);
+    StepFrames(3);
+    const unsigned long drawn = director()->getDrawnFrames();
+    StepFrames(2);
+    ASSERT_EQ(director()->getDrawnFrames(), drawn);
+    // The game paints into it outside any frame: nothing in the scene moved,
+    // but the picture did.
+    canvas->beginWithClear(1, 0, 0, 1);
+    canvas->end();
+    StepFrames(1);
+    EXPECT_EQ(director()->getDrawnFrames(), drawn + 1);
+    const std::vector<uint8_t> economical = Pixels();
+    EXPECT_EQ(economical, FullRedraw());
+}
+
+TEST_F(FrameEconomyTest, HeadlessRunsDrawEveryFrameUnlessAsked) {
+    backend()->setSkipUnchangedFrames(false);
+    const unsigned long drawn = director()->getDrawnFrames();
+    StepFrames(5);
+    EXPECT_EQ(director()->getDrawnFrames(), drawn + 5);
+    EXPECT_EQ(director()->getSkippedFrames(), 0u);
+}
+
+class OpaqueImageTest : public rendertest::RenderFixture {};
+
+// An opaque image is copied without blending; the pixels must be the ones
+// blending would give. The second image differs only by one barely
+// transparent pixel in a corner, which keeps it blended.
+TEST_F(OpaqueImageTest, CopiedWithoutBlendingGivesTheBlendedPixels) {
+    auto paint = [](int x, int y) { return Rgba{uint8_t(x * 7), uint8_t(255 - y * 5), uint8_t(x * y), 255}; };
+    Texture2D* opaque = MakeTexture(32, 40, paint);
+    Texture2D* blended = MakeTexture(32, 40, [&](int x, int y) {
+        Rgba c = paint(x, y);
+        if (x == 0 && y == 0) c.a = 254;
+        return c;
+    });
+    ASSERT_TRUE(opaque->isOpaque());
+    ASSERT_FALSE(blended->isOpaque());
+    const eng::Rect src(0, 0, 32, 40);
+    struct Placement {
+        eng::Rect dst;
+        eng::AffineTransform transform;
+    };
+    const Placement placements[] = {
+        {eng::Rect(10, 10, 32, 40), eng::AffineTransform::identity()},
+        {eng::Rect(0, 0, 32, 40), {2.5f, 0, 0, 3.25f, 100.5f, 200.25f}},  // stretched, off the pixel grid
+        {eng::Rect(0, 0, 32, 40), {0.7f, 0, 0, 0.6f, 300.3f, 500.7f}},    // shrunk
+    };
+    for (const Placement& p : placements) {
+        std::vector<uint8_t> out[2];
+        Texture2D* textures[2] = {opaque, blended};
+        for (int i = 0; i < 2; ++i) {
+            renderer_->beginFrame(eng::Color4B(30, 60, 90, 255));
+            renderer_->drawTexture(textures[i], src, false, p.dst, p.transform, eng::Color4B(255, 255, 255, 255),
+                                   eng::BlendMode::Alpha);
+            renderer_->endFrame();
+            SDL_Surface* s = renderer_->readPixels();
+            ASSERT_NE(s, nullptr);
+            out[i].assign(static_cast<uint8_t*>(s->pixels), static_cast<uint8_t*>(s->pixels) + s->h * s->pitch);
+            SDL_FreeSurface(s);
+        }
+        // Leave out the one corner pixel's footprint: at most a few output pixels.
+        size_t differing = 0;
+        for (size_t i = 0; i < out[0].size(); ++i) differing += out[0][i] != out[1][i];
+        EXPECT_LE(differing, 4u * 4u * 4u) << "dst " << p.dst.origin.x << "," << p.dst.origin.y;
+    }
+}
+
+}  // namespace
