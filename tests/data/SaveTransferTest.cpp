@@ -101,6 +101,13 @@ TEST_F(SaveTransfer, BadFilesAreRefusedAndTheSaveIsUntouched) {
         {"typo", edit("\"Music\"", "\"Musik\""), "settings: missing Music"},
         {"extra field", edit("\"Cartoon\": 0", "\"Cartoon\": 0, \"Cheat\": 1"), "unknown field \"Cheat\""},
         {"missing levels", edit("\"levels\"", "\"levelz\""), "unknown field \"levelz\""},
+        // The ends of the ranges, one step outside.
+        {"negative diamonds", edit("\"Diamond\": 42.5", "\"Diamond\": -1"), "user: Diamond must be a number from 0"},
+        {"negative lives", edit("\"Health\": 5", "\"Health\": -1"), "user: Health must be a whole number from 0"},
+        {"level 0", edit("\"ID\": 3,", "\"ID\": 0,"), "levels[0]: ID must be a whole number from 1 to 120"},
+        {"negative prop count", edit("\"PCount\": 4", "\"PCount\": -4"), "props[0]: PCount must be a whole number from 0"},
+        {"extra field in a level", edit("\"PassCount\": 5", "\"PassCount\": 5, \"Bonus\": 1"), "levels[0]: unknown field \"Bonus\""},
+        {"extra field in a prop", edit("\"PIsTeach\": 1", "\"PIsTeach\": 1, \"Free\": 1"), "props[0]: unknown field \"Free\""},
         // A level or a prop twice would leave two rows where the game reads one.
         {"same level twice",
          edit("{\"ID\": 3, \"Star\": 2, \"Score\": 4321, \"PassCount\": 5}",
