@@ -32,10 +32,10 @@ void PlayFixture::SetUp() {
     Preferences::ResetForTest();
     eng::FileUtils* files = eng::FileUtils::getInstance();
     files->setSearchPaths({testsupport::AssetDir()});
-    dataDir_ = std::make_unique<testsupport::TempDir>();
+    if (!keepSave_ || !dataDir_) dataDir_ = std::make_unique<testsupport::TempDir>();
     files->setWritablePath(dataDir_->path());
     eng::TextureCache::setImageUnscramble(true);
-    GameClock::SetForTest(kClockMillis);
+    GameClock::SetForTest(clockAtLaunch_);
     srand48(kSeed);
     StartLayerDialog::SetSkipStartScreen(!WithStartScreen());
     // What launching puts in the scene.
@@ -50,7 +50,7 @@ void PlayFixture::TearDown() {
     Preferences::ResetForTest();
     HeadlessFixture::TearDown();
     GameClock::Reset();
-    dataDir_.reset();
+    if (!keepSave_) dataDir_.reset();
     eng::TextureCache::setImageUnscramble(false);
     eng::SetLogSink({});
     eng::SetLogQuiet(false);

@@ -40,6 +40,15 @@ protected:
         TearDown();
         SetUp();
     }
+    // The game closed and launched again on the same save, the game clock
+    // reading `clockMillis` at launch.
+    void RelaunchKeepingSave(long long clockMillis) {
+        keepSave_ = true;
+        clockAtLaunch_ = clockMillis;
+        TearDown();
+        SetUp();
+        keepSave_ = false;
+    }
     // OpenLevelDirectly, then the frames until the first shot is loaded.
     void OpenLevel(int level);
 
@@ -60,6 +69,8 @@ protected:
 
 private:
     std::unique_ptr<testsupport::TempDir> dataDir_;  // a new one at every SetUp
+    bool keepSave_ = false;                          // RelaunchKeepingSave: the same one
+    long long clockAtLaunch_ = kClockMillis;
     LevelLayer* map_ = nullptr;
 };
 
