@@ -45,6 +45,13 @@ void PlayFixture::SetUp() {
 }
 
 void PlayFixture::TearDown() {
+    // Every text the game put on screen must draw whole: a font that lacks a
+    // character of a text shown in it says so in the log.
+    for (const std::string& line : log_)
+        if (line.find("no glyph for") != std::string::npos) {
+            ADD_FAILURE() << line;
+            break;
+        }
     testsupport::ResetGameSingletons();
     DataModel::ResetForTest();
     Preferences::ResetForTest();

@@ -32,9 +32,11 @@ struct FontDef {
     // Characters drawn as a whole word instead of their own shape: the level
     // label's "l" is a marker letter that should read as the word.
     std::vector<std::pair<uint32_t, std::string>> wordGlyphs;
-    // Also every character of every text in the string tables, so any text of
-    // the game can be drawn in this font, in every language it ships.
-    bool allTexts = false;
+    // Also every character of the texts whose keys start with one of these
+    // ("" takes every text), in every language the game ships, so the texts
+    // drawn in this font draw whole. A font carries only what it shows: each
+    // glyph costs its cell of texture memory.
+    std::vector<std::string> textKeys;
 };
 
 struct Glyph {
@@ -76,9 +78,11 @@ std::string Encode(uint32_t cp)
 #define BUBBLES_STRINGS_SOURCE_DIR "assets/strings"
 #endif
 
-// The attribute values of one string table (each <string key="text"/>), all
-// joined; the parser resolves entities and character references.
-bool AppendTableTexts(const std::filesystem::path& path, std::string& out, std::string& error)
+using TableTexts = std::vector<std::pair<std::string, std::string>>;  // key, text
+
+// The texts of one string table (each <string key="text"/>); the parser
+// resolves entities and character references.
+bool AppendTableTexts(const std::filesystem::path& path, TableTexts& out, std::string& error)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -91,9 +95,9 @@ bool AppendTableTexts(const std::filesystem::path& path, std::string& out, std::
     XML_Parser parser = XML_ParserCreate("UTF-8");
     XML_SetUserData(parser, &out);
     XML_SetStartElementHandler(parser, [](void* data, const XML_Char*, const XML_Char** attrs) {
-        std::string& all = *static_cast<std::string*>(data);
+        TableTexts& all = *static_cast<TableTexts*>(data);
         for (int i = 0; attrs[i] && attrs[i + 1]; i += 2)
-            all += attrs[i + 1];
+            all.emplace_back(attrs[i], attrs[i + 1]);
     });
     const bool ok = XML_Parse(parser, xml.data(), static_cast<int>(xml.size()), 1) == XML_STATUS_OK;
     if (!ok)
@@ -104,9 +108,10 @@ bool AppendTableTexts(const std::filesystem::path& path, std::string& out, std::
 }
 
 // Every text of every string table beside the sources, read once.
-const std::string* AllTableTexts(std::string& error)
+const TableTexts* AllTableTexts(std::string& error)
 {
-    static std::string texts, failure;
+    static TableTexts texts;
+    static std::string failure;
     static bool loaded = false;
     static std::mutex lock;
     std::lock_guard<std::mutex> hold(lock);
@@ -159,17 +164,24 @@ bool WriteFont(const FontDef& def, OutputDir& out)
 {
     const TextStyle& st = def.style;
     std::string chars = def.chars;
-    if (def.allTexts) {
+    if (!def.textKeys.empty()) {
         std::string error;
-        const std::string* texts = AllTableTexts(error);
+        const TableTexts* texts = AllTableTexts(error);
         if (!texts) {
             out.AddError(def.fntPath + ": " + error);
             return false;
         }
-        // Control characters (line breaks in the texts) are not glyphs.
-        for (uint32_t cp : Decode(*texts))
-            if (cp >= 0x20)
-                chars += Encode(cp);
+        for (const auto& [key, text] : *texts) {
+            bool wanted = false;
+            for (const std::string& prefix : def.textKeys)
+                wanted = wanted || key.compare(0, prefix.size(), prefix) == 0;
+            if (!wanted)
+                continue;
+            // Control characters (line breaks in the texts) are not glyphs.
+            for (uint32_t cp : Decode(text))
+                if (cp >= 0x20)
+                    chars += Encode(cp);
+        }
     }
     // Room around each glyph for the outline and the shadow.
     const int margin = static_cast<int>(std::ceil(st.outlineWidth + st.shadowBlur + st.shadowOffset)) + 1;
@@ -220,7 +232,7 @@ bool WriteFont(const FontDef& def, OutputDir& out)
         total += static_cast<long long>(g.w + 2) * (g.h + 2);
     if (total > 256 * 200)
         pageW = 512;
-    while (pageW < 2048 && total > static_cast<long long>(pageW) * pageW * 3 / 4)
+    while (pageW < 1024 && total > static_cast<long long>(pageW) * pageW * 3 / 4)
         pageW *= 2;
     int x = 0, y = 0, rowH = 0;
     for (Glyph& g : glyphs) {
@@ -234,11 +246,10 @@ bool WriteFont(const FontDef& def, OutputDir& out)
         x += g.w + 2;
         rowH = std::max(rowH, g.h + 2);
     }
-    int pageH = 16;
-    while (pageH < y + rowH)
-        pageH *= 2;
+    // As tall as the glyphs need, to a multiple of 16: renderers take any size.
+    const int pageH = std::max(16, (y + rowH + 15) / 16 * 16);
     if (pageH > 4096) {
-        out.AddError(def.fntPath + ": the glyphs do not fit in a 2048 x 4096 page");
+        out.AddError(def.fntPath + ": the glyphs do not fit in a 1024 x 4096 page");
         return false;
     }
 
@@ -345,7 +356,7 @@ std::vector<FontDef> Fonts()
         f.fntPath = "fnt/notice.fnt";
         f.face = "DejaVu Sans Bold";
         f.chars = " 0123456789+-!:/ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-        f.allTexts = true;
+        f.textKeys = {""};  // conditions, goals, questions, reasons: any text
         f.style.size = 30;
         f.style.fillTop = Color::Hex(0xE9FFFF);
         f.style.fillBottom = Color::Hex(0x4FC3FF);
@@ -382,15 +393,15 @@ std::vector<FontDef> Fonts()
         fonts.push_back(f);
     }
 
-    // The dialogs' fonts: each carries every text of the game.
+    // The dialogs' fonts, each with the texts it shows.
     const std::string latin = " 0123456789+-!?:;/.,'%()xX";
-    auto textFont = [&](const char* path, double size, uint32_t top, uint32_t bottom, uint32_t outline,
-                        double outlineWidth, double shadowAlpha) {
+    auto textFont = [&](const char* path, std::vector<std::string> keys, double size, uint32_t top, uint32_t bottom,
+                        uint32_t outline, double outlineWidth, double shadowAlpha) {
         FontDef f;
         f.fntPath = path;
         f.face = "DejaVu Sans Bold";
         f.chars = latin;
-        f.allTexts = true;
+        f.textKeys = std::move(keys);
         f.style.size = size;
         f.style.fillTop = Color::Hex(top);
         f.style.fillBottom = Color::Hex(bottom);
@@ -402,17 +413,18 @@ std::vector<FontDef> Fonts()
         fonts.push_back(f);
     };
     // Messages on the light inner panel: dark brown ink with a pale rim.
-    textFont("fnt/notice_dialog.fnt", 30, 0x8A4A1A, 0x5C2C0A, 0xFFF6E0, 2, 0);
+    textFont("fnt/notice_dialog.fnt", {""}, 30, 0x8A4A1A, 0x5C2C0A, 0xFFF6E0, 2, 0);
     // The help pages: smaller, calm dark blue.
-    textFont("fnt/help.fnt", 26, 0x2F5F9A, 0x1C3F6E, 0xFFFFFF, 1.5, 0);
+    textFont("fnt/help.fnt", {"help_page_"}, 26, 0x2F5F9A, 0x1C3F6E, 0xFFFFFF, 1.5, 0);
     // Counts and labels on the bars and the buy dialog: white on a dark rim.
-    textFont("fnt/property_buy.fnt", 30, 0xFFFFFF, 0xE8F4FF, 0x2A4A7A, 3, 0.4);
+    textFont("fnt/property_buy.fnt",
+             {"property_name_", "property_affect_", "buy_unlock_", "buy_diamond_sure", "diamond_buy_"}, 30, 0xFFFFFF, 0xE8F4FF, 0x2A4A7A, 3, 0.4);
     // Rewards: gold with a brown rim.
-    textFont("fnt/login_reward.fnt", 32, 0xFFF3A0, 0xFFB01E, 0x7A3B00, 3, 0.45);
-    textFont("fnt/login_reward1.fnt", 28, 0xFFFFFF, 0xFFE27A, 0x8B4A00, 2.5, 0.35);
-    textFont("fnt/flop_reward.fnt", 30, 0xFFFBE0, 0xFFC23A, 0x8A3A00, 3, 0.45);
+    textFont("fnt/login_reward.fnt", {"login_reward_info"}, 32, 0xFFF3A0, 0xFFB01E, 0x7A3B00, 3, 0.45);
+    textFont("fnt/login_reward1.fnt", {"login_reward_day_"}, 28, 0xFFFFFF, 0xFFE27A, 0x8B4A00, 2.5, 0.35);
+    textFont("fnt/flop_reward.fnt", {"flop_reward_"}, 30, 0xFFFBE0, 0xFFC23A, 0x8A3A00, 3, 0.45);
     // Warnings: red.
-    textFont("fnt/gifts_font2.fnt", 30, 0xFF6A5A, 0xD8281E, 0xFFFFFF, 2, 0);
+    textFont("fnt/gifts_font2.fnt", {"buy_property_no_diamond"}, 30, 0xFF6A5A, 0xD8281E, 0xFFFFFF, 2, 0);
     return fonts;
 }
 
