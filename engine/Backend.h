@@ -4,6 +4,7 @@
 // (engine/sdl/SdlWindowBackend.h) and the headless surface with scripted input
 // (engine/headless/HeadlessBackend.h).
 #include <string>
+#include <vector>
 
 #include "engine/Types.h"
 
@@ -28,6 +29,12 @@ public:
     virtual float beginFrame(double animationInterval) = 0;
     // Shows the frame just drawn.
     virtual void present() = 0;
+    // Shows the frame just drawn where only `changed` (output rects, y up)
+    // differs from the one shown before.
+    virtual void presentRects(const std::vector<Rect>& changed) {
+        (void)changed;
+        present();
+    }
     virtual bool isHeadless() const = 0;
     // True when a frame that would show exactly what is on screen already may
     // be left undrawn (a window; headless runs draw every frame).

@@ -1,5 +1,7 @@
 #include "engine/Director.h"
 
+#include <vector>
+
 #include "engine/Action.h"
 #include "engine/Backend.h"
 #include "engine/Layer.h"
@@ -171,7 +173,7 @@ void Director::drawScene(float dt) {
         }
         if (Renderer* renderer = getRenderer()) {
             bool draw = true, partial = false;
-            Rect changed;
+            std::vector<Rect> changed;
             if (backend_->skipsUnchangedFrames()) {
                 // Walking the scene is cheap; filling and presenting the
                 // window is not. A still screen is walked but not redrawn, and
@@ -182,17 +184,22 @@ void Director::drawScene(float dt) {
                 const bool redraw = backend_->takeRedrawRequest() || !haveShownFrame_;
                 draw = redraw || fingerprint != shownFingerprint_;
                 shownFingerprint_ = fingerprint;
-                if (draw && !redraw && backend_->keepsPixelsBetweenFrames() && renderer->getChangedRect(changed)) {
+                if (draw && !redraw && backend_->keepsPixelsBetweenFrames() && renderer->getChangedRects(changed)) {
                     const Size out = renderer->getOutputSize();
-                    // Past about half the window one full pass costs less than a clipped one.
-                    partial = changed.size.width * changed.size.height < 0.5f * out.width * out.height;
+                    float area = 0;
+                    for (const Rect& r : changed) area += r.size.width * r.size.height;
+                    // Past about half the window one full pass costs less than clipped ones.
+                    partial = area < 0.5f * out.width * out.height;
                 }
             }
             if (draw && partial) {
-                renderer->beginPartialFrame(clearColor_, changed);
-                if (runningScene_) runningScene_->visit(renderer, AffineTransform::identity());
+                // One clipped pass for each part that changed.
+                for (const Rect& area : changed) {
+                    renderer->beginPartialFrame(clearColor_, area);
+                    if (runningScene_) runningScene_->visit(renderer, AffineTransform::identity());
+                }
                 renderer->endFrame();
-                backend_->present();
+                backend_->presentRects(changed);
                 ++drawnFrames_;
                 ++partialFrames_;
             } else if (draw) {

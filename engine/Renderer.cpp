@@ -29,6 +29,23 @@ AffineTransform StoredToUpright(float uprightHeight) { return {0, -1, 1, 0, 0, u
 
 SDL_Color ToSdl(const Color4B& c) { return SDL_Color{c.r, c.g, c.b, c.a}; }
 
+// True when `rect` mapped by `t` lies wholly outside `area` (both in window
+// coordinates, y up), with the two pixels of slack filtering may reach: a
+// frame drawn in part leaves such draws out instead of handing SDL work its
+// clip would throw away.
+bool OutsideArea(const AffineTransform& t, const Rect& rect, const Rect& area) {
+    const Vec2 c[4] = {t.apply(Vec2(rect.getMinX(), rect.getMinY())), t.apply(Vec2(rect.getMaxX(), rect.getMinY())),
+                       t.apply(Vec2(rect.getMaxX(), rect.getMaxY())), t.apply(Vec2(rect.getMinX(), rect.getMaxY()))};
+    float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+    for (const Vec2& p : c) {
+        x0 = std::min(x0, p.x);
+        x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y);
+        y1 = std::max(y1, p.y);
+    }
+    return x1 + 2 < area.getMinX() || x0 - 2 > area.getMaxX() || y1 + 2 < area.getMinY() || y0 - 2 > area.getMaxY();
+}
+
 }  // namespace
 
 Renderer::Renderer(SDL_Renderer* sdl) : sdl_(sdl) {
@@ -82,6 +99,7 @@ void Renderer::beginFrame(const Color4B& clearColor) {
     drawCalls_ = 0;
     if (!sdl_) return;
     inFrame_ = true;
+    partial_ = false;
     if (!targetStack_.empty()) {
         Log("Renderer: %zu render target(s) were not popped last frame", targetStack_.size());
         targetStack_.clear();
@@ -96,6 +114,7 @@ void Renderer::beginFrame(const Color4B& clearColor) {
 
 void Renderer::endFrame() {
     inFrame_ = false;
+    partial_ = false;
     if (sdl_) SDL_RenderFlush(sdl_);
 }
 
@@ -211,16 +230,29 @@ void Renderer::endCommand(const Vec2* corners, size_t count, bool exactUnderClip
     commands_.push_back(c);
 }
 
-bool Renderer::getChangedRect(Rect& changed) const {
+bool Renderer::getChangedRects(std::vector<Rect>& changed, size_t maxRects) const {
+    changed.clear();
     if (!boundable_ || !previousBoundable_ || fingerprintSize_.width != previousFingerprintSize_.width ||
         fingerprintSize_.height != previousFingerprintSize_.height)
         return false;
-    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    struct Box {
+        float x0, y0, x1, y1;
+        float area() const { return (x1 - x0) * (y1 - y0); }
+        bool meets(const Box& o) const { return x0 <= o.x1 && o.x0 <= x1 && y0 <= o.y1 && o.y0 <= y1; }
+        void take(const Box& o) {
+            x0 = std::min(x0, o.x0);
+            y0 = std::min(y0, o.y0);
+            x1 = std::max(x1, o.x1);
+            y1 = std::max(y1, o.y1);
+        }
+    };
+    // Filtering and rounding reach a pixel or two past a quad's corners.
+    auto padded = [](const Command& c) {
+        return Box{std::floor(c.x0) - 2, std::floor(c.y0) - 2, std::ceil(c.x1) + 2, std::ceil(c.y1) + 2};
+    };
+    std::vector<Box> boxes;
     auto add = [&](const Command& c) {
-        x0 = std::min(x0, c.x0);
-        y0 = std::min(y0, c.y0);
-        x1 = std::max(x1, c.x1);
-        y1 = std::max(y1, c.y1);
+        if (c.x1 >= c.x0 && c.y1 >= c.y0) boxes.push_back(padded(c));
     };
     const std::vector<Command>& a = previousCommands_;
     const std::vector<Command>& b = commands_;
@@ -243,42 +275,64 @@ bool Renderer::getChangedRect(Rect& changed) const {
         for (size_t i = head; i < a.size() - tail; ++i) add(a[i]);
         for (size_t i = head; i < b.size() - tail; ++i) add(b[i]);
     }
-    if (x1 < x0 || y1 < y0) {
-        changed = Rect();
-        return true;
+    if (boxes.empty()) return true;
+    // Many scattered changes: one box round them all is as good.
+    if (boxes.size() > 64) {
+        for (size_t i = 1; i < boxes.size(); ++i) boxes[0].take(boxes[i]);
+        boxes.resize(1);
     }
-    // Filtering and rounding reach a pixel or two past a quad's corners.
-    auto pad = [](float& a0, float& b0, float& a1, float& b1) {
-        a0 = std::floor(a0) - 2;
-        b0 = std::floor(b0) - 2;
-        a1 = std::ceil(a1) + 2;
-        b1 = std::ceil(b1) + 2;
-    };
-    pad(x0, y0, x1, y1);
-    // A draw the clip would cut differently is taken in whole, and what that
-    // uncovers may take in more: grow until nothing inexact crosses the edge.
-    for (bool grown = true; grown;) {
-        grown = false;
-        for (const Command& c : b) {
-            if (c.exactUnderClip || c.x1 < c.x0) continue;
-            float cx0 = c.x0, cy0 = c.y0, cx1 = c.x1, cy1 = c.y1;
-            pad(cx0, cy0, cx1, cy1);
-            const bool meets = cx0 < x1 && cx1 > x0 && cy0 < y1 && cy1 > y0;
-            const bool inside = cx0 >= x0 && cy0 >= y0 && cx1 <= x1 && cy1 <= y1;
-            if (meets && !inside) {
-                x0 = std::min(x0, cx0);
-                y0 = std::min(y0, cy0);
-                x1 = std::max(x1, cx1);
-                y1 = std::max(y1, cy1);
-                grown = true;
+    for (bool settled = false; !settled;) {
+        settled = true;
+        // A draw the clip would cut differently is taken in whole, and what
+        // that uncovers may take in more.
+        for (Box& box : boxes)
+            for (bool grown = true; grown;) {
+                grown = false;
+                for (const Command& c : b) {
+                    if (c.exactUnderClip || c.x1 < c.x0) continue;
+                    const Box cb = padded(c);
+                    const bool meets = cb.x0 < box.x1 && cb.x1 > box.x0 && cb.y0 < box.y1 && cb.y1 > box.y0;
+                    const bool inside = cb.x0 >= box.x0 && cb.y0 >= box.y0 && cb.x1 <= box.x1 && cb.y1 <= box.y1;
+                    if (meets && !inside) {
+                        box.take(cb);
+                        grown = true;
+                    }
+                }
             }
+        // Boxes that meet become one; past the limit the pair that wastes
+        // least joins.
+        for (size_t i = 0; i < boxes.size(); ++i)
+            for (size_t j = i + 1; j < boxes.size(); ++j)
+                if (boxes[i].meets(boxes[j])) {
+                    boxes[i].take(boxes[j]);
+                    boxes.erase(boxes.begin() + long(j));
+                    settled = false;
+                    j = i;
+                }
+        while (boxes.size() > maxRects) {
+            size_t bi = 0, bj = 1;
+            float best = 1e30f;
+            for (size_t i = 0; i < boxes.size(); ++i)
+                for (size_t j = i + 1; j < boxes.size(); ++j) {
+                    Box u = boxes[i];
+                    u.take(boxes[j]);
+                    const float waste = u.area() - boxes[i].area() - boxes[j].area();
+                    if (waste < best) {
+                        best = waste;
+                        bi = i;
+                        bj = j;
+                    }
+                }
+            boxes[bi].take(boxes[bj]);
+            boxes.erase(boxes.begin() + long(bj));
+            settled = false;
         }
     }
-    x0 = std::max(0.0f, x0);
-    y0 = std::max(0.0f, y0);
-    x1 = std::min(fingerprintSize_.width, x1);
-    y1 = std::min(fingerprintSize_.height, y1);
-    changed = Rect(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
+    for (const Box& box : boxes) {
+        const float x0 = std::max(0.0f, box.x0), y0 = std::max(0.0f, box.y0);
+        const float x1 = std::min(fingerprintSize_.width, box.x1), y1 = std::min(fingerprintSize_.height, box.y1);
+        if (x1 > x0 && y1 > y0) changed.push_back(Rect(x0, y0, x1 - x0, y1 - y0));
+    }
     return true;
 }
 
@@ -286,6 +340,8 @@ void Renderer::beginPartialFrame(const Color4B& clearColor, const Rect& area) {
     drawCalls_ = 0;
     if (!sdl_) return;
     inFrame_ = true;
+    partial_ = true;
+    partialArea_ = area;
     if (!targetStack_.empty()) {
         targetStack_.clear();
         savedClips_.clear();
@@ -526,6 +582,10 @@ void Renderer::eraseOnCpu(IntRect box, DrawShape drawShape) {
 void Renderer::drawTexture(Texture2D* texture, const Rect& src, bool rotated, const Rect& dst,
                            const AffineTransform& transform, const Color4B& tint, BlendMode blend) {
     if (fingerprinting_) {
+        // What the real draw would leave out draws nothing on screen either.
+        if (!texture || !texture->getSdlTexture() || src.size.width <= 0 || src.size.height <= 0 ||
+            (tint.a == 0 && blend != BlendMode::None))
+            return;
         startCommand(6);
         mixTexture(texture);
         mix(src);
@@ -549,6 +609,7 @@ void Renderer::drawTexture(Texture2D* texture, const Rect& src, bool rotated, co
         return;
     }
     if (!sdl_ || clipEmpty_ || !texture || !texture->getSdlTexture()) return;
+    if (partial_ && targetStack_.empty() && OutsideArea(transform, dst, partialArea_)) return;
     if (src.size.width <= 0 || src.size.height <= 0 || (tint.a == 0 && blend != BlendMode::None)) return;
     SDL_Texture* tex = texture->getSdlTexture();
 
@@ -660,6 +721,7 @@ void Renderer::drawTexture(Texture2D* texture, const Rect& src, bool rotated, co
 void Renderer::drawSolidRect(const Rect& rect, const AffineTransform& transform, const Color4B& color,
                              BlendMode blend) {
     if (fingerprinting_) {
+        if (rect.size.width <= 0 || rect.size.height <= 0) return;
         startCommand(7);
         mix(rect);
         mix(transform);
@@ -673,6 +735,7 @@ void Renderer::drawSolidRect(const Rect& rect, const AffineTransform& transform,
         return;
     }
     if (!sdl_ || clipEmpty_ || rect.size.width <= 0 || rect.size.height <= 0) return;
+    if (partial_ && targetStack_.empty() && OutsideArea(transform, rect, partialArea_)) return;
     float h = outputHeight();
     Vec2 corners[4] = {transform.apply(Vec2(rect.getMinX(), rect.getMinY())),
                        transform.apply(Vec2(rect.getMaxX(), rect.getMinY())),
@@ -727,6 +790,7 @@ void Renderer::drawSolidRect(const Rect& rect, const AffineTransform& transform,
 void Renderer::drawTriangles(Texture2D* texture, const std::vector<ColorVertex>& vertices,
                              const std::vector<int>& indices, BlendMode blend) {
     if (fingerprinting_) {
+        if (vertices.empty() || (texture && !texture->getSdlTexture())) return;
         startCommand(8);
         mixTexture(texture);
         if (!vertices.empty()) mixBytes(vertices.data(), vertices.size() * sizeof(ColorVertex));

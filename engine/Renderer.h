@@ -77,11 +77,12 @@ public:
     void beginFingerprint(const Color4B& clear);
     unsigned long long endFingerprint();
     bool isFingerprinting() const { return fingerprinting_; }
-    // After endFingerprint: the part of the output (window rect, y up) that
-    // differs from the frame fingerprinted before it. False when the change
+    // After endFingerprint: the parts of the output (window rects, y up, at
+    // most `maxRects`, apart from each other) that differ from the frame
+    // fingerprinted before it; none when nothing did. False when the change
     // cannot be bounded (first frame, another size, render targets drawn in
     // the frame): then the whole output must be drawn.
-    bool getChangedRect(Rect& changed) const;
+    bool getChangedRects(std::vector<Rect>& changed, size_t maxRects = 6) const;
 
     // While set, every SDL drawing call is also appended to `recording` (not
     // owned), for benchmarks that replay a frame through SDL alone.
@@ -111,6 +112,8 @@ private:
     bool fingerprinting_ = false;
     RenderRecording* recording_ = nullptr;
     bool inFrame_ = false;          // between beginFrame and endFrame
+    bool partial_ = false;          // in a pass of beginPartialFrame
+    Rect partialArea_;
     unsigned long long hash_ = 0;   // the fingerprint being folded
     int hashTargetDepth_ = 0;       // targets pushed while fingerprinting
     template <class T>

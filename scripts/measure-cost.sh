@@ -78,8 +78,9 @@ measure() {
   win=$(window_of "$pid")
   sleep "$settle"
   case "$name" in
-    ours-map)  # press the start button once loading is done, wait for the map
-      xdotool mousemove --window "$win" 320 810 click 1; sleep 3 ;;
+    ours-map)  # press the start button once loading is done, collect the day's reward, wait for the map
+      xdotool mousemove --window "$win" 320 810 click 1; sleep 2
+      xdotool mousemove --window "$win" 320 707 click 1; sleep 4 ;;
     peer-level)  # past the peer's level-start announcement
       xdotool key --window "$win" space 2>/dev/null || true; sleep 2 ;;
   esac

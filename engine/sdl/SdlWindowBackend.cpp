@@ -3,10 +3,12 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 #if defined(__unix__) && !defined(__ANDROID__)
 #include <poll.h>
@@ -383,5 +385,24 @@ float SdlWindowBackend::beginFrame(double animationInterval) {
 }
 
 void SdlWindowBackend::present() { SDL_RenderPresent(sdl_); }
+
+void SdlWindowBackend::presentRects(const std::vector<Rect>& changed) {
+    if (!keepsPixelsBetweenFrames() || changed.empty()) {
+        if (changed.empty() && keepsPixelsBetweenFrames()) return;  // nothing to send
+        present();
+        return;
+    }
+    SDL_RenderFlush(sdl_);
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(sdl_, &w, &h);
+    std::vector<SDL_Rect> rects;
+    rects.reserve(changed.size());
+    for (const Rect& r : changed) {
+        const int x0 = std::max(0, int(std::floor(r.getMinX()))), x1 = std::min(w, int(std::ceil(r.getMaxX())));
+        const int y0 = std::max(0, h - int(std::ceil(r.getMaxY()))), y1 = std::min(h, h - int(std::floor(r.getMinY())));
+        if (x1 > x0 && y1 > y0) rects.push_back(SDL_Rect{x0, y0, x1 - x0, y1 - y0});
+    }
+    if (rects.empty() || SDL_UpdateWindowSurfaceRects(window_, rects.data(), int(rects.size())) != 0) present();
+}
 
 }  // namespace eng

@@ -130,6 +130,7 @@ TEST_F(FrameEconomyTest, AStillScreenIsNotRedrawnAndAMovingOneOnlyWhereItMoves) 
     EXPECT_GE(director()->getSkippedFrames(), 30u);
 
     ball_->runAction(eng::MoveBy::create(0.25f, eng::Vec2(60, 40)));
+    card_->runAction(eng::RotateBy::create(0.25f, 90));  // far from the ball: two small parts, not one big one
     const unsigned long partialBefore = director()->getPartialFrames();
     StepFrames(20);
     EXPECT_GE(director()->getPartialFrames() - partialBefore, 14u) << "a small move is drawn in part";
@@ -159,6 +160,10 @@ TEST_F(FrameEconomyTest, EveryKindOfChangeDrawnInPartMatchesAFullRedraw) {
              Sprite* s = Sprite::createWithTexture(t.card_->getTexture());
              s->setPosition(100, 800);
              t.layer_->addChild(s, 3);
+         }},
+        {"two far apart", [](FrameEconomyTest& t) {
+             t.ball_->setPosition(180, 320);
+             t.card_->setRotation(35);
          }},
         {"over the stretched strip", [](FrameEconomyTest& t) { t.ball_->setPosition(300, 190); }},
         {"restack", [](FrameEconomyTest& t) { t.card_->setZOrder(-1); }},
