@@ -290,6 +290,7 @@ TEST_F(LevelMapTest, LevelBehindAClosedGateGoesToTheGateAndTheCloudAtHundredHasI
     Open({100, 3, 81});
     ClearAsked();
     ASSERT_NE(map()->getCloud(), nullptr);
+    EXPECT_TRUE(director()->saveScreenshot("/tmp/map_level100.png"));
     TapItem(map()->getCloud());
     EXPECT_TRUE(Asked(DialogFactory::kNotice, "the notice dialog"));
 
