@@ -214,7 +214,7 @@ struct GateCase {
     const char* what;
     int gate;
     Save save;
-    enum Outcome { Nothing, FarNotice, DiamondOffer, Opens } outcome;
+    enum Outcome { Nothing, DiamondOffer, Opens } outcome;
 };
 
 class LevelMapGateTest : public LevelMapTest, public ::testing::WithParamInterface<GateCase> {};
@@ -233,7 +233,7 @@ TEST_P(LevelMapGateTest, GateAnswersByStarsAndProgress) {
     TapItem(gate);
     StepFrames(2);
     const int gateLevel = BaseData::GateLevel(c.gate);
-    EXPECT_EQ(Asked(DialogFactory::kNotice, "the notice dialog"), c.outcome == GateCase::FarNotice);
+    EXPECT_FALSE(Asked(DialogFactory::kNotice, "the notice dialog"));
     EXPECT_EQ(Asked(DialogFactory::kBuyProperty, "the unlock dialog"), c.outcome == GateCase::DiamondOffer);
     if (c.outcome == GateCase::Opens) {
         EXPECT_EQ(Played("music/uplock_level.mp3"), 1);
@@ -251,7 +251,7 @@ TEST_P(LevelMapGateTest, GateAnswersByStarsAndProgress) {
 INSTANTIATE_TEST_SUITE_P(
     Gates, LevelMapGateTest,
     ::testing::Values(
-        GateCase{"gate1_far", 1, {20, 3, 0, 0, -1, 3}, GateCase::FarNotice},  // level 20 not passed
+        GateCase{"gate1_far", 1, {20, 3, 0, 0, -1, 3}, GateCase::Nothing},  // level 20 not passed
         GateCase{"gate1_59", 1, {21, 3, 0, 0, -1, 1}, GateCase::DiamondOffer},
         GateCase{"gate1_60", 1, {21, 3, 0}, GateCase::Opens},
         GateCase{"gate2_89", 2, {41, 3, 21, 0, -1, 31}, GateCase::DiamondOffer},
@@ -260,7 +260,7 @@ INSTANTIATE_TEST_SUITE_P(
         GateCase{"gate3_120", 3, {61, 2, 41}, GateCase::Opens},
         GateCase{"gate4_149", 4, {81, 2, 61, 0, -1, 11}, GateCase::DiamondOffer},
         GateCase{"gate4_150", 4, {81, 2, 61, 0, -1, 10}, GateCase::Opens},
-        GateCase{"gate4_far", 4, {70, 3, 61}, GateCase::FarNotice}),
+        GateCase{"gate4_far", 4, {70, 3, 61}, GateCase::Nothing}),
     [](const ::testing::TestParamInfo<GateCase>& info) { return std::string(info.param.what); });
 
 TEST_F(LevelMapTest, GateOpensForThirtyDiamondsThroughItsOffer) {
