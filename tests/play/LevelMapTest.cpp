@@ -80,8 +80,12 @@ protected:
         }
         ASSERT_EQ(dao->UpdateUserLevelInfo(s.level), 0);
         ASSERT_EQ(dao->UpdateUserLocklevel(s.lockLevel), 0);
-        if (s.diamonds > 0) ASSERT_EQ(dao->AddDiamond(s.diamonds), 0);
-        if (s.health >= 0) ASSERT_EQ(dao->UpdateUserHealthInfo(s.health), 0);
+        if (s.diamonds > 0) {
+            ASSERT_EQ(dao->AddDiamond(s.diamonds), 0);
+        }
+        if (s.health >= 0) {
+            ASSERT_EQ(dao->UpdateUserHealthInfo(s.health), 0);
+        }
     }
 
     // What the start screen does: builds the map and, at the start button, shows it.
@@ -226,8 +230,9 @@ TEST_P(LevelMapGateTest, GateAnswersByStarsAndProgress) {
     ASSERT_NE(gate, nullptr);
     ScrollTo(gate);
     StepFrames(1);
-    if (c.gate == 1 && c.outcome == GateCase::DiamondOffer)
+    if (c.gate == 1 && c.outcome == GateCase::DiamondOffer) {
         EXPECT_TRUE(director()->saveScreenshot("/tmp/map_gate.png"));
+    }
     ClearAsked();
     eng::AudioEngine::recorder()->clear();
     TapItem(gate);
@@ -358,7 +363,9 @@ TEST(LevelMapFile, GeneratedMapPlacesEveryLevelOnceAndTheGatesBetweenTheirLevels
     }
     for (int level = 1; level <= 120; ++level) {
         EXPECT_GE(levelY[level], 0) << level;
-        if (level > 1) EXPECT_GT(levelY[level], levelY[level - 1]) << "the path climbs";
+        if (level > 1) {
+            EXPECT_GT(levelY[level], levelY[level - 1]) << "the path climbs";
+        }
     }
     for (int gate = 1; gate <= 4; ++gate) {
         EXPECT_GT(gateY[gate], levelY[gate * 20]) << gate;
