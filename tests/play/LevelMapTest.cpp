@@ -201,6 +201,12 @@ TEST_F(LevelMapTest, ManyPassedLevelsShowTheirStarsAndNumbersAndOpenWhereTapped)
     EXPECT_EQ(map()->getGateItem(1), nullptr) << "opened gates are not made";
     EXPECT_EQ(map()->getGateItem(2), nullptr);
     EXPECT_NE(map()->getGateItem(3), nullptr);
+    // Where the beach meets the forest (an open gate): the road runs on.
+    ScrollTo(map()->getLevelItem(40));
+    StepFrames(1);
+    EXPECT_TRUE(director()->saveScreenshot("/tmp/map_seam.png"));
+    ScrollTo(map()->getLevelItem(45));
+    StepFrames(1);
     // The map opens centred on the frontier.
     EXPECT_NEAR(OnScreen(map()->getLevelItem(45)).y, 480, 1);
     EXPECT_TRUE(director()->saveScreenshot("/tmp/map_passed.png"));
