@@ -626,6 +626,20 @@ TEST_F(LevelMapTest, DiamondsAndCoinsMoveTheirLabelsByTheirSize) {
     EXPECT_FLOAT_EQ(bar->getCoinsLabel()->getPositionX(), 360);
 }
 
+TEST_F(LevelMapTest, BuyingSpeaksTheStringTableWithoutALookupOfItsOwn) {
+    Open({1, 3, 0, 100, 2});
+    PurchaseOutcome bought = BuyPropertyFlow(1, false);
+    ASSERT_EQ(bought.Status, 0);
+    EXPECT_EQ(bought.NoticeText.find("buy_property"), std::string::npos) << bought.NoticeText;
+    EXPECT_NE(bought.NoticeText.find("钻石"), std::string::npos) << bought.NoticeText;
+    // The bar was refreshed by the purchase: more lives, fewer diamonds.
+    EXPECT_NE(HealthBar::instance()->getLivesLabel()->getString(), "x2");
+    EXPECT_LT(std::stoi(HealthBar::instance()->getDiamondsLabel()->getString()), 100);
+    UnlockOffer offer = MakeUnlockOffer(1);
+    ASSERT_TRUE(offer.available);
+    EXPECT_EQ(offer.infoText.find("buy_unlock_info"), std::string::npos) << offer.infoText;
+}
+
 TEST_F(LevelMapEnglishTest, EnglishMapAndBar) {
     Open({33, 2, 21, 1500, 3});
     HealthBar* bar = HealthBar::instance();
