@@ -145,6 +145,8 @@ BaseBubble* BoardFixture::At(int row, int col) const { return board()->GetBubble
 void BoardFixture::Build(const std::vector<std::string>& rows) {
     BaseDataBoard* b = board();
     b->ResetData();
+    // A new board is a new level: how the last one ended is forgotten.
+    GameView::sharedGameView()->ResetLevelEnd();
     pageLayer_->removeAllChildrenWithCleanup(true);
     pageLayer_->setPosition(0, 0);
     BubbleFactory* factory = BubbleFactory::sharedBubbleFactory();
