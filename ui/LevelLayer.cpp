@@ -372,6 +372,9 @@ void LevelLayer::onTouchEnded(eng::Touch* touch) {
 
 void LevelLayer::keyBackClicked() {
     if (IsHaveDialog()) return;
+    // While a level is on the screen the back key is the game screen's, wherever it is shown.
+    CCBaseDialog* game = DialogFactory::GetInstance()->getDialog(DialogFactory::kGameLayer);
+    if (game && game->getParent()) return;
     DialogFactory::GetInstance()->ShowExitGameNoticeDialog(this, 4);
 }
 

@@ -124,6 +124,14 @@ protected:
         return n;
     }
     void ClearAsked() { log_.clear(); }
+    // Closes every dialog shown on the map, as the player would with its close button.
+    void CloseDialogs() {
+        for (int k = 0; k < DialogFactory::kDialogKindCount; ++k) {
+            CCBaseDialog* d = DialogFactory::GetInstance()->getDialog(DialogFactory::DialogKind(k));
+            if (d && d->getParent() == map()) d->CancelNoAnim();
+        }
+        StepFrames(2);
+    }
 
     static DBUserInfoPtr StoredUser() { return BaseDao::instance()->QueryUserInfo(); }
 
@@ -288,6 +296,7 @@ TEST_F(LevelMapTest, GateOpensForThirtyDiamondsThroughItsOffer) {
     eng::NotificationCenter::getInstance()->postNotification(notify::kUnlockNewLevel);
     EXPECT_EQ(StoredUser()->LockLevel, 21);
     EXPECT_FLOAT_EQ(StoredUser()->Diamond, 15) << "the gate costs 30 diamonds";
+    CloseDialogs();
     StepFrames(120);
     EXPECT_FALSE(gate->isVisible());
     // The level behind it now opens its start dialog.
@@ -574,8 +583,10 @@ TEST_F(LevelMapTest, BackKeyAsksToLeaveOnlyWithoutADialogAndTheButtonsOpenTheirD
     map()->CloseDialog();
     PressBack();
     EXPECT_TRUE(Asked(DialogFactory::kExitGameNotice, "the exit notice"));
+    CloseDialogs();
     Tap(550, 650);
     EXPECT_TRUE(Asked(DialogFactory::kGameHelp, "the help dialog"));
+    CloseDialogs();
     Tap(80, 800);
     EXPECT_TRUE(Asked(DialogFactory::kLoginReward, "the login reward dialog"));
 }
