@@ -18,7 +18,6 @@
 #include "progress/BaseData.h"
 #include "progress/GameText.h"
 #include "progress/HealthUtil.h"
-#include "progress/PropertyPurchase.h"
 #include "ui/DialogFactory.h"
 #include "ui/HealthBar.h"
 #include "ui/LevelItem.h"
@@ -373,6 +372,9 @@ void LevelLayer::onTouchEnded(eng::Touch* touch) {
 
 void LevelLayer::keyBackClicked() {
     if (IsHaveDialog()) return;
+    // While a level is on the screen the back key is the game screen's, wherever it is shown.
+    CCBaseDialog* game = DialogFactory::GetInstance()->getDialog(DialogFactory::kGameLayer);
+    if (game && game->getParent()) return;
     DialogFactory::GetInstance()->ShowExitGameNoticeDialog(this, 4);
 }
 
@@ -411,14 +413,9 @@ void LevelLayer::LevelLockCallback(eng::Ref* sender) {
     const int before = BaseData::GateLevel(gate) - 1;
     if (before < 0) return;
     openingGate_ = gate;
-    m_audio->PlayAudioEffect(kSoundButton);
-    if (!m_baseData->CanAskGate(gate)) {
-        // Not at the gate yet: say what opens it.
-        static const int kStars[kGateCount + 1] = {0, 60, 90, 120, 150};
-        DialogFactory::GetInstance()->ShowNoticeDialog(
-            this, FormatText(m_dataModel->GetString("gate_far_notice"), {before, kStars[gate]}));
-        return;
-    }
+    // Only a player at the gate's door may ask it: the level before it passed
+    // with at least one star.
+    if (!m_baseData->CanAskGate(gate)) return;
     if (m_baseData->GetUnLevelLock(before + 1) < 0) DialogFactory::GetInstance()->ShowBuyUnlockPropertyDialog(this, gate);
     else UnlockNewLevel(nullptr);
 }

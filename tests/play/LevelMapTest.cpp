@@ -80,8 +80,12 @@ protected:
         }
         ASSERT_EQ(dao->UpdateUserLevelInfo(s.level), 0);
         ASSERT_EQ(dao->UpdateUserLocklevel(s.lockLevel), 0);
-        if (s.diamonds > 0) ASSERT_EQ(dao->AddDiamond(s.diamonds), 0);
-        if (s.health >= 0) ASSERT_EQ(dao->UpdateUserHealthInfo(s.health), 0);
+        if (s.diamonds > 0) {
+            ASSERT_EQ(dao->AddDiamond(s.diamonds), 0);
+        }
+        if (s.health >= 0) {
+            ASSERT_EQ(dao->UpdateUserHealthInfo(s.health), 0);
+        }
     }
 
     // What the start screen does: builds the map and, at the start button, shows it.
@@ -120,6 +124,14 @@ protected:
         return n;
     }
     void ClearAsked() { log_.clear(); }
+    // Closes every dialog shown on the map, as the player would with its close button.
+    void CloseDialogs() {
+        for (int k = 0; k < DialogFactory::kDialogKindCount; ++k) {
+            CCBaseDialog* d = DialogFactory::GetInstance()->getDialog(DialogFactory::DialogKind(k));
+            if (d && d->getParent() == map()) d->CancelNoAnim();
+        }
+        StepFrames(2);
+    }
 
     static DBUserInfoPtr StoredUser() { return BaseDao::instance()->QueryUserInfo(); }
 
@@ -197,6 +209,12 @@ TEST_F(LevelMapTest, ManyPassedLevelsShowTheirStarsAndNumbersAndOpenWhereTapped)
     EXPECT_EQ(map()->getGateItem(1), nullptr) << "opened gates are not made";
     EXPECT_EQ(map()->getGateItem(2), nullptr);
     EXPECT_NE(map()->getGateItem(3), nullptr);
+    // Where the beach meets the forest (an open gate): the road runs on.
+    ScrollTo(map()->getLevelItem(40));
+    StepFrames(1);
+    EXPECT_TRUE(director()->saveScreenshot("/tmp/map_seam.png"));
+    ScrollTo(map()->getLevelItem(45));
+    StepFrames(1);
     // The map opens centred on the frontier.
     EXPECT_NEAR(OnScreen(map()->getLevelItem(45)).y, 480, 1);
     EXPECT_TRUE(director()->saveScreenshot("/tmp/map_passed.png"));
@@ -214,7 +232,7 @@ struct GateCase {
     const char* what;
     int gate;
     Save save;
-    enum Outcome { Nothing, FarNotice, DiamondOffer, Opens } outcome;
+    enum Outcome { Nothing, DiamondOffer, Opens } outcome;
 };
 
 class LevelMapGateTest : public LevelMapTest, public ::testing::WithParamInterface<GateCase> {};
@@ -226,14 +244,15 @@ TEST_P(LevelMapGateTest, GateAnswersByStarsAndProgress) {
     ASSERT_NE(gate, nullptr);
     ScrollTo(gate);
     StepFrames(1);
-    if (c.gate == 1 && c.outcome == GateCase::DiamondOffer)
+    if (c.gate == 1 && c.outcome == GateCase::DiamondOffer) {
         EXPECT_TRUE(director()->saveScreenshot("/tmp/map_gate.png"));
+    }
     ClearAsked();
     eng::AudioEngine::recorder()->clear();
     TapItem(gate);
     StepFrames(2);
     const int gateLevel = BaseData::GateLevel(c.gate);
-    EXPECT_EQ(Asked(DialogFactory::kNotice, "the notice dialog"), c.outcome == GateCase::FarNotice);
+    EXPECT_FALSE(Asked(DialogFactory::kNotice, "the notice dialog"));
     EXPECT_EQ(Asked(DialogFactory::kBuyProperty, "the unlock dialog"), c.outcome == GateCase::DiamondOffer);
     if (c.outcome == GateCase::Opens) {
         EXPECT_EQ(Played("music/uplock_level.mp3"), 1);
@@ -251,7 +270,7 @@ TEST_P(LevelMapGateTest, GateAnswersByStarsAndProgress) {
 INSTANTIATE_TEST_SUITE_P(
     Gates, LevelMapGateTest,
     ::testing::Values(
-        GateCase{"gate1_far", 1, {20, 3, 0, 0, -1, 3}, GateCase::FarNotice},  // level 20 not passed
+        GateCase{"gate1_far", 1, {20, 3, 0, 0, -1, 3}, GateCase::Nothing},  // level 20 not passed
         GateCase{"gate1_59", 1, {21, 3, 0, 0, -1, 1}, GateCase::DiamondOffer},
         GateCase{"gate1_60", 1, {21, 3, 0}, GateCase::Opens},
         GateCase{"gate2_89", 2, {41, 3, 21, 0, -1, 31}, GateCase::DiamondOffer},
@@ -260,7 +279,7 @@ INSTANTIATE_TEST_SUITE_P(
         GateCase{"gate3_120", 3, {61, 2, 41}, GateCase::Opens},
         GateCase{"gate4_149", 4, {81, 2, 61, 0, -1, 11}, GateCase::DiamondOffer},
         GateCase{"gate4_150", 4, {81, 2, 61, 0, -1, 10}, GateCase::Opens},
-        GateCase{"gate4_far", 4, {70, 3, 61}, GateCase::FarNotice}),
+        GateCase{"gate4_far", 4, {70, 3, 61}, GateCase::Nothing}),
     [](const ::testing::TestParamInfo<GateCase>& info) { return std::string(info.param.what); });
 
 TEST_F(LevelMapTest, GateOpensForThirtyDiamondsThroughItsOffer) {
@@ -277,6 +296,7 @@ TEST_F(LevelMapTest, GateOpensForThirtyDiamondsThroughItsOffer) {
     eng::NotificationCenter::getInstance()->postNotification(notify::kUnlockNewLevel);
     EXPECT_EQ(StoredUser()->LockLevel, 21);
     EXPECT_FLOAT_EQ(StoredUser()->Diamond, 15) << "the gate costs 30 diamonds";
+    CloseDialogs();
     StepFrames(120);
     EXPECT_FALSE(gate->isVisible());
     // The level behind it now opens its start dialog.
@@ -290,6 +310,7 @@ TEST_F(LevelMapTest, LevelBehindAClosedGateGoesToTheGateAndTheCloudAtHundredHasI
     Open({100, 3, 81});
     ClearAsked();
     ASSERT_NE(map()->getCloud(), nullptr);
+    EXPECT_TRUE(director()->saveScreenshot("/tmp/map_level100.png"));
     TapItem(map()->getCloud());
     EXPECT_TRUE(Asked(DialogFactory::kNotice, "the notice dialog"));
 
@@ -357,7 +378,9 @@ TEST(LevelMapFile, GeneratedMapPlacesEveryLevelOnceAndTheGatesBetweenTheirLevels
     }
     for (int level = 1; level <= 120; ++level) {
         EXPECT_GE(levelY[level], 0) << level;
-        if (level > 1) EXPECT_GT(levelY[level], levelY[level - 1]) << "the path climbs";
+        if (level > 1) {
+            EXPECT_GT(levelY[level], levelY[level - 1]) << "the path climbs";
+        }
     }
     for (int gate = 1; gate <= 4; ++gate) {
         EXPECT_GT(gateY[gate], levelY[gate * 20]) << gate;
@@ -560,8 +583,10 @@ TEST_F(LevelMapTest, BackKeyAsksToLeaveOnlyWithoutADialogAndTheButtonsOpenTheirD
     map()->CloseDialog();
     PressBack();
     EXPECT_TRUE(Asked(DialogFactory::kExitGameNotice, "the exit notice"));
+    CloseDialogs();
     Tap(550, 650);
     EXPECT_TRUE(Asked(DialogFactory::kGameHelp, "the help dialog"));
+    CloseDialogs();
     Tap(80, 800);
     EXPECT_TRUE(Asked(DialogFactory::kLoginReward, "the login reward dialog"));
 }
@@ -610,6 +635,20 @@ TEST_F(LevelMapTest, DiamondsAndCoinsMoveTheirLabelsByTheirSize) {
     HealthUtil::instance()->UpdateCoinCount();
     EXPECT_EQ(bar->getCoinsLabel()->getString(), "1000000");
     EXPECT_FLOAT_EQ(bar->getCoinsLabel()->getPositionX(), 360);
+}
+
+TEST_F(LevelMapTest, BuyingSpeaksTheStringTableWithoutALookupOfItsOwn) {
+    Open({1, 3, 0, 100, 2});
+    PurchaseOutcome bought = BuyPropertyFlow(1, false);
+    ASSERT_EQ(bought.Status, 0);
+    EXPECT_EQ(bought.NoticeText.find("buy_property"), std::string::npos) << bought.NoticeText;
+    EXPECT_NE(bought.NoticeText.find("钻石"), std::string::npos) << bought.NoticeText;
+    // The bar was refreshed by the purchase: more lives, fewer diamonds.
+    EXPECT_NE(HealthBar::instance()->getLivesLabel()->getString(), "x2");
+    EXPECT_LT(std::stoi(HealthBar::instance()->getDiamondsLabel()->getString()), 100);
+    UnlockOffer offer = MakeUnlockOffer(1);
+    ASSERT_TRUE(offer.available);
+    EXPECT_EQ(offer.infoText.find("buy_unlock_info"), std::string::npos) << offer.infoText;
 }
 
 TEST_F(LevelMapEnglishTest, EnglishMapAndBar) {

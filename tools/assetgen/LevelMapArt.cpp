@@ -523,9 +523,11 @@ std::string LevelTmx()
     // Objects are points: Tiled's y runs down from the map's top.
     // The twenty levels of a picture are spread evenly along the road (not
     // by height, which would stack them where the road runs straight up).
-    std::vector<double> ups;
-    {
-        const double from = 80, to = 1290, step = 1;
+    // Level 100 ends its picture a little higher, where the road has swung
+    // back far enough for the cloud beside it to stay on the screen.
+    auto spread = [](double from, double to) {
+        std::vector<double> ups;
+        const double step = 1;
         std::vector<double> length{0};
         for (double up = from + step; up <= to; up += step) {
             const double dx = RoadX(kPictureH - up) - RoadX(kPictureH - up + step);
@@ -537,11 +539,13 @@ std::string LevelTmx()
             while (k + 1 < length.size() && length[k] < want) ++k;
             ups.push_back(from + k * step);
         }
-    }
+        return ups;
+    };
+    const std::vector<double> ups = spread(80, 1290), upsBeforeCloud = spread(80, 1340);
     int id = 1;
     for (int level = 1; level <= kPictures * kLevelsPerPicture; ++level) {
         const int picture = (level - 1) / kLevelsPerPicture, i = (level - 1) % kLevelsPerPicture;
-        const double upInPicture = ups[i];
+        const double upInPicture = (picture == 4 ? upsBeforeCloud : ups)[i];
         const double px = std::round(RoadX(kPictureH - upInPicture));
         const double py = std::round(mapH - (picture * kPictureH + upInPicture));
         x << "  <object id=\"" << id++ << "\" name=\"level" << level << "\" x=\"" << px << "\" y=\"" << py

@@ -303,28 +303,40 @@ void Water(cairo_t* cr, double x0, double x1, double y0, double y1, uint64_t see
     }
 }
 
+// A road colour that, like the ground, meets the neighbouring picture's at
+// the seams, so the road runs on from one picture into the next.
+Color RoadColorAt(int biome, double y, bool edge)
+{
+    auto own = [edge](int b) { return Color::Hex(edge ? kBiome[b].roadEdge : kBiome[b].road); };
+    const double band = 260;
+    if (y < band && biome + 1 < kBiomes)
+        return own(biome).Mix(own(biome + 1), 0.5 * (1 - std::max(0.0, y) / band));
+    if (y > kMapH - band && biome > 0)
+        return own(biome).Mix(own(biome - 1), 0.5 * (1 - std::max(0.0, kMapH - y) / band));
+    return own(biome);
+}
+
 void Road(cairo_t* cr, int biome)
 {
-    auto trace = [&] {
-        cairo_new_path(cr);
-        for (int y = -10; y <= kMapH + 10; y += 10) {
-            if (y == -10) cairo_move_to(cr, RoadX(y), y); else cairo_line_to(cr, RoadX(y), y);
+    // Stroked in short pieces, each in the colour of its height.
+    auto stroke = [&](double width, bool edge) {
+        cairo_set_line_width(cr, width);
+        for (int y = -10; y <= kMapH; y += 10) {
+            cairo_new_path(cr);
+            cairo_move_to(cr, RoadX(y), y);
+            cairo_line_to(cr, RoadX(y + 10), y + 10);
+            SetColor(cr, RoadColorAt(biome, y + 5, edge));
+            cairo_stroke(cr);
         }
     };
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    trace();
-    cairo_set_line_width(cr, 64);
-    SetColor(cr, Color::Hex(kBiome[biome].roadEdge));
-    cairo_stroke(cr);
-    trace();
-    cairo_set_line_width(cr, 54);
-    SetColor(cr, Color::Hex(kBiome[biome].road));
-    cairo_stroke(cr);
+    stroke(64, true);
+    stroke(54, false);
     // Stepping stones along the middle.
     for (int y = 20; y < kMapH; y += 46) {
         Ellipse(cr, RoadX(y), y, 12, 7);
-        SetColor(cr, Color::Hex(kBiome[biome].roadEdge, 0.45));
+        SetColor(cr, RoadColorAt(biome, y, true).WithAlpha(0.45));
         cairo_fill(cr);
     }
 }
