@@ -447,6 +447,20 @@ void StartGameDialog::Cancel() {
 void StartGameDialog::keyBackClicked() {
     // The life is already spent while the heart flies: the level opens.
     if (starting_) return;
+    // The offer of lives opens beside this dialog on the map, not on it; the
+    // back key is that dialog's while it is up.
+    if (eng::Node* parent = getParent()) {
+        bool above = false;
+        for (eng::Node* sibling : parent->getChildren()) {
+            if (sibling == this) {
+                above = true;
+                continue;
+            }
+            if (above && sibling->isVisible() && dynamic_cast<CCBaseDialog*>(sibling) &&
+                sibling->getZOrder() >= getZOrder())
+                return;
+        }
+    }
     TwoLayerDialog::keyBackClicked();
 }
 

@@ -247,6 +247,27 @@ TEST_F(StartGameDialogTest, WithNoLifeLeftLivesAreOfferedAndStartWorksAgain) {
     EXPECT_EQ(started_, 1);
 }
 
+// A dialog shown over the map after the start dialog, as the offer of lives is.
+class OfferDialog : public CCBaseDialog {
+public:
+    static OfferDialog* create() { return eng::CreateWithInit<OfferDialog>(); }
+};
+
+TEST_F(StartGameDialogTest, TheBackKeyClosesTheOfferOverTheMapFirstThenTheDialog) {
+    StartGameDialog* dialog = Open(1);
+    eng::RefPtr<OfferDialog> offer(OfferDialog::create());
+    offer->Show(map());
+    StepFrames(30);
+    PressBack();
+    StepFrames(20);
+    EXPECT_EQ(offer->getParent(), nullptr) << "the offer on top closes";
+    EXPECT_EQ(dialog->getParent(), map()) << "the start dialog under it stays";
+    PressBack();
+    StepFrames(20);
+    EXPECT_EQ(dialog->getParent(), nullptr);
+    EXPECT_EQ(map()->getDialogCount(), 0);
+}
+
 TEST_F(StartGameDialogTest, TheDiamondItemGoesThroughTheBuyDialogAndIsMarkedWhenBought) {
     SetCoins(1000);
     StartGameDialog* dialog = Open(1);
