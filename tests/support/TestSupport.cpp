@@ -1,5 +1,6 @@
 #include "tests/support/TestSupport.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -48,6 +49,18 @@ std::string ReadFile(const std::string& path) {
     return ss.str();
 }
 
+std::string CaseName(const std::string& words) {
+    std::string out;
+    for (unsigned char c : words) {
+        if (std::isalnum(c) && c < 0x80)
+            out += static_cast<char>(c);
+        else if (!out.empty() && out.back() != '_')
+            out += '_';
+    }
+    while (!out.empty() && out.back() == '_') out.pop_back();
+    return out.empty() ? "unnamed" : out;
+}
+
 std::string AssetDir() {
 #ifdef BUBBLES_ASSET_DIR
     std::string dir = BUBBLES_ASSET_DIR;
@@ -78,7 +91,7 @@ void ResetEngine() {
 void HeadlessFixture::SetUp() {
     ResetEngine();
     std::string error;
-    auto backend = eng::HeadlessBackend::create(640, 960, "", error);
+    auto backend = eng::HeadlessBackend::create(windowWidth_, windowHeight_, "", error);
     ASSERT_TRUE(backend) << error;
     backend_ = backend.get();
     eng::Director* d = eng::Director::getInstance();
