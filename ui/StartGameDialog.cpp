@@ -129,6 +129,9 @@ void StartPropertyItem::InitData(PropertyInfoPtr prop, int index) {
         money->setAnchorPoint(eng::Vec2(0, 0.5f));
         money->setPosition(eng::Vec2(diamonds ? 20 : 7, half));
         priceSprite_->addChild(money, 1);
+        // The number starts at 40, or just right of a wider icon.
+        const float iconRight = money->getPositionX() + money->getContentSize().width * 0.8f;
+        if (priceLabel_ && iconRight + 3 > 40) priceLabel_->setPositionX(iconRight + 3);
     }
 }
 

@@ -38,7 +38,7 @@ protected:
         PlayFixture::SetUp();
         // What the start screen has loaded before the map takes taps.
         for (const char* sheet : {"game/bubble.plist", "game/game.plist", "game/game_up.plist", "game/game_down.plist",
-                                  "game/property.plist", "game/dialog.plist"})
+                                  "game/property.plist", "game/dialog.plist", "game/base.plist"})
             DataModel::sharedDataModel()->LoadPlist(sheet);
         BaseData* profile = BaseData::sharedBaseData();
         profile->LoadUserInfo();
