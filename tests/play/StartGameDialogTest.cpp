@@ -473,6 +473,9 @@ TEST_P(PreLevelScreenshotTest, StartDialogsAndNotice) {
     EXPECT_LE(notice->getTextLabel()->getLines().size(), 2u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, PreLevelScreenshotTest, ::testing::Values("zh", "en"));
+INSTANTIATE_TEST_SUITE_P(Languages, PreLevelScreenshotTest, ::testing::Values("zh", "en"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param) == "zh" ? std::string("Chinese") : std::string("English");
+                         });
 
 }  // namespace
