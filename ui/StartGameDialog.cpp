@@ -129,6 +129,9 @@ void StartPropertyItem::InitData(PropertyInfoPtr prop, int index) {
         money->setAnchorPoint(eng::Vec2(0, 0.5f));
         money->setPosition(eng::Vec2(diamonds ? 20 : 7, half));
         priceSprite_->addChild(money, 1);
+        // The number starts at 40, or just right of a wider icon.
+        const float iconRight = money->getPositionX() + money->getContentSize().width * 0.8f;
+        if (priceLabel_ && iconRight + 3 > 40) priceLabel_->setPositionX(iconRight + 3);
     }
 }
 
@@ -447,6 +450,20 @@ void StartGameDialog::Cancel() {
 void StartGameDialog::keyBackClicked() {
     // The life is already spent while the heart flies: the level opens.
     if (starting_) return;
+    // The offer of lives opens beside this dialog on the map, not on it; the
+    // back key is that dialog's while it is up.
+    if (eng::Node* parent = getParent()) {
+        bool above = false;
+        for (eng::Node* sibling : parent->getChildren()) {
+            if (sibling == this) {
+                above = true;
+                continue;
+            }
+            if (above && sibling->isVisible() && dynamic_cast<CCBaseDialog*>(sibling) &&
+                sibling->getZOrder() >= getZOrder())
+                return;
+        }
+    }
     TwoLayerDialog::keyBackClicked();
 }
 

@@ -38,7 +38,7 @@ protected:
         PlayFixture::SetUp();
         // What the start screen has loaded before the map takes taps.
         for (const char* sheet : {"game/bubble.plist", "game/game.plist", "game/game_up.plist", "game/game_down.plist",
-                                  "game/property.plist", "game/dialog.plist"})
+                                  "game/property.plist", "game/dialog.plist", "game/base.plist"})
             DataModel::sharedDataModel()->LoadPlist(sheet);
         BaseData* profile = BaseData::sharedBaseData();
         profile->LoadUserInfo();
@@ -57,6 +57,8 @@ protected:
     }
     // Shows the start dialog of `level` over the map and lets it slide and pop in.
     StartGameDialog* Open(int level) {
+        // As the map does when a level is tapped.
+        BaseData::sharedBaseData()->setCurrentLevel(level);
         DialogFactory::GetInstance()->ShowStartGameDialog(map(), level);
         StepFrames(60);
         return Dialog();
@@ -89,11 +91,10 @@ protected:
         return item->getIsClick() && item->getSelectSprite() && item->getSelectSprite()->isVisible() &&
                !item->getPriceSprite()->isVisible();
     }
-    // A dialog of `kind` was asked for over `parent`: the real one is attached
-    // there, or the entry point of a build without it said so.
-    bool Asked(DialogFactory::DialogKind kind, eng::Node* parent, const char* standIn) const {
+    // A dialog of `kind` is shown over `parent`.
+    bool Asked(DialogFactory::DialogKind kind, BaseLayer* parent) const {
         CCBaseDialog* d = DialogFactory::GetInstance()->getDialog(kind);
-        return (d && d->getParent() == parent) || Logged(standIn);
+        return d && d->getParent() && d->getShowParent() == parent;
     }
     std::string Text(const char* key) const { return DataModel::sharedDataModel()->GetString(key); }
     // Draws one more frame, so the picture shows the state just set.
@@ -144,7 +145,7 @@ TEST_F(StartGameDialogTest, TheHelpButtonExplainsTheStartItemsOverTheDialog) {
     eng::Node* help = dialog->getMenu()->getChildByTag(2);
     TapNode(help);
     EXPECT_EQ(Played("music/button.mp3"), 1);
-    EXPECT_TRUE(Asked(DialogFactory::kPropertyHelp, dialog, "the prop help dialog"));
+    EXPECT_TRUE(Asked(DialogFactory::kPropertyHelp, dialog));
     EXPECT_EQ(dialog->getParent(), map()) << "the start dialog stays under the help";
 }
 
@@ -178,7 +179,7 @@ TEST_F(StartGameDialogTest, NotEnoughCoinsShowsTheShortageNoticeAndSpendsNothing
         log_.clear();
         StartGameDialog* dialog = Open(1);
         TapItem(i);
-        EXPECT_TRUE(Asked(DialogFactory::kNotice, dialog, "the notice dialog")) << "the shortage is told";
+        EXPECT_TRUE(Asked(DialogFactory::kNotice, dialog)) << "the shortage is told";
         EXPECT_FALSE(Flags()[i]);
         EXPECT_FALSE(dialog->getItem(i)->getIsClick());
         EXPECT_TRUE(dialog->getItem(i)->getPriceSprite()->isVisible());
@@ -225,7 +226,9 @@ TEST_F(StartGameDialogTest, TheStartButtonSpendsExactlyOneLifeAndEntersTheLevelO
     EXPECT_EQ(started_, 1) << "the level is asked for once the heart has landed";
     StepFrames(30);
     EXPECT_EQ(dialog->getParent(), nullptr);
-    EXPECT_EQ(map()->getDialogCount(), 0);
+    ASSERT_NE(Screen(), nullptr);
+    EXPECT_EQ(Screen()->getParent(), map()) << "the map answered with the game screen";
+    EXPECT_EQ(map()->getDialogCount(), 1) << "and nothing else is open on it";
     EXPECT_EQ(started_, 1);
     EXPECT_EQ(SavedLives(), 4);
 }
@@ -234,7 +237,7 @@ TEST_F(StartGameDialogTest, WithNoLifeLeftLivesAreOfferedAndStartWorksAgain) {
     SetLives(0);
     StartGameDialog* dialog = Open(1);
     TapNode(dialog->getStartButton());
-    EXPECT_TRUE(Asked(DialogFactory::kBuyProperty, map(), "the buy dialog")) << "lives are offered over the map";
+    EXPECT_TRUE(Asked(DialogFactory::kBuyProperty, map())) << "lives are offered over the map";
     EXPECT_FALSE(dialog->getIsStarting());
     EXPECT_EQ(SavedLives(), 0);
     EXPECT_FALSE(dialog->getHeart() && dialog->getHeart()->isVisible());
@@ -247,11 +250,32 @@ TEST_F(StartGameDialogTest, WithNoLifeLeftLivesAreOfferedAndStartWorksAgain) {
     EXPECT_EQ(started_, 1);
 }
 
+// A dialog shown over the map after the start dialog, as the offer of lives is.
+class OfferDialog : public CCBaseDialog {
+public:
+    static OfferDialog* create() { return eng::CreateWithInit<OfferDialog>(); }
+};
+
+TEST_F(StartGameDialogTest, TheBackKeyClosesTheOfferOverTheMapFirstThenTheDialog) {
+    StartGameDialog* dialog = Open(1);
+    eng::RefPtr<OfferDialog> offer(OfferDialog::create());
+    offer->Show(map());
+    StepFrames(30);
+    PressBack();
+    StepFrames(20);
+    EXPECT_EQ(offer->getParent(), nullptr) << "the offer on top closes";
+    EXPECT_EQ(dialog->getParent(), map()) << "the start dialog under it stays";
+    PressBack();
+    StepFrames(20);
+    EXPECT_EQ(dialog->getParent(), nullptr);
+    EXPECT_EQ(map()->getDialogCount(), 0);
+}
+
 TEST_F(StartGameDialogTest, TheDiamondItemGoesThroughTheBuyDialogAndIsMarkedWhenBought) {
     SetCoins(1000);
     StartGameDialog* dialog = Open(1);
     TapItem(3);
-    EXPECT_TRUE(Asked(DialogFactory::kBuyProperty, dialog, "the buy dialog")) << "offered over the start dialog";
+    EXPECT_TRUE(Asked(DialogFactory::kBuyProperty, dialog)) << "offered over the start dialog";
     EXPECT_FALSE(Flags()[3]) << "nothing is chosen before it is paid";
     EXPECT_FLOAT_EQ(SavedCoins(), 1000) << "and no coins are taken for it";
     if (CCBaseDialog* buy = DialogFactory::GetInstance()->getDialog(DialogFactory::kBuyProperty)) buy->CancelNoAnim();
@@ -266,9 +290,6 @@ TEST_F(StartGameDialogTest, TheDiamondItemGoesThroughTheBuyDialogAndIsMarkedWhen
 
 // The whole loop: items chosen, the level played and left, the dialog opened again.
 TEST_F(StartGameDialogTest, ItemsStayChosenOnAReplayAndResetOnceTheGameScreenWasLeft) {
-    // The map's answer to the start button.
-    eng::NotificationCenter::getInstance()->addObserver(map(), notify::kStartPlayingGame,
-                                                        [this] { DialogFactory::GetInstance()->ShowGameLayerDialog(map()); });
     SetCoins(1000);
     StartGameDialog* dialog = Open(1);
     TapItem(0);
@@ -286,8 +307,9 @@ TEST_F(StartGameDialogTest, ItemsStayChosenOnAReplayAndResetOnceTheGameScreenWas
     StepFrames(50);
     GameLayerDialog* screen = Screen();
     ASSERT_NE(screen, nullptr);
-    ASSERT_EQ(screen->getParent(), map()) << "the game screen opened";
+    ASSERT_EQ(screen->getParent(), map()) << "the map opened the game screen";
     RunThroughPreLevelNotice();
+    EXPECT_EQ(map()->getDialogCount(), 1) << "the start dialog has closed under it";
     EXPECT_TRUE(Flags()[0] && Flags()[2]) << "the play controller reads them during the level";
     DialogFactory::GetInstance()->CancelGameLayerDialog();
     for (int i = 0; i < 4; ++i) EXPECT_FALSE(Flags()[i]);
@@ -298,7 +320,6 @@ TEST_F(StartGameDialogTest, ItemsStayChosenOnAReplayAndResetOnceTheGameScreenWas
         EXPECT_TRUE(dialog->getItem(i)->getPriceSprite()->isVisible()) << i;
     }
     EXPECT_FLOAT_EQ(SavedCoins(), 400) << "paid once, when chosen";
-    eng::NotificationCenter::getInstance()->removeObserver(map(), notify::kStartPlayingGame);
 }
 
 class PreLevelNoticeTest : public StartGameDialogTest {
@@ -435,14 +456,12 @@ TEST_P(PreLevelScreenshotTest, StartDialogsAndNotice) {
     TapNode(dialog->getStartButton());
     StepFrames(20);
     Screenshot("start_heart_" + lang);
-    StepFrames(40);
-    GamePreNoticeDialog* notice = [this] {
-        BaseData::sharedBaseData()->setCurrentLevel(kTimedLevel);
-        DialogFactory::GetInstance()->ShowGameLayerDialog(map());
-        StepFrames(100);
-        return static_cast<GamePreNoticeDialog*>(DialogFactory::GetInstance()->getDialog(DialogFactory::kGamePreNotice));
-    }();
+    // The map opens the game screen once the heart has landed; its notice
+    // comes a second later.
+    StepFrames(140);
+    auto* notice = static_cast<GamePreNoticeDialog*>(DialogFactory::GetInstance()->getDialog(DialogFactory::kGamePreNotice));
     ASSERT_NE(notice, nullptr);
+    ASSERT_NE(notice->getParent(), nullptr);
     Screenshot("notice_timed_" + lang);
     EXPECT_EQ(notice->getTextLabel()->getString(), Text("level_condition_2"));
     // The longest goal.
@@ -454,6 +473,9 @@ TEST_P(PreLevelScreenshotTest, StartDialogsAndNotice) {
     EXPECT_LE(notice->getTextLabel()->getLines().size(), 2u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, PreLevelScreenshotTest, ::testing::Values("zh", "en"));
+INSTANTIATE_TEST_SUITE_P(Languages, PreLevelScreenshotTest, ::testing::Values("zh", "en"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param) == "zh" ? std::string("Chinese") : std::string("English");
+                         });
 
 }  // namespace
