@@ -143,6 +143,18 @@ TEST_F(RewardDialogsTest, ViewingTheRewardPaysNothing) {
     EXPECT_EQ(reward->getParent(), nullptr);
     EXPECT_EQ(StoredCoins(), before);
     EXPECT_EQ(StoredStreak(), 2);
+
+    // Today's reward collected meanwhile: the kept viewing dialog shows it next time.
+    LoginRewardDialog* offer = OpenReceive();
+    ASSERT_NE(offer, nullptr);
+    ASSERT_NE(offer, reward);
+    TapNode(offer->getReceiveButton());
+    WaitCollected();
+    DialogFactory::GetInstance()->ShowLoginRewardDialog(map());
+    WaitShown();
+    EXPECT_TRUE(reward->getItem(2)->isCollected());
+    EXPECT_FALSE(reward->getItem(3)->isCollected());
+    EXPECT_EQ(reward->getStreakIndex(), 3);
 }
 
 TEST_F(RewardDialogsTest, FirstCardTurnedPaysAndASecondTapDoesNothing) {
