@@ -110,7 +110,8 @@ TEST_F(AppLaunch, BuildsTheOneSceneWithTheLevelMapInLaunchOrder) {
     // Loading ends with the start button; pressing it reveals the map built meanwhile.
     for (int i = 0; i < 200 && !start->isLoadingFinished(); ++i) Frames(1);
     ASSERT_TRUE(start->isLoadingFinished());
-    EXPECT_GT(map->getMapPieceCount(), 0) << "the world map images load (unscrambled)";
+    ASSERT_NE(map->getTiledMap(), nullptr) << "the world map loads (unscrambled)";
+    EXPECT_EQ(map->getLevelItemCount(), 120);
     Frames(30);
     ASSERT_NE(start->getStartButton(), nullptr);
     rec->clear();
