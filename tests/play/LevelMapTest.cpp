@@ -560,8 +560,14 @@ TEST_F(LevelMapTest, BackKeyAsksToLeaveOnlyWithoutADialogAndTheButtonsOpenTheirD
     map()->CloseDialog();
     PressBack();
     EXPECT_TRUE(Asked(DialogFactory::kExitGameNotice, "the exit notice"));
+    // Each dialog covers the map and takes its touches, so it is closed before the next button.
+    auto closeShown = [](DialogFactory::DialogKind kind) {
+        if (CCBaseDialog* d = DialogFactory::GetInstance()->getDialog(kind)) d->CancelNoAnim();
+    };
+    closeShown(DialogFactory::kExitGameNotice);
     Tap(550, 650);
     EXPECT_TRUE(Asked(DialogFactory::kGameHelp, "the help dialog"));
+    closeShown(DialogFactory::kGameHelp);
     Tap(80, 800);
     EXPECT_TRUE(Asked(DialogFactory::kLoginReward, "the login reward dialog"));
 }
