@@ -176,6 +176,19 @@ void LoginRewardDialog::keyBackClicked() {
 
 void LoginRewardDialog::Show(BaseLayer* parent) {
     CCBaseDialog::Show(parent);
+    // The map keeps one viewing dialog for the whole run: it shows the streak as it is
+    // now, not as it was when the dialog was first built (a reward may have been collected since).
+    if (paid_ == 0) {
+        DBUserInfoPtr user = BaseData::sharedBaseData()->getUserInfo();
+        if (user) streakIndex_ = std::max(0, user->ContinuousLogin);
+        for (int i = 0; i < LoginRewardItem::kDays; ++i) {
+            if (!items_[i]) continue;
+            if (i < streakIndex_)
+                items_[i]->UpdateUI();
+            else
+                items_[i]->ClearCollected();
+        }
+    }
     if (receive_) receive_->setVisible(false);
     if (ok_) ok_->EjactShow();
 }

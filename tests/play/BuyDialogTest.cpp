@@ -30,6 +30,7 @@
 #include "ui/DialogFactory.h"
 #include "ui/LevelLayer.h"
 #include "ui/MyMenuItemSprite.h"
+#include "ui/NoticeDialog.h"
 #include "ui/NotificationNames.h"
 #include "ui/PropertyHelpDialog.h"
 #include "ui/PropertyHelpItem.h"
@@ -158,9 +159,16 @@ TEST_F(BuyDialogTest, ALifeIsBoughtWithExactlyItsPriceAndRefusedBelowIt) {
             EXPECT_EQ(after.Diamond, 0);
             EXPECT_EQ(HealthUtil::instance()->State().livesText, "x8") << "the lives bar was refreshed";
             EXPECT_EQ(d->getParent(), nullptr) << "the offer closes after a purchase";
-            EXPECT_EQ(map()->getDialogCount(), 0);
             EXPECT_EQ(d->getLastNoticeText(),
                       FormatText(Text("buy_property_success"), {Text("property_name_1"), 10.0}));
+            // What is left on the map is the notice telling the outcome.
+            auto* notice = static_cast<NoticeDialog*>(DialogFactory::GetInstance()->getDialog(DialogFactory::kNotice));
+            ASSERT_NE(notice, nullptr);
+            EXPECT_EQ(notice->getShowParent(), map());
+            EXPECT_EQ(notice->getMessageLabel()->getString(), d->getLastNoticeText());
+            EXPECT_EQ(map()->getDialogCount(), 1);
+            notice->CancelNoAnim();
+            EXPECT_EQ(map()->getDialogCount(), 0);
         }
     }
 }

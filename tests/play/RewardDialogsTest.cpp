@@ -143,6 +143,18 @@ TEST_F(RewardDialogsTest, ViewingTheRewardPaysNothing) {
     EXPECT_EQ(reward->getParent(), nullptr);
     EXPECT_EQ(StoredCoins(), before);
     EXPECT_EQ(StoredStreak(), 2);
+
+    // Today's reward collected meanwhile: the kept viewing dialog shows it next time.
+    LoginRewardDialog* offer = OpenReceive();
+    ASSERT_NE(offer, nullptr);
+    ASSERT_NE(offer, reward);
+    TapNode(offer->getReceiveButton());
+    WaitCollected();
+    DialogFactory::GetInstance()->ShowLoginRewardDialog(map());
+    WaitShown();
+    EXPECT_TRUE(reward->getItem(2)->isCollected());
+    EXPECT_FALSE(reward->getItem(3)->isCollected());
+    EXPECT_EQ(reward->getStreakIndex(), 3);
 }
 
 TEST_F(RewardDialogsTest, FirstCardTurnedPaysAndASecondTapDoesNothing) {
@@ -212,13 +224,14 @@ TEST_F(RewardDialogsTest, CardFlipLooksRightInEnglish) {
 // The coin and digit images belong to the map's sheets; without them the
 // rewards still pay and still say how much.
 TEST_F(RewardDialogsTest, RewardsWorkWithoutTheMapSheets) {
-    for (const char* sheet : {"game/base.plist", "map/level.plist"}) {
-        eng::SpriteFrameCache::getInstance()->removeSpriteFramesFromFile(sheet);
-        DataModel::sharedDataModel()->RemoveResource(sheet);
-    }
     const float before = StoredCoins();
     FlopRewardDialog* flop = OpenFlop();
     ASSERT_NE(flop, nullptr);
+    // Taken away after the start screen's loading put them in the cache.
+    eng::SpriteFrameCache* frames = eng::SpriteFrameCache::getInstance();
+    for (int d = 0; d <= 9; ++d) frames->removeSpriteFrameByName("level_pass_num_" + std::to_string(d) + ".png");
+    for (const char* frame : {"levelLayer_coin.png", "game_coin.png"}) frames->removeSpriteFrameByName(frame);
+    ASSERT_FALSE(frames->hasSpriteFrame("level_pass_num_0.png"));
     TapNode(flop->getCardBack(3));
     ASSERT_TRUE(flop->isFlopped());
     const int won = flop->getWonCoins();
