@@ -177,9 +177,11 @@ void GameView::GameResultHandle() {
         return;
     }
     if (shots > 0) {
-        // Won early: the shots left fly as a bonus first, once. Shots left on
-        // a level that is not passed (nothing left to load) earn no bonus.
-        if (CanAutoShootSurplus && board->IsPassLevel()) {
+        // Won early (the top row cleared, or the level already passed): the
+        // shots left fly as a bonus first, once; their points may still earn
+        // the first star. Shots left on a board that is neither (nothing left
+        // to load) earn no bonus.
+        if (CanAutoShootSurplus && (board->IsHaveEnoughVacantPosition() || board->IsPassLevel())) {
             CanAutoShootSurplus = false;
             AutoShootSurplusBubble();
         } else {
