@@ -651,14 +651,29 @@ int BaseDataBoard::GetUnPassLevelType() const {
 
 bool BaseDataBoard::IsRepostScore() const { return BaseData::sharedBaseData()->IsRepostScoreFor(AllScore); }
 
+bool BaseDataBoard::IsFirstThreeStarPass() const {
+    if (GetStar() < 3) return false;
+    UserLevelInfoPtr info = BaseData::sharedBaseData()->GetUserLevleInfo(BaseData::sharedBaseData()->getCurrentLevel());
+    // Stored stars only change with a better score, so the diamond follows the
+    // stored record: it is paid when that record first says three, never again.
+    return !info || (info->Star < 3 && AllScore > static_cast<float>(info->Score));
+}
+
 bool BaseDataBoard::SavePassLevelData() {
     BaseData* profile = BaseData::sharedBaseData();
     BaseDao* dao = BaseDao::instance();
     const int level = profile->getCurrentLevel();
     bool saved = true;
     // One connection and one commit for the whole pass: the result, the pass
-    // count and the frontier land together or not at all.
+    // count, the frontier and the diamond land together or not at all.
     BaseDao::WriteBatch batch(*dao);
+    if (IsFirstThreeStarPass()) {
+        const bool paid = dao->AddDiamond(kFirstThreeStarDiamonds) == 0;
+        if (paid) {
+            if (DBUserInfoPtr user = profile->getUserInfo()) user->Diamond += kFirstThreeStarDiamonds;
+        }
+        saved = paid && saved;
+    }
     UserLevelInfoPtr info = profile->GetUserLevleInfo(level);
     if (info) {
         info->PassCount += 1;

@@ -130,8 +130,14 @@ public:
     bool IsPassLevel() const;
     int GetUnPassLevelType() const;
     bool IsRepostScore() const;
-    // Records a passed level in the save and the profile; always true.
+    // Records a passed level in the save and the profile, together with the
+    // diamonds of a first three-star result; false when a write failed.
     bool SavePassLevelData();
+    // Diamonds paid the first time a level's stored result reaches three stars.
+    static constexpr int kFirstThreeStarDiamonds = 1;
+    // The pass about to be recorded brings the level's stored stars to three
+    // for the first time (and so pays kFirstThreeStarDiamonds).
+    bool IsFirstThreeStarPass() const;
 
     // Points of one bubble at the running combo: 10 + 5 * (max(BatterCount, 1) - 1).
     float PointsPerBubble() const;

@@ -7,6 +7,9 @@
 
 #include <box2d/box2d.h>
 
+#include <algorithm>
+#include <set>
+
 #include "board/BaseDataBoard.h"
 #include "board/Util.h"
 #include "bubbles/BaseBubble.h"
@@ -21,6 +24,9 @@
 #include "gameplay/Box2dUtil.h"
 #include "gameplay/BumperSprite.h"
 #include "gameplay/GameView.h"
+#include "gameplay/GameControl.h"
+#include "gameplay/TimerSprite.h"
+#include "bubbles/NormalBubble.h"
 #include "tests/support/BoardFixture.h"
 
 namespace {
@@ -161,6 +167,47 @@ TEST_F(PlayControllerTest, TheNextShotTakesAColourABubbleOnTheBoardCanMatch) {
     }
 }
 
+// Which bubbles feed the next shot's colour: the plain ones (ice, fog and time
+// included) of rows 0 to 10 down to the board's depth, every column.
+TEST_F(PlayControllerTest, TheNextShotsColourComesFromThePlainBubblesOfTheUpperElevenRows) {
+    std::vector<std::string> deep(11, " . . . . . . . . . .");
+    deep[0] = "2,0";
+    deep[10] = ". . . . 4";
+    struct Case {
+        const char* what;
+        std::vector<std::string> rows;
+        std::set<int> colours;  // empty: no shot can be made
+    } cases[] = {
+        {"the eleventh row still counts", deep, {4}},
+        {"the lowest row of a shallow board", {"2,0 2,0 2,0", " 6"}, {6}},
+        {"the last column of an even row", {"2,0 2,0 2,0 2,0 2,0 2,0 2,0 2,0 2,0 2,0 7"}, {7}},
+        {"ice, fog and time are plain bubbles", {"1,2,1 1,3,2 1,5,3 2,0"}, {2, 3, 5}},
+        {"venom and deduction bubbles are not", {"6,3 7,5 2,0", " 8"}, {8}},
+        {"stones, curses and blasts give nothing", {"2,0 3,0 8,0"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Build(c.rows);
+        std::set<int> seen;
+        for (int i = 0; i < 60; ++i) {
+            BubbleAttributePtr a = board()->GetRandomBubble();
+            if (!a) break;
+            EXPECT_EQ(a->getType(), 1);
+            EXPECT_EQ(a->getStatues(), 0) << "a shot never carries ice, fog or time";
+            seen.insert(a->getColor());
+        }
+        EXPECT_EQ(seen, c.colours);
+    }
+    // Each bubble is one chance, not each colour: one 4 among nine 6s comes up
+    // about one time in ten.
+    Build({"4 6 6 6 6 6 6 6 6 6"});
+    srand48(7);
+    int fours = 0;
+    for (int i = 0; i < 1000; ++i) fours += board()->GetRandomBubble()->getColor() == 4;
+    EXPECT_GT(fours, 60);
+    EXPECT_LT(fours, 140);
+}
+
 TEST_F(PlayControllerTest, WinningWithShotsLeftFiresThemAsABonusOnce) {
     SetLevel(4);
     Build({"1 2 3"});
@@ -199,6 +246,44 @@ TEST_F(PlayControllerTest, TheLastShotEndsTheLevelOnlyOnceNothingFallsOrCurses) 
         EXPECT_EQ(results, c.endsAtOnce ? 1 : 0) << c.what;
     }
     eng::SetLogSink({});
+}
+
+// A map cell in the time state makes a time bubble; bursting it gives the clock
+// of a timed level five seconds, once per time bubble in the group.
+TEST_F(PlayControllerTest, ATimeBubbleFromTheMapAddsTimeWhenItBursts) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> rows;
+        int color, row, col;
+        int secondsAfter;
+    } cases[] = {
+        {"one time bubble in the group", {"1 1,1,3 2 2 3 3 4 4 5 5 6"}, 1, 1, 0, 65},
+        {"two in the group", {"1,1,3 1,1,3 2 2 3 3 4 4 5 5 6"}, 1, 1, 0, 70},
+        {"a burst without one", {"1 1 2 2 3 3 4 4 5 5 1,6,3"}, 1, 1, 0, 60},
+        {"a time bubble that stays", {"1 1,1,3 2 2 3 3 4 4 5 5 6"}, 4, 1, 4, 60},
+    };
+    // The clock's art: its frame and its digits.
+    eng::FileUtils::getInstance()->setSearchPaths({testsupport::AssetDir()});
+    auto* frames = eng::SpriteFrameCache::getInstance();
+    frames->addSpriteFrame(frames->getSpriteFrameByName("bubble_default.png"), "timer_backgournd.png");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetLevel(30, 0, 0, 0, 2);
+        Build(c.rows);
+        int timeBubbles = 0;
+        for (const auto& e : board()->getBubbleDictionary()->entries()) {
+            auto* n = dynamic_cast<NormalBubble*>(static_cast<BaseBubble*>(e.value));
+            timeBubbles += n && n->getStatues() == BubbleStatues::Time;
+        }
+        EXPECT_EQ(timeBubbles, std::count(c.rows[0].begin(), c.rows[0].end(), ',') / 2);
+        view()->StartGame();
+        TimerSprite* timer = view()->getTimerSprite();
+        ASSERT_NE(timer, nullptr);
+        ASSERT_EQ(timer->getSeconds(), 60);
+        Land(1, c.color, c.row, c.col);
+        EXPECT_EQ(timer->getSeconds(), c.secondsAfter);
+        GameView::ResetForTest();  // the next level starts its own clock
+    }
 }
 
 class BumperRulesTest : public PlayControllerTest {
