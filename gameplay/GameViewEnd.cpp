@@ -30,6 +30,13 @@ using namespace gameview;
 
 namespace {
 
+// The result dialog is already on screen (the failed result the curse-relief
+// offer shows when it is declined): no second result over it.
+bool ResultOnScreen() {
+    CCBaseDialog* result = DialogFactory::GetInstance()->getDialog(DialogFactory::kGameResult);
+    return result && result->getParent();
+}
+
 // Where the score label of a landing bubble floats, per container (above its rim).
 constexpr float kContainerLabel[5][2] = {{69, 103}, {199, 92}, {320, 88}, {442, 92}, {575, 103}};
 
@@ -168,6 +175,10 @@ void GameView::GameResultHandle() {
     // every further end (a fall settling, the timer, a blast) is the same end.
     if (ResultRequested) return;
     DecideLevel();
+    if (ResultOnScreen()) {
+        ResultRequested = true;
+        return;
+    }
     BaseDataBoard* board = Board();
     LevelDataPtr level = board->BoardLevelData();
     const int shots = level ? level->getShootBubbleCount() : 0;
@@ -207,6 +218,7 @@ void GameView::ShowGameResultDialog() {
     if (ResultRequested) return;
     ResultRequested = true;
     DecideLevel();
+    if (ResultOnScreen()) return;
     DialogFactory::GetInstance()->CancelExitGameNoticeDialog();
     DialogFactory::GetInstance()->CancelPauseGameDialog();
     StopTimer();
@@ -225,7 +237,7 @@ void GameView::ShowGameResultDialog2() { OpenResultDialog(); }
 
 void GameView::OpenResultDialog() {
     // The result dialog records the level: asking twice would record it twice.
-    if (ResultRequestCount > 0) return;
+    if (ResultRequestCount > 0 || ResultOnScreen()) return;
     ++ResultRequestCount;
     DialogFactory::GetInstance()->ShowGameResultDialog(GameLayer);
 }
