@@ -30,6 +30,13 @@ using namespace gameview;
 
 namespace {
 
+// The result dialog is already on screen (the failed result the curse-relief
+// offer shows when it is declined): no second result over it.
+bool ResultOnScreen() {
+    CCBaseDialog* result = DialogFactory::GetInstance()->getDialog(DialogFactory::kGameResult);
+    return result && result->getParent();
+}
+
 // Where the score label of a landing bubble floats, per container (above its rim).
 constexpr float kContainerLabel[5][2] = {{69, 103}, {199, 92}, {320, 88}, {442, 92}, {575, 103}};
 
@@ -168,6 +175,10 @@ void GameView::GameResultHandle() {
     // every further end (a fall settling, the timer, a blast) is the same end.
     if (ResultRequested) return;
     DecideLevel();
+    if (ResultOnScreen()) {
+        ResultRequested = true;
+        return;
+    }
     BaseDataBoard* board = Board();
     LevelDataPtr level = board->BoardLevelData();
     const int shots = level ? level->getShootBubbleCount() : 0;
@@ -177,9 +188,11 @@ void GameView::GameResultHandle() {
         return;
     }
     if (shots > 0) {
-        // Won early: the shots left fly as a bonus first, once. Shots left on
-        // a level that is not passed (nothing left to load) earn no bonus.
-        if (CanAutoShootSurplus && board->IsPassLevel()) {
+        // Won early (the top row cleared, or the level already passed): the
+        // shots left fly as a bonus first, once; their points may still earn
+        // the first star. Shots left on a board that is neither (nothing left
+        // to load) earn no bonus.
+        if (CanAutoShootSurplus && (board->IsHaveEnoughVacantPosition() || board->IsPassLevel())) {
             CanAutoShootSurplus = false;
             AutoShootSurplusBubble();
         } else {
@@ -205,6 +218,7 @@ void GameView::ShowGameResultDialog() {
     if (ResultRequested) return;
     ResultRequested = true;
     DecideLevel();
+    if (ResultOnScreen()) return;
     DialogFactory::GetInstance()->CancelExitGameNoticeDialog();
     DialogFactory::GetInstance()->CancelPauseGameDialog();
     StopTimer();
@@ -223,7 +237,7 @@ void GameView::ShowGameResultDialog2() { OpenResultDialog(); }
 
 void GameView::OpenResultDialog() {
     // The result dialog records the level: asking twice would record it twice.
-    if (ResultRequestCount > 0) return;
+    if (ResultRequestCount > 0 || ResultOnScreen()) return;
     ++ResultRequestCount;
     DialogFactory::GetInstance()->ShowGameResultDialog(GameLayer);
 }

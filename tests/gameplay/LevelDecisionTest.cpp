@@ -98,6 +98,19 @@ TEST_F(LevelDecisionTest, NothingLeftToShootEndsTheLevel) {
     EXPECT_EQ(level()->getShootBubbleCount(), 10) << "no bonus for shots a lost level did not use";
 }
 
+// Clearing the top row wins early even before the first star: the shots left
+// still fly as the bonus, whose points may earn it; a board that is neither
+// cleared nor passed gets none (above).
+TEST_F(LevelDecisionTest, AClearedTopRowEarnsTheBonusEvenWithoutAStarYet) {
+    SetLevel(4, 1e9f, 2e9f, 3e9f, 1, 5);
+    Build({"1 2 3"});
+    ASSERT_TRUE(board()->IsHaveEnoughVacantPosition());
+    ASSERT_FALSE(board()->IsPassLevel());
+    view()->GameResultHandle();
+    EXPECT_FALSE(view()->getCanAutoShootSurplus());
+    EXPECT_EQ(level()->getShootBubbleCount(), 0) << "every shot left became a bonus bubble";
+}
+
 // Declining the relief of a curse loses the level: that end, too, is reached
 // once, and the timer or a blast afterwards add nothing.
 TEST_F(LevelDecisionTest, ADeclinedCurseReliefIsTheOneEnd) {

@@ -167,8 +167,9 @@ TEST_F(PlayControllerTest, TheNextShotTakesAColourABubbleOnTheBoardCanMatch) {
     }
 }
 
-// Which bubbles feed the next shot's colour: the plain ones (ice, fog and time
-// included) of rows 0 to 10 down to the board's depth, every column.
+// Which bubbles feed the next shot's colour: those that can match -- the plain
+// ones (ice, fog and time included), venom and deduction -- of rows 0 to 10
+// down to the board's depth, every column.
 TEST_F(PlayControllerTest, TheNextShotsColourComesFromThePlainBubblesOfTheUpperElevenRows) {
     std::vector<std::string> deep(11, " . . . . . . . . . .");
     deep[0] = "2,0";
@@ -182,7 +183,7 @@ TEST_F(PlayControllerTest, TheNextShotsColourComesFromThePlainBubblesOfTheUpperE
         {"the lowest row of a shallow board", {"2,0 2,0 2,0", " 6"}, {6}},
         {"the last column of an even row", {"2,0 2,0 2,0 2,0 2,0 2,0 2,0 2,0 2,0 2,0 7"}, {7}},
         {"ice, fog and time are plain bubbles", {"1,2,1 1,3,2 1,5,3 2,0"}, {2, 3, 5}},
-        {"venom and deduction bubbles are not", {"6,3 7,5 2,0", " 8"}, {8}},
+        {"venom and deduction bubbles match, so they count too", {"6,3 7,5 2,0", " 8"}, {3, 5, 8}},
         {"stones, curses and blasts give nothing", {"2,0 3,0 8,0"}, {}},
     };
     for (const Case& c : cases) {

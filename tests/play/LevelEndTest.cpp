@@ -22,6 +22,9 @@
 #include "gameplay/GameLayerDialog.h"
 #include "gameplay/GameView.h"
 #include "progress/BaseData.h"
+#include "ui/BaseLayer.h"
+#include "ui/CCBaseDialog.h"
+#include "ui/DialogFactory.h"
 #include "tests/play/LevelBot.h"
 #include "tests/play/PlayFixture.h"
 
@@ -138,7 +141,16 @@ class EveryLevelEndsOnceTest : public LevelEndTest, public ::testing::WithParamI
 protected:
     bool TurnOpen() const {
         return GameControl::sharedGameControl()->getIsCouldClick() && Board()->getIsPlayingGame() &&
-               Board()->getCurrentReadyBubble() && !View()->getIsAutoShootBubble() && !View()->IsLevelDecided();
+               Board()->getCurrentReadyBubble() && !View()->getIsAutoShootBubble() && !View()->IsLevelDecided() &&
+               !(View()->getGameLayer() && View()->getGameLayer()->IsHaveDialog());
+    }
+    // A curse offers its relief for diamonds; the bot takes it, as the offer
+    // delivers a purchase, and the offer closes.
+    void TakeTheCurseRelief() {
+        if (!Board()->getIsCurseing()) return;
+        Board()->RelieveCurseBubble();
+        if (CCBaseDialog* offer = DialogFactory::GetInstance()->getDialog(DialogFactory::kBuyProperty))
+            if (offer->getParent()) offer->CancelNoAnim();
     }
     std::vector<eng::Rect> NodesToAvoid() const {
         std::vector<eng::Rect> out;
@@ -168,9 +180,8 @@ TEST_P(EveryLevelEndsOnceTest, TheBotPlaysToTheEndWhichComesOnce) {
         unsigned long waited = 0;
         while (!TurnOpen() && !View()->IsLevelDecided() && waited++ < kMaxFramesPerTurn) {
             StepFrames(1);
-            // A curse holds the end back until it is relieved: the bot buys
-            // the relief the curse offers, as the buy dialog would deliver it.
-            if (Board()->getIsCurseing() && waited % 90 == 89) Board()->RelieveCurseBubble();
+            // A curse holds the turn back until it is relieved.
+            if (waited % 90 == 89) TakeTheCurseRelief();
         }
         if (View()->IsLevelDecided()) break;
         ASSERT_LT(waited, kMaxFramesPerTurn) << "level " << level << " seed " << seed << ": after shot " << shots

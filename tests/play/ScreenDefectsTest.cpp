@@ -100,7 +100,11 @@ TEST_F(ScreenDefectsTest, TheBoardUnderACurseWithSymbolsOn) {
 
 TEST_F(ScreenDefectsTest, BetweenTheLastShotAndTheResult) {
     OpenLevel(1);
-    BaseData::sharedBaseData()->getLevelData()->setShootBubbleCount(1);
+    // Two shots left: the first makes the waiting slot show that none follows.
+    BaseData::sharedBaseData()->getLevelData()->setShootBubbleCount(2);
+    HoldAim(-35);
+    Lift(-35);
+    StepFrames(120);
     HoldAim(45);
     Lift(45);
     StepFrames(40);
