@@ -21,6 +21,7 @@
 #include "gameplay/OpenLevel.h"
 #include "media/DataModel.h"
 #include "progress/Preferences.h"
+#include "ui/StartLayerDialog.h"
 
 #ifndef BUBBLES_ASSET_DIR
 #define BUBBLES_ASSET_DIR ""
@@ -100,6 +101,8 @@ int main(int argc, char** argv) {
         eng::AudioEngine::setBackend(eng::CreateMixerAudio());
     }
 
+    // A level opened from the command line needs no start button in front of it.
+    StartLayerDialog::SetSkipStartScreen(cmd.level > 0);
     AppDelegate app([&view](eng::Director* director) { director->setBackend(std::move(view)); });
     eng::Director* director = eng::Director::getInstance();
     director->setLifecycleHandlers([&app] { app.applicationDidEnterBackground(); },
@@ -117,7 +120,16 @@ int main(int argc, char** argv) {
     director->mainLoop(cmd.frames);
 
     int rc = 0;
-    if (!cmd.screenshot.empty() && !director->saveScreenshot(cmd.screenshot))
+    if (!StartLayerDialog::GetStartupError().empty()) {
+        // The log already carries the reason on stderr; a player who started
+        // the game from a menu sees it in a message box too.
+        if (!cmd.headless) {
+            std::string text = DataModel::sharedDataModel()->GetString("start_cannot_start");
+            text += (text.empty() ? "" : "\n\n") + StartLayerDialog::GetStartupError();
+            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Bubbles", text.c_str(), nullptr);
+        }
+        rc = 1;
+    } else if (!cmd.screenshot.empty() && !director->saveScreenshot(cmd.screenshot))
         rc = Fail("bubbles: cannot write the screenshot '" + cmd.screenshot + "'");
     UmengUtil::GetInstance()->Flush();
     eng::Director::resetInstance();

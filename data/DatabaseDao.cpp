@@ -42,7 +42,8 @@ sqlite3* DatabaseDao::Open() {
     }
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
     if (!keyed_) return db;
-    std::string key = data::UserDbKey::RawKeyFor(*path_);
+    std::string key = data::UserDbKey::DerivesOnEveryOpen() ? data::UserDbKey::Passphrase()
+                                                            : data::UserDbKey::RawKeyFor(*path_);
     if (key.empty() || sqlite3_key(db, key.data(), int(key.size())) != SQLITE_OK) {
         sqlite3_close(db);
         return nullptr;

@@ -58,6 +58,13 @@ std::string Derive(const std::string& passphrase, const uint8_t* salt) {
 
 }  // namespace
 
+namespace {
+bool g_deriveOnEveryOpen = false;
+}  // namespace
+
+void UserDbKey::SetDeriveOnEveryOpen(bool on) { g_deriveOnEveryOpen = on; }
+bool UserDbKey::DerivesOnEveryOpen() { return g_deriveOnEveryOpen; }
+
 const std::string& UserDbKey::Passphrase() {
     KeyState& s = State();
     if (s.resolved) return s.passphrase;

@@ -19,6 +19,11 @@ public:
     // Empty when no key can be made.
     static std::string RawKeyFor(const std::string& path);
 
+    // Benchmarks: while on, every connection hands the cipher the passphrase
+    // and pays its full key derivation, as a connection keyed by default does.
+    static void SetDeriveOnEveryOpen(bool on);
+    static bool DerivesOnEveryOpen();
+
     // Forgets the resolved passphrase and every derived key.
     static void ResetForTest();
 

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/Log.h"
+#include "engine/RenderRecording.h"
 #include "engine/Texture2D.h"
 
 namespace eng {
@@ -111,6 +112,35 @@ void Renderer::clear(const Color4B& c) {
     if (!inFrame_ && !targetStack_.empty() && targetStack_.back()) targetStack_.back()->touchContent();
     SDL_SetRenderDrawColor(sdl_, c.r, c.g, c.b, c.a);
     SDL_RenderClear(sdl_);
+    if (recording_) {
+        RenderCall call;
+        call.kind = RenderCall::Clear;
+        call.color = ToSdl(c);
+        recording_->calls.push_back(std::move(call));
+    }
+}
+
+// --- recording ---------------------------------------------------------------------
+
+void Renderer::recordTarget(int kind, SDL_Texture* texture, const SDL_Rect* rect) {
+    if (!recording_) return;
+    RenderCall call;
+    call.kind = RenderCall::Kind(kind);
+    call.texture = texture;
+    if (rect) call.rect = *rect;
+    recording_->calls.push_back(std::move(call));
+}
+
+void Renderer::recordGeometry(SDL_Texture* texture, const SDL_Vertex* vertices, int count, const int* indices,
+                              int indexCount, int blend) {
+    if (!recording_) return;
+    RenderCall call;
+    call.kind = RenderCall::Geometry;
+    call.texture = texture;
+    call.vertices.assign(vertices, vertices + count);
+    if (indices) call.indices.assign(indices, indices + indexCount);
+    call.blend = SDL_BlendMode(blend);
+    recording_->calls.push_back(std::move(call));
 }
 
 // --- fingerprints ------------------------------------------------------------------
@@ -273,6 +303,14 @@ void Renderer::beginPartialFrame(const Color4B& clearColor, const Rect& area) {
     SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(sdl_, clearColor.r, clearColor.g, clearColor.b, clearColor.a);
     SDL_RenderFillRect(sdl_, &sr);
+    if (recording_) {
+        RenderCall call;
+        call.kind = RenderCall::FillRect;
+        call.rect = sr;
+        call.color = ToSdl(clearColor);
+        call.blend = SDL_BLENDMODE_NONE;
+        recording_->calls.push_back(std::move(call));
+    }
 }
 
 // --- clipping --------------------------------------------------------------------
@@ -332,6 +370,7 @@ void Renderer::applyClip() {
     clipEmpty_ = false;
     if (clipStack_.empty()) {
         SDL_RenderSetClipRect(sdl_, nullptr);
+        recordTarget(RenderCall::NoClip, nullptr, nullptr);
         return;
     }
     IntRect r = currentClipPixels();
@@ -342,6 +381,7 @@ void Renderer::applyClip() {
     }
     SDL_Rect sr{r.x, r.y, r.w, r.h};
     SDL_RenderSetClipRect(sdl_, &sr);
+    recordTarget(RenderCall::Clip, nullptr, &sr);
 }
 
 // --- render targets ------------------------------------------------------------------
@@ -370,6 +410,7 @@ void Renderer::pushTarget(Texture2D* target) {
     savedClips_.push_back(std::move(clipStack_));
     clipStack_.clear();
     SDL_SetRenderTarget(sdl_, target ? target->getSdlTexture() : nullptr);
+    recordTarget(RenderCall::Target, target ? target->getSdlTexture() : nullptr, nullptr);
     cachedHeight_ = -1;
     applyClip();
 }
@@ -395,6 +436,7 @@ void Renderer::popTarget() {
     savedClips_.pop_back();
     Texture2D* t = targetStack_.empty() ? nullptr : targetStack_.back();
     SDL_SetRenderTarget(sdl_, t ? t->getSdlTexture() : nullptr);
+    recordTarget(RenderCall::Target, t ? t->getSdlTexture() : nullptr, nullptr);
     cachedHeight_ = -1;
     applyClip();
 }
@@ -450,6 +492,7 @@ void Renderer::eraseOnCpu(IntRect box, DrawShape drawShape) {
 
     // 1. The shape's coverage, alone, over transparent pixels.
     SDL_Texture* previous = SDL_GetRenderTarget(sdl_);
+    if (recording_) recording_->replayable = false;
     SDL_SetRenderTarget(sdl_, eraseMask_);
     SDL_RenderSetClipRect(sdl_, &area);
     SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
@@ -544,11 +587,24 @@ void Renderer::drawTexture(Texture2D* texture, const Rect& src, bool rotated, co
         SDL_SetTextureAlphaMod(tex, color.a);
         SDL_SetTextureBlendMode(tex, mode);
         float rounded = std::round(degrees / 360.0f) * 360.0f;
-        if (!mirror && std::fabs(degrees - rounded) < 1e-3f)
+        const bool plain = !mirror && std::fabs(degrees - rounded) < 1e-3f;
+        if (plain)
             SDL_RenderCopyF(sdl_, tex, &s, &d);
         else
             SDL_RenderCopyExF(sdl_, tex, &s, &d, double(degrees), nullptr,
                               mirror ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+        if (recording_) {
+            RenderCall call;
+            call.kind = plain ? RenderCall::Copy : RenderCall::CopyEx;
+            call.texture = tex;
+            call.src = s;
+            call.dst = d;
+            call.angle = double(degrees);
+            call.flip = mirror ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE;
+            call.color = ToSdl(color);
+            call.blend = mode;
+            recording_->calls.push_back(std::move(call));
+        }
     };
     auto general = [&](SDL_BlendMode mode, const Color4B& color) {
         float tw = float(texture->getPixelsWide()), th = float(texture->getPixelsHigh());
@@ -566,6 +622,7 @@ void Renderer::drawTexture(Texture2D* texture, const Rect& src, bool rotated, co
         SDL_SetTextureAlphaMod(tex, 255);
         SDL_SetTextureBlendMode(tex, mode);
         SDL_RenderGeometry(sdl_, tex, v, 4, indices, 6);
+        recordGeometry(tex, v, 4, indices, 6, mode);
     };
     auto drawWith = [&](SDL_BlendMode mode, const Color4B& color) {
         if (fastPath_ && noSkew) fast(mode, color);
@@ -632,6 +689,14 @@ void Renderer::drawSolidRect(const Rect& rect, const AffineTransform& transform,
             SDL_SetRenderDrawBlendMode(sdl_, mode);
             SDL_SetRenderDrawColor(sdl_, color.r, color.g, color.b, color.a);
             SDL_RenderFillRectF(sdl_, &r);
+            if (recording_) {
+                RenderCall call;
+                call.kind = RenderCall::FillRectF;
+                call.dst = r;
+                call.color = ToSdl(color);
+                call.blend = mode;
+                recording_->calls.push_back(std::move(call));
+            }
         } else {
             SDL_Vertex v[4];
             for (int i = 0; i < 4; ++i) v[i] = SDL_Vertex{SDL_FPoint{corners[i].x, corners[i].y}, ToSdl(color), {0, 0}};
@@ -639,6 +704,7 @@ void Renderer::drawSolidRect(const Rect& rect, const AffineTransform& transform,
             // Untextured geometry blends with the draw blend mode.
             SDL_SetRenderDrawBlendMode(sdl_, mode);
             SDL_RenderGeometry(sdl_, nullptr, v, 4, indices, 6);
+            recordGeometry(nullptr, v, 4, indices, 6, mode);
         }
     };
     if (blend == BlendMode::Erase && !nativeErase_) {
@@ -723,6 +789,7 @@ void Renderer::drawGeometry(Texture2D* texture, const void* vertices, int count,
         SDL_SetRenderDrawBlendMode(sdl_, mode);
     }
     SDL_RenderGeometry(sdl_, tex, static_cast<const SDL_Vertex*>(vertices), count, indices, indexCount);
+    recordGeometry(tex, static_cast<const SDL_Vertex*>(vertices), count, indices, indexCount, mode);
     if (tex && blend == BlendMode::Erase) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
 }
 

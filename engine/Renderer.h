@@ -11,10 +11,13 @@
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Surface;
+struct SDL_Rect;
+struct SDL_Vertex;
 
 namespace eng {
 
 class Texture2D;
+struct RenderRecording;
 
 struct ColorVertex {
     Vec2 position;  // window coordinates, y up
@@ -79,6 +82,10 @@ public:
     // cannot be bounded (first frame, another size, render targets drawn in
     // the frame): then the whole output must be drawn.
     bool getChangedRect(Rect& changed) const;
+
+    // While set, every SDL drawing call is also appended to `recording` (not
+    // owned), for benchmarks that replay a frame through SDL alone.
+    void setRecording(RenderRecording* recording) { recording_ = recording; }
     // Like beginFrame, but only `area` (window rect, y up) is cleared and
     // drawn: everything else keeps what the output held. Only for outputs
     // that keep their pixels between frames (SDL's software renderer).
@@ -102,6 +109,7 @@ private:
     int drawCalls_ = 0;
     bool fastPath_ = true;
     bool fingerprinting_ = false;
+    RenderRecording* recording_ = nullptr;
     bool inFrame_ = false;          // between beginFrame and endFrame
     unsigned long long hash_ = 0;   // the fingerprint being folded
     int hashTargetDepth_ = 0;       // targets pushed while fingerprinting
@@ -109,6 +117,9 @@ private:
     void mix(const T& value);
     void mixBytes(const void* bytes, size_t n);
     void mixTexture(const Texture2D* texture);
+    void recordTarget(int kind, SDL_Texture* texture, const SDL_Rect* rect);
+    void recordGeometry(SDL_Texture* texture, const SDL_Vertex* vertices, int count, const int* indices,
+                        int indexCount, int blend);
     // One draw (or clip) of a fingerprinted frame: its own hash and the output
     // pixels it may touch.
     struct Command {

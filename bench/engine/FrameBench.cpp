@@ -2,6 +2,12 @@
 // random positions, a quarter of them rotated, drawn by the software renderer
 // into a 640x960 surface. The engine side also runs the scheduler, a few
 // actions and the node tree walk, as a real frame does.
+//   - BM_EngineOverReplay: the fair pair. Every iteration runs one engine
+//     frame and then replays exactly the SDL calls that frame made (see
+//     bench/support/PairedFrame.h); the ratio is the engine's own cost.
+//   - BM_EngineOverRaw: the engine frame beside a hand-written SDL frame of
+//     the same layout (integer rectangles, every quad through
+//     SDL_RenderCopyEx): not the same calls, kept to compare with earlier runs.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -21,6 +27,7 @@
 #include "engine/Sprite.h"
 #include "engine/Texture2D.h"
 #include "engine/headless/HeadlessBackend.h"
+#include "bench/support/PairedFrame.h"
 
 namespace {
 
@@ -176,8 +183,18 @@ void BM_EngineOverRaw(benchmark::State& state) {
     state.counters["raw_ms"] = rawSum * 1000 / double(std::max<size_t>(1, ratios.size()));
 }
 
+void BM_EngineOverReplay(benchmark::State& state) {
+    EngineScene engine(int(state.range(0)));
+    if (!engine.ok()) {
+        state.SkipWithError(engine.error().c_str());
+        return;
+    }
+    benchsupport::RunPairedFrames(state, [&engine] { engine.frame(); });
+}
+
 }  // namespace
 
+BENCHMARK(BM_EngineOverReplay)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_RawSdlFrame)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EngineFrame)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EngineOverRaw)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);

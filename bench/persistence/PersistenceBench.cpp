@@ -1,10 +1,14 @@
 // What the save costs. "DefaultKeyedOpen" is one connection keyed the way the
 // cipher does it by default (the full key derivation on every open); the others
 // run the game's own code, which derives the page key once per file.
+// "LevelPassKeyOncePaired" runs the same level-pass writes twice in every
+// iteration, once with the game's key derived once per file and once with
+// every connection keyed by default, and gives the ratio of the two.
 #include <benchmark/benchmark.h>
 
 #include <sqlcipher/sqlite3.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -103,6 +107,44 @@ void LevelPass(benchmark::State& state, bool batched) {
 }
 
 void LevelPassWrites(benchmark::State& state) { LevelPass(state, true); }
+
+// The writes of one level pass, batched as the game does it.
+int OneLevelPass(BaseDao* dao, UserLevelInfo& result) {
+    result.PassCount++;
+    result.Score++;
+    BaseDao::WriteBatch batch(*dao);
+    return dao->UpdatePassCount(result) | dao->UpdateLevelInfo(result) | dao->UpdateUserLevelInfo(2) |
+           dao->UpdateUserHealthInfo(5) | dao->AddCoin(10);
+}
+
+void LevelPassKeyOncePaired(benchmark::State& state) {
+    Save();
+    BaseDao* dao = BaseDao::instance();
+    UserLevelInfo result;
+    result.ID = 1;
+    result.Star = 2;
+    result.Score = 1000;
+    result.PassCount = 1;
+    using Clock = std::chrono::steady_clock;
+    double once = 0, every = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        int rc = OneLevelPass(dao, result);
+        const auto t1 = Clock::now();
+        data::UserDbKey::SetDeriveOnEveryOpen(true);
+        rc |= OneLevelPass(dao, result);
+        data::UserDbKey::SetDeriveOnEveryOpen(false);
+        const auto t2 = Clock::now();
+        if (rc != 0) state.SkipWithError("a level pass write failed");
+        once += std::chrono::duration<double>(t1 - t0).count();
+        every += std::chrono::duration<double>(t2 - t1).count();
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    }
+    const double n = double(state.iterations());
+    state.counters["key_once_ms"] = once / n * 1e3;
+    state.counters["key_every_open_ms"] = every / n * 1e3;
+    state.counters["ratio"] = every > 0 ? once / every : 0;
+}
 void LevelPassWritesUnbatched(benchmark::State& state) { LevelPass(state, false); }
 
 }  // namespace
@@ -112,4 +154,5 @@ BENCHMARK(KeyedSelect)->Unit(benchmark::kMillisecond);
 BENCHMARK(KeyedWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(LevelPassWrites)->Unit(benchmark::kMillisecond);
 BENCHMARK(LevelPassWritesUnbatched)->Unit(benchmark::kMillisecond);
+BENCHMARK(LevelPassKeyOncePaired)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK_MAIN();

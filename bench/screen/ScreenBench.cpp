@@ -2,7 +2,9 @@
 // generated art in a headless 640 x 960 window, then
 //   - one aiming move: the finger sweeps across the cone, each move retracing
 //     the dotted line against the board and placing its dots;
-//   - one whole frame: input, scheduler, actions and the software draw.
+//   - one whole frame: input, scheduler, actions and the software draw,
+//     paired in every iteration with SDL alone replaying that frame's own
+//     SDL calls (bench/support/PairedFrame.h).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -18,6 +20,7 @@
 #include "engine/Texture2D.h"
 #include "engine/Touch.h"
 #include "engine/headless/HeadlessBackend.h"
+#include "bench/support/PairedFrame.h"
 #include "gameplay/GameControl.h"
 #include "gameplay/GameLayerDialog.h"
 #include "media/DataModel.h"
@@ -56,7 +59,8 @@ bool OpenLevelOne() {
     BaseLayer* map = BaseLayer::create();
     scene->addChild(map);
     DialogFactory::GetInstance()->ShowGameLayerDialog(map);
-    director->mainLoop(90);
+    // The pre-level notice: 1 s until it comes, 3 s of goal, 1.9 s of ready and go.
+    director->mainLoop(420);
     GameLayerDialog* screen = DialogFactory::GetInstance()->getGameLayerDialog();
     ok = screen && screen->getLevelStarted();
     return ok;
@@ -90,9 +94,9 @@ void BM_GameScreenFrame(benchmark::State& state) {
         return;
     }
     eng::Director* director = eng::Director::getInstance();
-    for (auto _ : state) director->mainLoop(1);
+    benchsupport::RunPairedFrames(state, [director] { director->mainLoop(1); });
 }
-BENCHMARK(BM_GameScreenFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameScreenFrame)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace
 

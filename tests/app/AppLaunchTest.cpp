@@ -16,6 +16,9 @@
 #include "engine/headless/HeadlessBackend.h"
 #include "tests/data/SaveFixture.h"
 #include "ui/LevelLayer.h"
+#include "ui/LoginRewardDialog.h"
+#include "ui/MyMenuItemSprite.h"
+#include "ui/StartLayerDialog.h"
 
 namespace {
 
@@ -86,9 +89,12 @@ TEST_F(AppLaunch, BuildsTheOneSceneWithTheLevelMapInLaunchOrder) {
     ASSERT_NE(map, nullptr);
     EXPECT_EQ(map->getZOrder(), 0);
     EXPECT_EQ(map->getTag(), eng::Node::INVALID_TAG);
-    EXPECT_GT(map->getMapPieceCount(), 0) << "the world map images load (unscrambled)";
-    ASSERT_NE(map->getLogo(), nullptr);
-    EXPECT_EQ(rec->musicState(), "playing");
+    ASSERT_NE(map->getLogo(), nullptr) << "the start logo shows from the first frame";
+    // Entering the scene opened the start screen over the map.
+    auto* start = dynamic_cast<StartLayerDialog*>(map->getChildByTag(CCBaseDialog::kDialogTag));
+    ASSERT_NE(start, nullptr);
+    Frames(2);
+    EXPECT_EQ(rec->musicState(), "playing") << "the desktop host's music switch is on";
     EXPECT_EQ(rec->currentMusic(), "music/level.mp3");
 
     ASSERT_NE(UmengUtil::GetInstance()->getReporter(), nullptr);
@@ -96,13 +102,33 @@ TEST_F(AppLaunch, BuildsTheOneSceneWithTheLevelMapInLaunchOrder) {
     EXPECT_EQ(LoggedEvents(), std::vector<std::string>{"start"}) << "written by the per-frame main loop";
     EXPECT_FALSE(KTPlayUtil::GetInstance()->IsCanUseKTPlay());
 
-    // The map answers a finger: darker while it is down, the button sound when it lifts.
-    rec->clear();
+    // While the start screen is up it takes every touch: the map under it does not react.
     director->getTouchDispatcher()->touchBegan(0, eng::Vec2(320, 480));
-    EXPECT_LT(map->getLogo()->getColor().r, 255);
-    director->getTouchDispatcher()->touchEnded(0, eng::Vec2(320, 480));
     EXPECT_EQ(map->getLogo()->getColor().r, 255);
-    EXPECT_EQ(rec->playedEffects(), std::vector<std::string>{"music/button.mp3"});
+    director->getTouchDispatcher()->touchEnded(0, eng::Vec2(320, 480));
+
+    // Loading ends with the start button; pressing it reveals the map built meanwhile.
+    for (int i = 0; i < 200 && !start->isLoadingFinished(); ++i) Frames(1);
+    ASSERT_TRUE(start->isLoadingFinished());
+    ASSERT_NE(map->getTiledMap(), nullptr) << "the world map loads (unscrambled)";
+    EXPECT_EQ(map->getLevelItemCount(), 120);
+    Frames(30);
+    ASSERT_NE(start->getStartButton(), nullptr);
+    rec->clear();
+    eng::Vec2 at = start->getStartButton()->getPosition();
+    director->getTouchDispatcher()->touchBegan(0, at);
+    director->getTouchDispatcher()->touchEnded(0, at);
+    EXPECT_EQ(map->getLogo(), nullptr);
+    // The start screen is gone; on the first day the daily reward comes up in its place.
+    int startScreens = 0, rewards = 0;
+    for (eng::Node* child : map->getChildren()) {
+        startScreens += dynamic_cast<StartLayerDialog*>(child) != nullptr;
+        rewards += dynamic_cast<LoginRewardDialog*>(child) != nullptr;
+    }
+    EXPECT_EQ(startScreens, 0);
+    EXPECT_EQ(rewards, 1);
+    EXPECT_NE(dynamic_cast<LoginRewardDialog*>(map->getChildByTag(CCBaseDialog::kDialogTag)), nullptr);
+    EXPECT_EQ(rec->playedEffects(), (std::vector<std::string>{"music/button.mp3", "music/dialog_in.mp3"}));
 }
 
 TEST_F(AppLaunch, BackgroundFreezesEverythingAndForegroundGoesOnWhereItStood) {

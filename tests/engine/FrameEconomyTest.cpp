@@ -14,6 +14,8 @@
 #include "engine/Action.h"
 #include "engine/Director.h"
 #include "engine/Layer.h"
+#include "engine/ProgressTimer.h"
+#include "engine/RenderRecording.h"
 #include "engine/RenderTexture.h"
 #include "engine/Renderer.h"
 #include "engine/Sprite.h"
@@ -199,6 +201,41 @@ TEST_F(FrameEconomyTest, HeadlessRunsDrawEveryFrameUnlessAsked) {
     StepFrames(5);
     EXPECT_EQ(director()->getDrawnFrames(), drawn + 5);
     EXPECT_EQ(director()->getSkippedFrames(), 0u);
+}
+
+// The SDL calls a frame made, replayed through SDL alone, draw the same
+// picture: what the benchmarks set the engine's cost beside.
+TEST_F(FrameEconomyTest, AFramesRecordedCallsReplayToTheSamePicture) {
+    backend()->setSkipUnchangedFrames(false);
+    layer_->addChild(eng::LayerColor::create(eng::Color4B(20, 200, 90, 120), 200, 90), 4);
+    eng::ProgressTimer* bar = eng::ProgressTimer::create(Sprite::createWithTexture(card_->getTexture()));
+    ASSERT_NE(bar, nullptr);
+    bar->setType(eng::ProgressTimer::Type::Radial);
+    bar->setPercentage(62);
+    bar->setPosition(500, 200);
+    layer_->addChild(bar, 4);
+    card_->setScaleX(-1.3f);  // mirrored and turned
+    StepFrames(1);
+    eng::RenderRecording recording;
+    eng::Renderer* renderer = director()->getRenderer();
+    renderer->setRecording(&recording);
+    StepFrames(1);
+    renderer->setRecording(nullptr);
+    const std::vector<uint8_t> engine = Pixels();
+    ASSERT_TRUE(recording.replayable);
+    int kinds[9] = {};
+    for (const eng::RenderCall& c : recording.calls) ++kinds[c.kind];
+    EXPECT_GT(kinds[eng::RenderCall::Copy], 0);
+    EXPECT_GT(kinds[eng::RenderCall::CopyEx], 0);
+    EXPECT_GT(kinds[eng::RenderCall::Geometry], 0);
+    // Wipe the output, replay, compare.
+    SDL_Renderer* sdl = renderer->getSdlRenderer();
+    SDL_SetRenderDrawColor(sdl, 255, 0, 255, 255);
+    SDL_RenderClear(sdl);
+    eng::ReplayRenderCalls(sdl, recording.calls);
+    SDL_RenderFlush(sdl);
+    const std::vector<uint8_t> replay = Pixels();
+    EXPECT_TRUE(engine == replay) << "first difference at " << FirstDifference(engine, replay);
 }
 
 class OpaqueImageTest : public rendertest::RenderFixture {};

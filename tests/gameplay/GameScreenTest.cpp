@@ -31,6 +31,7 @@
 #include "tests/gameplay/GameArtFixture.h"
 #include "ui/BaseLayer.h"
 #include "ui/DialogFactory.h"
+#include "ui/ExitGameNoticeDialog.h"
 #include "ui/NotificationNames.h"
 
 namespace {
@@ -63,7 +64,9 @@ protected:
     // Opens level 1 and runs until its first shot is loaded and the level has begun.
     void OpenLevel() {
         DialogFactory::GetInstance()->ShowGameLayerDialog(map_);
-        StepFrames(90);
+        StepFrames(2);
+        dialogSoundsAtShow_ = Played("music/dialog_in.mp3");
+        RunThroughPreLevelNotice();
         ASSERT_NE(Screen(), nullptr);
         ASSERT_TRUE(Screen()->getLevelStarted()) << "the level never started";
         ASSERT_NE(Board()->getCurrentReadyBubble(), nullptr);
@@ -75,6 +78,9 @@ protected:
     }
 
     BaseLayer* map_ = nullptr;
+    // Dialog sounds heard when the screen itself came up (the pre-level notice
+    // that follows has its own).
+    int dialogSoundsAtShow_ = -1;
 };
 
 TEST_F(GameScreenTest, OpensOverTheMapWithItsLayersAndStartsTheLevel) {
@@ -84,7 +90,7 @@ TEST_F(GameScreenTest, OpensOverTheMapWithItsLayersAndStartsTheLevel) {
     EXPECT_EQ(screen->getZOrder(), 1000);
     EXPECT_EQ(map_->getDialogCount(), 1);
     EXPECT_FALSE(screen->getShadowLayer()->isVisible()) << "the game screen does not dim the map";
-    EXPECT_EQ(Played("music/dialog_in.mp3"), 0) << "nor does it play the dialog sound";
+    EXPECT_EQ(dialogSoundsAtShow_, 0) << "nor does it play the dialog sound";
     ASSERT_NE(screen->getGameLayer(), nullptr);
     EXPECT_EQ(screen->getGamePageLayer()->getParent(), screen->getGameLayer());
     EXPECT_EQ(screen->getGamePageLayer()->getZOrder(), 3);
@@ -173,7 +179,9 @@ TEST_F(GameScreenTest, ThePauseButtonIsServedByTheScreenNotByTheAim) {
     eng::Vec2 p = CentreOf(pause);
     Tap(p.x, p.y);
     EXPECT_EQ(Played("music/button.mp3"), 1);
-    EXPECT_TRUE(Logged("the pause dialog")) << "the pause dialog was asked for";
+    CCBaseDialog* pauseDialog = DialogFactory::GetInstance()->getDialog(DialogFactory::kPause);
+    ASSERT_NE(pauseDialog, nullptr) << "the pause dialog was asked for";
+    EXPECT_EQ(pauseDialog->getParent(), Screen()->getGameLayer()) << "it opens over the level";
     EXPECT_EQ(Played("music/shoot_bubble.mp3"), 0) << "a button press never fires";
     EXPECT_TRUE(GameControl::sharedGameControl()->getIsCouldClick());
 }
@@ -206,12 +214,15 @@ TEST_F(GameScreenTest, ATouchThatSlidesOffTheCatAimsAndFiresAsUsual) {
 TEST_F(GameScreenTest, TheBackKeyAsksToLeaveUnlessADialogIsOpenOnTheLevel) {
     OpenLevel();
     PressBack();
-    EXPECT_TRUE(Logged("the exit notice"));
+    auto* question = static_cast<ExitGameNoticeDialog*>(DialogFactory::GetInstance()->getDialog(DialogFactory::kExitGameNotice));
+    ASSERT_NE(question, nullptr) << "the back key asks";
+    EXPECT_EQ(question->getParent(), Screen()->getGameLayer());
+    EXPECT_EQ(question->getKind(), ExitGameNoticeDialog::kLeaveLevel);
     EXPECT_TRUE(Screen()->getParent() == map_) << "the screen stays until the player chooses";
-    log_.clear();
+    DialogFactory::GetInstance()->CancelExitGameNoticeDialog();
     Screen()->getGameLayer()->ShowDialog();  // something is shown over the level
     PressBack();
-    EXPECT_FALSE(Logged("the exit notice"));
+    EXPECT_EQ(question->getParent(), nullptr) << "no question while something else is open";
     Screen()->getGameLayer()->CloseDialog();
 }
 
@@ -247,7 +258,7 @@ TEST_F(GameScreenTest, LeavingTheLevelClosesTheScreenAndTellsTheMap) {
 
     // The same screen comes back for the next level.
     DialogFactory::GetInstance()->ShowGameLayerDialog(map_);
-    StepFrames(90);
+    RunThroughPreLevelNotice();
     EXPECT_EQ(Screen(), screen);
     EXPECT_TRUE(screen->getLevelStarted());
     EXPECT_EQ(screen->getGamePageLayer()->getPosition(), eng::Vec2(0, 0));

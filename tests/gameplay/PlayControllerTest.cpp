@@ -3,6 +3,8 @@
 // bumpers' reward and penalty, and the board scrolling to its depth.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <box2d/box2d.h>
 
 #include <algorithm>
@@ -125,28 +127,43 @@ TEST_F(PlayControllerTest, SwapExchangesTheRolesAtOnce) {
     EXPECT_FALSE(board()->ExchangeShootBubble());
 }
 
-TEST_F(PlayControllerTest, TheNextShotTakesAColourStillOnTheUpperRows) {
-    Build({"2,0 2,0 2,0",
-           " 2,0 2,0",
-           ". . . . . . . . . . .",
-           " . . . . . . . . . .",
-           ". . . . . . . . . . .",
-           " . . . . . . . . . .",
-           ". . . . . . . . . . .",
-           " . . . . . . . . . .",
-           ". . . . . . . . . . .",
-           " . . . . . . . . . .",
-           ". . . . . . . . . . .",
-           " 5"});
-    // Row 11 is below the eleven rows looked at; stones give no colour.
-    EXPECT_EQ(board()->GetRandomBubble(), nullptr);
-    Build({"2,0 4 2,0 6"});
-    for (int i = 0; i < 20; ++i) {
-        BubbleAttributePtr a = board()->GetRandomBubble();
-        ASSERT_NE(a, nullptr);
-        EXPECT_TRUE(a->getColor() == 4 || a->getColor() == 6);
-        EXPECT_EQ(a->getType(), 1);
-        EXPECT_EQ(a->getRow(), -1);
+// The next shot takes its colour from a bubble that can match: plain ones,
+// and the deduction (7) and venom (6) bubbles, which match like plain ones.
+// The upper eleven rows come first; a colour hanging lower is only taken when
+// the rows above give none, and a board with no colour at all gives no shot.
+TEST_F(PlayControllerTest, TheNextShotTakesAColourABubbleOnTheBoardCanMatch) {
+    std::vector<std::string> deep(12, " . . . . . . . . . .");
+    deep[0] = "2,0 2,0 2,0";
+    deep[1] = " 2,0 2,0";
+    deep[11] = " 5";
+    std::vector<std::string> deepUnderColour = deep;
+    deepUnderColour[0] = "2,0 3 2,0";
+    struct Case {
+        const char* what;
+        std::vector<std::string> rows;
+        std::vector<int> colours;  // empty: no shot
+    } cases[] = {
+        {"plain among stones", {"2,0 4 2,0 6"}, {4, 6}},
+        {"deduction and venom only", {"7,2 6,5 7,2 2,0"}, {2, 5}},
+        {"stones, a curse and a blast", {"2,0 3,0 8,0"}, {}},
+        {"only below the eleven rows", deep, {5}},
+        {"the upper rows first", deepUnderColour, {3}},
+    };
+    for (const Case& c : cases) {
+        Build(c.rows);
+        EXPECT_EQ(board()->HasShotColour(), !c.colours.empty()) << c.what;
+        for (int i = 0; i < 20; ++i) {
+            BubbleAttributePtr a = board()->GetRandomBubble();
+            if (c.colours.empty()) {
+                EXPECT_EQ(a, nullptr) << c.what;
+                break;
+            }
+            ASSERT_NE(a, nullptr) << c.what;
+            EXPECT_NE(std::find(c.colours.begin(), c.colours.end(), a->getColor()), c.colours.end())
+                << c.what << ": colour " << a->getColor();
+            EXPECT_EQ(a->getType(), 1) << "the shot itself is a plain bubble";
+            EXPECT_EQ(a->getRow(), -1);
+        }
     }
 }
 

@@ -18,6 +18,8 @@
 #include "tests/support/BoardFixture.h"
 #include "ui/DialogFactory.h"
 #include "ui/LevelLayer.h"
+#include "ui/MyMenuItemSprite.h"
+#include "ui/StartLayerDialog.h"
 
 namespace play {
 
@@ -35,6 +37,7 @@ void PlayFixture::SetUp() {
     eng::TextureCache::setImageUnscramble(true);
     GameClock::SetForTest(kClockMillis);
     srand48(kSeed);
+    StartLayerDialog::SetSkipStartScreen(!WithStartScreen());
     // What launching puts in the scene.
     map_ = LevelLayer::create();
     ASSERT_NE(map_, nullptr);
@@ -56,10 +59,25 @@ void PlayFixture::TearDown() {
 void PlayFixture::OpenLevel(int level) {
     std::string error;
     ASSERT_TRUE(OpenLevelDirectly(level, error)) << error;
-    StepFrames(90);
+    RunThroughPreLevelNotice();
     ASSERT_NE(Screen(), nullptr);
     ASSERT_TRUE(Screen()->getLevelStarted()) << "level " << level << " never started";
     ASSERT_NE(Board()->getCurrentReadyBubble(), nullptr);
+}
+
+void PlayFixture::PassStartScreen() {
+    StartLayerDialog* start = nullptr;
+    for (int i = 0; i < 600; ++i) {
+        StepFrames(1);
+        start = dynamic_cast<StartLayerDialog*>(map_->getChildByTag(CCBaseDialog::kDialogTag));
+        if (start && start->getStartButton() && start->getStartButton()->getScale() >= start->getStartButton()->getBaseScale())
+            break;
+    }
+    ASSERT_NE(start, nullptr) << "no start screen on the map";
+    ASSERT_NE(start->getStartButton(), nullptr) << "the loading never finished";
+    eng::Vec2 at = start->getStartButton()->getPosition();
+    Tap(at.x, at.y);
+    StepFrames(1);
 }
 
 GameLayerDialog* PlayFixture::Screen() const { return DialogFactory::GetInstance()->getGameLayerDialog(); }

@@ -27,6 +27,13 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // Most cases open levels straight away: the start screen is skipped, so the
+    // first frame loads everything at once and shows the map. A fixture that
+    // looks at the start screen itself answers true.
+    virtual bool WithStartScreen() const { return false; }
+    // With the start screen: the frames until its start button shows, then the press.
+    void PassStartScreen();
+
     // The game closed and launched again from nothing: a new data directory,
     // the same seed and clock.
     void Relaunch() {

@@ -18,6 +18,8 @@
 #include "engine/SpriteFrame.h"
 #include "engine/Texture2D.h"
 #include "engine/headless/HeadlessBackend.h"
+#include "ui/CCBaseDialog.h"
+#include "ui/DialogFactory.h"
 
 namespace testsupport {
 
@@ -115,6 +117,23 @@ void HeadlessFixture::Tap(float x, float y) {
     StepFrames(2);
 }
 
+void HeadlessFixture::RunThroughPreLevelNotice() {
+    CCBaseDialog* notice = nullptr;
+    for (int i = 0; i < 150 && !(notice && notice->getParent()); ++i) {
+        StepFrames(1);
+        notice = DialogFactory::GetInstance()->getDialog(DialogFactory::kGamePreNotice);
+    }
+    if (!notice || !notice->getParent()) {
+        ADD_FAILURE() << "no pre-level notice came up over the game screen";
+        return;
+    }
+    StepFrames(30);  // let it slide in
+    Tap(320, 480);
+    for (int i = 0; i < 200 && notice->getParent(); ++i) StepFrames(1);
+    if (notice->getParent()) ADD_FAILURE() << "the pre-level notice never closed";
+    StepFrames(1);
+}
+
 void HeadlessFixture::Drag(float x0, float y0, float x1, float y1, unsigned long frames) {
     if (frames == 0) frames = 1;
     const unsigned long f = director()->getTotalFrames();
@@ -129,6 +148,30 @@ void HeadlessFixture::Drag(float x0, float y0, float x1, float y1, unsigned long
 void HeadlessFixture::PressBack() {
     backend_->queueEvent({director()->getTotalFrames(), eng::InputEvent::Kind::Back, eng::Vec2(), 0});
     StepFrames(1);
+}
+
+namespace {
+void LinkAssets(const std::filesystem::path& from, const std::string& to, const std::string& rel,
+                const std::vector<std::string>& leftOut) {
+    namespace fs = std::filesystem;
+    for (const auto& e : fs::directory_iterator(from)) {
+        const std::string name = rel + e.path().filename().string();
+        bool touched = false;
+        for (const std::string& l : leftOut) touched |= l == name || l.rfind(name + "/", 0) == 0;
+        if (!touched) {
+            if (e.is_directory()) fs::create_directory_symlink(e.path(), to + name);
+            else fs::create_symlink(e.path(), to + name);
+        } else if (e.is_directory()) {
+            fs::create_directory(to + name);
+            LinkAssets(e.path(), to, name + "/", leftOut);
+        }
+    }
+}
+}  // namespace
+
+LinkedAssets::LinkedAssets(const std::vector<std::string>& leftOut, const std::map<std::string, std::string>& replaced) {
+    LinkAssets(std::filesystem::path(AssetDir()), dir_.path(), "", leftOut);
+    for (const auto& [name, bytes] : replaced) WriteFile(dir_.file(name), bytes);
 }
 
 }  // namespace testsupport

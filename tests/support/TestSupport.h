@@ -1,7 +1,9 @@
 #pragma once
 // Helpers shared by tests, benchmarks and the bot. Sections belong to the
 // engineers who wrote them; add yours in a section of its own.
+#include <map>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -66,6 +68,10 @@ protected:
     void Drag(float x0, float y0, float x1, float y1, unsigned long frames);
     // The back key on the next frame (1 frame).
     void PressBack();
+    // For a game screen just shown: waits for the pre-level notice, taps it
+    // away and runs until it has started the level (about 3.5 s of frames).
+    // A failure when no notice comes or it does not close.
+    void RunThroughPreLevelNotice();
 
     eng::Director* director() const;
     eng::HeadlessBackend* backend() const { return backend_; }
@@ -84,5 +90,21 @@ private:
 // Resets every engine singleton to its first-use state (what the fixture's
 // SetUp does before installing its backend).
 void ResetEngine();
+
+// ---- assets with pieces missing -----------------------------------------------
+
+// The generated assets seen through links in a temp dir, less the files named
+// (asset-relative, e.g. "map/world_map3.png"); `replaced` writes chosen bytes
+// under a left-out name. Folders with nothing left out are linked whole.
+class LinkedAssets {
+public:
+    explicit LinkedAssets(const std::vector<std::string>& leftOut,
+                          const std::map<std::string, std::string>& replaced = {});
+    // Ends in '/'; usable as the asset search path.
+    const std::string& path() const { return dir_.path(); }
+
+private:
+    TempDir dir_;
+};
 
 }  // namespace testsupport

@@ -12,6 +12,9 @@ namespace assetgen {
 
 namespace {
 
+const char* const kCjkFont = "WenQuanYi Micro Hei Bold";
+const char* const kLatinFont = "DejaVu Sans Bold";
+
 void Splash(cairo_t* cr, double w, double h)
 {
     // Sky, sun rays, a rainbow, rolling hills and bubbles drifting up.
@@ -63,34 +66,51 @@ void Splash(cairo_t* cr, double w, double h)
     }
 }
 
-void Title(cairo_t* cr, double w, double h)
+// The largest size up to `size` at which `text` fits in `maxWidth`.
+double FitSize(const std::string& text, TextStyle st, double size, double maxWidth)
 {
-    // A ribbon plate with the Chinese title in fat candy letters.
-    RoundedRectPath(cr, 16, 36, w - 32, h - 62, 46);
+    for (st.size = size; st.size > 12; st.size -= 2) {
+        double tw = 0, th = 0;
+        MeasureText(text, st, tw, th);
+        if (tw + 2 * st.outlineWidth <= maxWidth) break;
+    }
+    return st.size;
+}
+
+// A ribbon plate with the game's name in fat candy letters. The plate sits in
+// the upper part of the frame so the cat's ears show under it when the title
+// is placed over the cat's head.
+void Title(cairo_t* cr, double w, double h, const std::string& name, const char* font)
+{
+    const double top = 10, plateH = h - 62;
+    RoundedRectPath(cr, 16, top, w - 32, plateH, 46);
     SoftShadow(cr, static_cast<int>(w), static_cast<int>(h), 0, 6, 8, Color(0, 0, 0, 0.3), [&](cairo_t* s) {
-        RoundedRectPath(s, 16, 36, w - 32, h - 62, 46);
+        RoundedRectPath(s, 16, top, w - 32, plateH, 46);
         cairo_fill(s);
     });
-    RoundedRectPath(cr, 16, 36, w - 32, h - 62, 46);
-    FillVertical(cr, 36, h - 26, Color::Hex(0xFFE46B), Color::Hex(0xFF9F1C));
+    RoundedRectPath(cr, 16, top, w - 32, plateH, 46);
+    FillVertical(cr, top, top + plateH, Color::Hex(0xFFE46B), Color::Hex(0xFF9F1C));
     cairo_set_line_width(cr, 6);
     SetColor(cr, Color::Hex(0xA34A00));
     cairo_stroke(cr);
-    RoundedRectPath(cr, 34, 46, w - 68, (h - 62) * 0.35, 30);
+    RoundedRectPath(cr, 34, top + 10, w - 68, plateH * 0.35, 30);
     cairo_set_source_rgba(cr, 1, 1, 1, 0.35);
     cairo_fill(cr);
     TextStyle st;
-    st.font = "WenQuanYi Micro Hei Bold";
-    st.size = 88;
+    st.font = font;
     st.fillTop = Color::Hex(0xFFFFFF);
     st.fillBottom = Color::Hex(0xFFB7E0);
     st.outline = Color::Hex(0xC2185B);
     st.outlineWidth = 7;
     st.shadowOffset = 5;
     st.shadowBlur = 4;
-    DrawText(cr, static_cast<int>(w), static_cast<int>(h), "萌猫泡泡", w / 2, h / 2 + 4, st);
+    st.size = FitSize(name, st, 88, w - 100);
+    DrawText(cr, static_cast<int>(w), static_cast<int>(h), name, w / 2, top + plateH / 2 + 4, st);
     for (int i = 0; i < 5; ++i)
-        GlossyBall(cr, 50 + i * (w - 100) / 4, 30 + (i % 2) * 8, 14, BubbleColor(1 + i * 2 % 8));
+        GlossyBall(cr, 50 + i * (w - 100) / 4, top + 4 + (i % 2) * 8, 13, BubbleColor(1 + i * 2 % 8));
+    // A bubble in each lower corner, as if the plate hung from a bubble chain.
+    GlossyBall(cr, 40, top + plateH - 6, 16, BubbleColor(4));
+    GlossyBall(cr, w - 40, top + plateH - 6, 16, BubbleColor(6));
 }
 
 void Light(cairo_t* cr, double w)
@@ -105,17 +125,17 @@ void Light(cairo_t* cr, double w)
     cairo_fill(cr);
 }
 
-void StartButton(cairo_t* cr, double w, double h, bool pressed)
+void StartButton(cairo_t* cr, double w, double h, bool pressed, const std::string& label, const char* font)
 {
     DrawButtonPlate(cr, 4, 4, w - 8, h - 8, Color::Hex(0x4CC83A), pressed);
     TextStyle st;
-    st.font = "WenQuanYi Micro Hei Bold";
-    st.size = h * 0.42;
+    st.font = font;
     st.fillTop = Color::Hex(0xFFFFFF);
     st.fillBottom = Color::Hex(0xFFF3B0);
     st.outline = Color::Hex(0x1F6B12);
     st.outlineWidth = 4;
-    DrawText(cr, static_cast<int>(w), static_cast<int>(h), "开始游戏", w / 2, h * 0.45 + (pressed ? 4 : 0), st);
+    st.size = FitSize(label, st, h * 0.42, w - 60);
+    DrawText(cr, static_cast<int>(w), static_cast<int>(h), label, w / 2, h * 0.45 + (pressed ? 4 : 0), st);
 }
 
 void ProgressBg(cairo_t* cr, double w, double h)
@@ -153,11 +173,26 @@ SheetDef StartSheet()
             Glow(cr, w / 2, w / 2, w / 2, Color::Hex(0xFFF2A0, 0.6 + 0.1 * (i % 2)));
             DrawGlossyStar(cr, w / 2, w / 2, w * 0.34, true);
         });
-    add("startLayer_start1.png", 300, 110, [](cairo_t* cr, double w, double h) { StartButton(cr, w, h, false); });
-    add("startLayer_start2.png", 300, 110, [](cairo_t* cr, double w, double h) { StartButton(cr, w, h, true); });
+    // The start button and the title carry their words, so each comes in the
+    // game's two languages; the game picks the player's.
+    struct Words {
+        const char* suffix;
+        const char* font;
+        const char* start;
+        const char* name;
+    };
+    const Words words[] = {{"", kCjkFont, "开始游戏", "萌猫泡泡"}, {"_en", kLatinFont, "Play", "Kitty Bubbles"}};
+    for (const Words& wd : words) {
+        for (int pressed = 0; pressed < 2; ++pressed)
+            add(std::string("startLayer_start") + (pressed ? "2" : "1") + wd.suffix + ".png", 300, 110,
+                [wd, pressed](cairo_t* cr, double w, double h) { StartButton(cr, w, h, pressed, wd.start, wd.font); });
+    }
     add("startLayer_light.png", 72, 72, [](cairo_t* cr, double w, double) { Light(cr, w); });
     add("startLayer_cat.png", 220, 264, [](cairo_t* cr, double w, double h) { DrawCat(cr, w, h, 3, 0, 0); });
-    add("startLayer_info_cn.png", 540, 230, Title);
+    for (const Words& wd : words) {
+        const std::string frame = *wd.suffix ? "startLayer_info_en.png" : "startLayer_info_cn.png";
+        add(frame, 540, 230, [wd](cairo_t* cr, double w, double h) { Title(cr, w, h, wd.name, wd.font); });
+    }
     return s;
 }
 
