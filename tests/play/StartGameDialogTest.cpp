@@ -454,6 +454,7 @@ TEST_P(PreLevelScreenshotTest, StartDialogsAndNotice) {
     EXPECT_LE(notice->getTextLabel()->getLines().size(), 2u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, PreLevelScreenshotTest, ::testing::Values("zh", "en"));
+INSTANTIATE_TEST_SUITE_P(Languages, PreLevelScreenshotTest, ::testing::Values("zh", "en"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return testsupport::CaseName(info.param); });
 
 }  // namespace
