@@ -126,12 +126,30 @@ TEST_F(ConfigDatabase, LevelMapCellsBecomeAttributes) {
     // "0" is empty, a fourth number is ignored, col_10 counts on even rows only, NULL is skipped.
     EXPECT_EQ(cells, (std::vector<std::string>{"0:1=5,0,0", "0:2=3,2,0", "0:3=1,2,3", "0:10=1,1,0", "1:0=1,4,1",
                                                "2:10=1,6,0"}));
-    EXPECT_EQ(level->getMayStyle(), 2);
-    EXPECT_FLOAT_EQ(level->getStar1Score(), 100.5f);
-    EXPECT_EQ(level->getTeachId(), 11);
-    EXPECT_EQ(level->getShootBubbleCount(), -2);
-    EXPECT_EQ(level->getPassType(), 2);
-    EXPECT_FLOAT_EQ(level->getCoin3(), 3.0f);
+    // Every setting from its own column (the values differ, so a column read
+    // into the wrong field shows).
+    struct Field {
+        const char* name;
+        float value, expected;
+    };
+    const Field fields[] = {
+        {"MapStyle", float(level->getMayStyle()), 2},  {"Star_1", level->getStar1Score(), 100.5f},
+        {"Star_2", level->getStar2Score(), 200},       {"Star_3", level->getStar3Score(), 300},
+        {"Teach", float(level->getTeachId()), 11},     {"ShootBubbleCount", float(level->getShootBubbleCount()), -2},
+        {"Coin_1", level->getCoin1(), 1},              {"Coin_2", level->getCoin2(), 2},
+        {"Coin_3", level->getCoin3(), 3},              {"PassType", float(level->getPassType()), 2},
+    };
+    for (const Field& f : fields) EXPECT_FLOAT_EQ(f.value, f.expected) << f.name;
+}
+
+TEST_F(ConfigDatabase, ALaterItemRowWithTheSameIdReplacesTheEarlierOne) {
+    MakeConfig(ConfigPath(), "CREATE TABLE ConfigVersion(Version INTEGER); INSERT INTO ConfigVersion VALUES(1);",
+               "INSERT INTO Property(ID, Name, MinLevel) VALUES(6, 'Bomb II', 7);");
+    PropertyDictPtr items = ConfigDao::sharedConfigDao()->ListPropertys();
+    ASSERT_TRUE(items && items->count(6));
+    EXPECT_EQ(items->at(6)->Name, "Bomb II");
+    EXPECT_EQ(items->at(6)->MinLevel, 7);
+    EXPECT_EQ(items->at(6)->BuyCount, 0) << "nothing of the earlier row is kept";
 }
 
 TEST_F(ConfigDatabase, MissingConfigurationOrMapFallsBackToDefaults) {

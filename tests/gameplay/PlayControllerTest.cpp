@@ -167,23 +167,25 @@ TEST_F(PlayControllerTest, TheNextShotTakesAColourABubbleOnTheBoardCanMatch) {
     }
 }
 
-// Which bubbles feed the next shot's colour: those that can match -- the plain
-// ones (ice, fog and time included), venom and deduction -- of rows 0 to 10
-// down to the board's depth, every column.
-TEST_F(PlayControllerTest, TheNextShotsColourComesFromThePlainBubblesOfTheUpperElevenRows) {
-    std::vector<std::string> deep(11, " . . . . . . . . . .");
-    deep[0] = "2,0";
+// Which bubbles feed the next shot's colour while the upper rows hold one: rows
+// 0 to 10 down to the board's depth, every column, ice, fog and time included.
+// Each case keeps a colour on row 0, so the fall-back to lower rows stays out of it.
+TEST_F(PlayControllerTest, TheNextShotsColourComesFromEveryColumnOfTheUpperElevenRows) {
+    std::vector<std::string> deep(12, " . . . . . . . . . .");
+    deep[0] = "2,0 3";
     deep[10] = ". . . . 4";
+    deep[11] = " 5";
     struct Case {
         const char* what;
         std::vector<std::string> rows;
         std::set<int> colours;  // empty: no shot can be made
     } cases[] = {
-        {"the eleventh row still counts", deep, {4}},
-        {"the lowest row of a shallow board", {"2,0 2,0 2,0", " 6"}, {6}},
-        {"the last column of an even row", {"2,0 2,0 2,0 2,0 2,0 2,0 2,0 2,0 2,0 2,0 7"}, {7}},
+        {"the eleventh row counts, the twelfth does not", deep, {3, 4}},
+        {"the lowest row of a shallow board", {"3 2,0 2,0", " 6"}, {3, 6}},
+        {"the last column of an even row", {"3 2,0 2,0 2,0 2,0 2,0 2,0 2,0 2,0 2,0 7"}, {3, 7}},
+        {"the last column of an odd row", {"3 2,0", " 2,0 2,0 2,0 2,0 2,0 2,0 2,0 2,0 2,0 8"}, {3, 8}},
         {"ice, fog and time are plain bubbles", {"1,2,1 1,3,2 1,5,3 2,0"}, {2, 3, 5}},
-        {"venom and deduction bubbles match, so they count too", {"6,3 7,5 2,0", " 8"}, {3, 5, 8}},
+        {"venom and deduction match like plain ones", {"6,3 7,5 2,0", " 8"}, {3, 5, 8}},
         {"stones, curses and blasts give nothing", {"2,0 3,0 8,0"}, {}},
     };
     for (const Case& c : cases) {

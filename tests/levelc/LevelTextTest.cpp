@@ -41,6 +41,13 @@ TEST(LevelText, GoodFileParses) {
 
 TEST(LevelText, MistakesNameFileAndLine) {
     const std::string h = kGoodHeader;
+    // The good header with one line changed.
+    auto with = [&h](const std::string& from, const std::string& to) {
+        std::string s = h;
+        return s.replace(s.find(from), from.size(), to);
+    };
+    std::string sixtyOneRows;
+    for (int r = 0; r < 61; ++r) sixtyOneRows += r % 2 ? " 1,1\n" : "1,1\n";
     struct Case {
         std::string text;
         const char* expected;
@@ -82,8 +89,25 @@ TEST(LevelText, MistakesNameFileAndLine) {
          "level004.txt:7: ShootBubbleCount must be positive, or -2 for unlimited"},
         {std::string(kGoodHeader).replace(0, 8, "level 0\n"), "level004.txt:1: level number must be 1 to 120"},
         {h, "level004.txt:11: missing \"board\" and its rows"},
+        // The ends of every range: the last level, colour 8, kind 10, unlimited
+        // shots and fractional stars are fine; one step beyond is not.
+        {with("level 4", "level 120") + "board\n1,1\n", ""},
+        {h + "board\n1,8 10 1,1,3\n", ""},
+        {with("ShootBubbleCount 30", "ShootBubbleCount -2") + "board\n1,1\n", ""},
+        {with("Star_1 100", "Star_1 100.5") + "board\n1,1\n", ""},
+        {with("Star_3 300", "Star_3 300.5") + "board\n1,1\n", ""},
+        {with("Star_1 100", "Star_1 -1") + "board\n1,1\n", "level004.txt:3: Star_1 must not be negative"},
+        {with("MapStyle 1", "MapStyle 0") + "board\n1,1\n", "level004.txt:2: MapStyle must be 1 or more"},
+        {with("ShootBubbleCount 30", "ShootBubbleCount 2.5") + "board\n1,1\n",
+         "level004.txt:7: ShootBubbleCount must be a whole number"},
+        {h + "board\n1,1,\n", "level004.txt:13: row 0, column 0: cell \"1,1,\" is not kind[,colour[,state]]"},
+        {h + "board\n1,1,1,1\n", "level004.txt:13: row 0, column 0: cell \"1,1,1,1\" is not kind[,colour[,state]]"},
+        {h + "board\n" + sixtyOneRows, "level004.txt:73: more than 60 board rows"},
+        {h + "level 5\nboard\n1,1\n", "level004.txt:12: level number given twice"},
+        {h + "board now\n1,1\n", "level004.txt:12: \"board\" stands alone on its line"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(c.text.size() > 80 ? c.text.size() - 80 : 0));
         std::vector<std::string> errors = Errors(c.text);
         if (!*c.expected) {
             EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);

@@ -474,8 +474,6 @@ TEST_P(PreLevelScreenshotTest, StartDialogsAndNotice) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, PreLevelScreenshotTest, ::testing::Values("zh", "en"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                             return std::string(info.param) == "zh" ? std::string("Chinese") : std::string("English");
-                         });
+                         [](const ::testing::TestParamInfo<const char*>& info) { return testsupport::CaseName(info.param); });
 
 }  // namespace

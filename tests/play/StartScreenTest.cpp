@@ -522,6 +522,7 @@ TEST_P(StartScreenShots, HalfwayThroughLoadingAndWithTheStartButton) {
     EXPECT_TRUE(director()->saveScreenshot("/tmp/start_button_" + lang + ".png"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, StartScreenShots, ::testing::Values("zh", "en"));
+INSTANTIATE_TEST_SUITE_P(Languages, StartScreenShots, ::testing::Values("zh", "en"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return testsupport::CaseName(info.param); });
 
 }  // namespace

@@ -94,6 +94,24 @@ TEST_F(Profile, GateAnswersOnlyAtItsDoorAndOpeningIsStored) {
     EXPECT_FALSE(data->OpenGate(5));
 }
 
+// The last gate, before level 81: asked for at its door, opened, stored, and
+// with it every gate before it counts as open.
+TEST_F(Profile, TheLastGateOpensLikeTheOthers) {
+    AddResult(80, 2, 10);
+    BaseData* data = Loaded();
+    data->getUserInfo()->Level = 80;
+    EXPECT_TRUE(data->CanAskGate(4));
+    data->getUserInfo()->Level = 79;
+    EXPECT_FALSE(data->CanAskGate(4));
+    EXPECT_FALSE(data->IsGateOpen(4));
+    ASSERT_TRUE(data->OpenGate(4));
+    EXPECT_EQ(QueryWithPassphrase("SELECT LockLevel FROM UserInfo"), "81\n");
+    for (int gate = 1; gate <= 4; ++gate) EXPECT_TRUE(data->IsGateOpen(gate)) << gate;
+    EXPECT_FALSE(data->IsGateOpen(5));
+    EXPECT_FALSE(data->OpenGate(0));
+    EXPECT_EQ(QueryWithPassphrase("SELECT LockLevel FROM UserInfo"), "81\n");
+}
+
 TEST_F(Profile, ReloadingPropsUpdatesTheRecordsAlreadyHeld) {
     BaseData* data = BaseData::sharedBaseData();
     data->LoadGamePropertys();
