@@ -98,6 +98,13 @@ protected:
         card_->setPosition(420, 640);
         card_->setRotation(20);
         layer_->addChild(card_, 2);
+        // The table of changes takes nodes out and back: the test keeps them alive.
+        kept_ = {background_, strip_, ball_, card_};
+    }
+
+    void TearDown() override {
+        kept_.clear();
+        HeadlessFixture::TearDown();
     }
 
     Director* director() const { return Director::getInstance(); }
@@ -119,6 +126,7 @@ public:  // the table of changes below reaches the scene's nodes
     Sprite* ball_ = nullptr;
     Sprite* card_ = nullptr;
     Sprite* strip_ = nullptr;
+    std::vector<eng::RefPtr<Sprite>> kept_;
 };
 
 TEST_F(FrameEconomyTest, AStillScreenIsNotRedrawnAndAMovingOneOnlyWhereItMoves) {
