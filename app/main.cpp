@@ -59,7 +59,16 @@ int main(int argc, char** argv) {
 
     std::string message;
     std::string exeDir = TakeSdlPath(SDL_GetBasePath());
-    std::string assets = ResolveAssetDir(cmd, exeDir.empty() ? "" : exeDir + "assets", BUBBLES_ASSET_DIR, message);
+    // Beside the binary in a build or an unpacked archive; ../share/bubbles
+    // in an installed layout (bin/bubbles).
+    std::string besideExe;
+    if (!exeDir.empty()) {
+        besideExe = exeDir + "assets";
+        if (!eng::FileUtils::getInstance()->isDirectoryExist(besideExe) &&
+            eng::FileUtils::getInstance()->isDirectoryExist(exeDir + "../share/bubbles"))
+            besideExe = exeDir + "../share/bubbles";
+    }
+    std::string assets = ResolveAssetDir(cmd, besideExe, BUBBLES_ASSET_DIR, message);
     if (assets.empty()) return Fail(message);
     std::string dataDir = cmd.dataDir.empty() ? TakeSdlPath(SDL_GetPrefPath("bubbles", "bubbles")) : cmd.dataDir;
     if (!PrepareDataDir(dataDir, message)) return Fail(message);
@@ -94,8 +103,18 @@ int main(int argc, char** argv) {
     } else {
         std::string error;
         eng::SdlWindowBackend::setRendererChoice(cmd.renderer);
-        auto window = eng::SdlWindowBackend::create("Bubbles", kWindowWidth, kWindowHeight, error);
+        const Preferences::WindowPlacement placement = Preferences::sharedPreferences()->getWindow();
+        auto window = eng::SdlWindowBackend::create("Bubbles", kWindowWidth, kWindowHeight, error, placement.width,
+                                                    placement.height, placement.fullscreen);
         if (!window) return Fail("bubbles: cannot open the game window: " + error);
+        eng::SdlWindowBackend* w = window.get();
+        // Kept as the player leaves it, so the next start opens the same way.
+        window->setWindowStateHandler([w] {
+            Preferences::WindowPlacement now;
+            w->getWindowedSize(now.width, now.height);
+            now.fullscreen = w->isFullscreen();
+            Preferences::sharedPreferences()->setWindow(now);
+        });
         eng::Log("renderer: %s (%s)", window->getRendererName().c_str(), window->getRendererReason().c_str());
         view = std::move(window);
         eng::AudioEngine::setBackend(eng::CreateMixerAudio());
