@@ -26,6 +26,9 @@
 #ifndef BUBBLES_ASSET_DIR
 #define BUBBLES_ASSET_DIR ""
 #endif
+#ifndef BUBBLES_BUILD_DIR
+#define BUBBLES_BUILD_DIR ""
+#endif
 
 namespace {
 
@@ -68,7 +71,12 @@ int main(int argc, char** argv) {
             eng::FileUtils::getInstance()->isDirectoryExist(exeDir + "../share/bubbles"))
             besideExe = exeDir + "../share/bubbles";
     }
-    std::string assets = ResolveAssetDir(cmd, besideExe, BUBBLES_ASSET_DIR, message);
+    // The build's own assets are a fallback for binaries inside the build
+    // tree only: an installed game that lost its share/bubbles must say so,
+    // not quietly read a build directory that may be gone or newer.
+    const std::string buildDir = BUBBLES_BUILD_DIR;
+    const bool inBuildTree = buildDir.empty() || exeDir.compare(0, buildDir.size(), buildDir) == 0;
+    std::string assets = ResolveAssetDir(cmd, besideExe, inBuildTree ? BUBBLES_ASSET_DIR : "", message);
     if (assets.empty()) return Fail(message);
     std::string dataDir = cmd.dataDir.empty() ? TakeSdlPath(SDL_GetPrefPath("bubbles", "bubbles")) : cmd.dataDir;
     if (!PrepareDataDir(dataDir, message)) return Fail(message);

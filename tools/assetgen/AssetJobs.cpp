@@ -18,6 +18,7 @@ std::vector<Job> AllJobs()
     AddParticleJobs(jobs);
     AddAnimationJobs(jobs);
     AddSoundJobs(jobs);
+    AddIconJobs(jobs);
     return jobs;
 }
 

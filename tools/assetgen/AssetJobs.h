@@ -28,6 +28,7 @@ void AddParticleJobs(std::vector<Job>& jobs);
 void AddAnimationJobs(std::vector<Job>& jobs);
 void AddLevelMapJobs(std::vector<Job>& jobs);   // map/level.plist, game/base.plist, map/level.tmx
 void AddGiftSheetJobs(std::vector<Job>& jobs);  // game/gifts.plist: the reward dialogs
+void AddIconJobs(std::vector<Job>& jobs);       // icons/bubbles-<size>.png: the desktop icon
 
 std::vector<Job> AllJobs();
 
