@@ -99,6 +99,7 @@ void BaseDataBoard::ResetData() {
     IsUsedShieldProperty = false;
     IsUsedGuardnetProperty = false;
     IsUsedTelescopeProperty = false;
+    IsBlastGoneOff = false;
     AllScore = 0;
     BatterCount = 0;
     VacantPositionCount = 0;
@@ -452,10 +453,18 @@ bool BaseDataBoard::CheckVacantPosition() {
 bool BaseDataBoard::IsHaveEnoughVacantPosition() const { return VacantPositionCount >= VacantThreshold(); }
 
 void BaseDataBoard::CheckBlastBubble() {
+    // A decided level counts nothing down: not after a blast has gone off,
+    // not after the shot that cleared the top row (the win is decided first),
+    // not once the level's end has been reached by any other way.
+    if (IsBlastGoneOff || IsHaveEnoughVacantPosition() || View()->IsLevelDecided()) return;
     // A snapshot: a blast that goes off may end the level while the others are checked.
     std::vector<eng::RefPtr<BaseBubble>> blasts;
     for (eng::Ref* r : *BlastBubbleArray) blasts.emplace_back(static_cast<BaseBubble*>(r));
-    for (auto& b : blasts) b->CheckAroundBubbleCount();
+    for (auto& b : blasts) {
+        b->CheckAroundBubbleCount();
+        // One blast is enough to lose; the others stay as they are.
+        if (IsBlastGoneOff) break;
+    }
 }
 
 void BaseDataBoard::CurseBubble() {
@@ -472,8 +481,14 @@ void BaseDataBoard::CurseBubble() {
 
 void BaseDataBoard::RelieveCurseBubble() {
     IsCurseing = false;
-    IsPlayingGame = true;
     for (auto& b : SnapshotBubbles()) b->RelieveCurse();
+    // Relief bought after the level was decided (a blast went off while the
+    // offer was open) lifts the overlays but does not bring play back.
+    if (View()->IsLevelDecided()) {
+        View()->GameResultHandle();
+        return;
+    }
+    IsPlayingGame = true;
     // Unlimited shots count as shots left: relieving the curse lets play go on.
     int shots = ShotsLeft();
     if (!IsHaveEnoughVacantPosition() && (shots > 0 || shots == kUnlimitedShots)) return;
@@ -495,15 +510,39 @@ void BaseDataBoard::OpenShield() {
 
 // ==== the cannon and the waiting bubble ====
 
+namespace {
+
+// A bubble the cannon can take its colour from: one that joins a group of its
+// colour when a shot matches it. Deduction and venom bubbles (their kind reads
+// 0) match like plain ones; stones, curses, blasts and animals have no colour.
+bool GivesShotColour(const BaseBubble* b) {
+    if (!b) return false;
+    const BubbleType t = b->getbubbleType();
+    const int colour = static_cast<int>(b->getbubbleColor());
+    return (t == BubbleType::Normal || t == BubbleType::None) && colour >= 1 && colour <= 8;
+}
+
+}  // namespace
+
+bool BaseDataBoard::HasShotColour() const {
+    for (const auto& e : BubbleDictionary->entries())
+        if (GivesShotColour(static_cast<BaseBubble*>(e.value))) return true;
+    return false;
+}
+
 BubbleAttributePtr BaseDataBoard::GetRandomBubble() {
     std::vector<BaseBubble*> plain;
     const int rows = std::min(CurrentRow, 11);
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c <= 10; ++c) {
             BaseBubble* b = GetBubble(r, c);
-            if (b && b->getbubbleType() == BubbleType::Normal) plain.push_back(b);
+            if (GivesShotColour(b)) plain.push_back(b);
         }
     }
+    // Colours hanging lower still give a shot rather than none at all.
+    if (plain.empty())
+        for (const auto& e : BubbleDictionary->entries())
+            if (GivesShotColour(static_cast<BaseBubble*>(e.value))) plain.push_back(static_cast<BaseBubble*>(e.value));
     if (plain.empty()) return nullptr;
     // Each bubble, not each colour, is one chance.
     BaseBubble* pick = plain[static_cast<size_t>(Util::getRandomNumberNoSrand(static_cast<int>(plain.size())))];
@@ -534,6 +573,8 @@ void BaseDataBoard::GetShootBubble(const eng::Vec2& point) {
 
 void BaseDataBoard::ShowLine() {
     GameView* view = View();
+    // The bubble may finish its hop after the level was decided: no line then.
+    if (view->IsLevelDecided()) return;
     view->ShowLineDot(view->getLineTouchPoint(), static_cast<float>(view->getLineAngale()), true);
     view->ShowWaitBubble();
 }
@@ -562,8 +603,9 @@ bool BaseDataBoard::ExchangeShootBubble() {
 }
 
 void BaseDataBoard::ExchangeShootBubbleFinish() {
-    IsExchangeBubble = true;
     GameView* view = View();
+    if (view->IsLevelDecided()) return;
+    IsExchangeBubble = true;
     view->ShowLineDot(view->getLineTouchPoint(), static_cast<float>(view->getLineAngale()), true);
     GameControl::sharedGameControl()->setIsCouldClick(true);
 }
@@ -591,6 +633,8 @@ int BaseDataBoard::GetStar() const {
 bool BaseDataBoard::IsPassLevel() const {
     LevelDataPtr level = BoardLevelData();
     const int passType = level ? level->getPassType() : 0;
+    // A blast that went off loses the level, timed or not, whatever the score.
+    if (IsBlastGoneOff) return false;
     if (passType == 1) return GetStar() >= 1 && IsHaveEnoughVacantPosition();
     if (passType == 2) return GetStar() >= 1;
     return false;
@@ -599,6 +643,7 @@ bool BaseDataBoard::IsPassLevel() const {
 int BaseDataBoard::GetUnPassLevelType() const {
     LevelDataPtr level = BoardLevelData();
     const int passType = level ? level->getPassType() : 0;
+    if (IsBlastGoneOff) return kBlastReason;
     if (passType == 1) return IsHaveEnoughVacantPosition() ? 2 : 1;
     if (passType == 2) return 2;
     return 0;
@@ -606,14 +651,29 @@ int BaseDataBoard::GetUnPassLevelType() const {
 
 bool BaseDataBoard::IsRepostScore() const { return BaseData::sharedBaseData()->IsRepostScoreFor(AllScore); }
 
+bool BaseDataBoard::IsFirstThreeStarPass() const {
+    if (GetStar() < 3) return false;
+    UserLevelInfoPtr info = BaseData::sharedBaseData()->GetUserLevleInfo(BaseData::sharedBaseData()->getCurrentLevel());
+    // Stored stars only change with a better score, so the diamond follows the
+    // stored record: it is paid when that record first says three, never again.
+    return !info || (info->Star < 3 && AllScore > static_cast<float>(info->Score));
+}
+
 bool BaseDataBoard::SavePassLevelData() {
     BaseData* profile = BaseData::sharedBaseData();
     BaseDao* dao = BaseDao::instance();
     const int level = profile->getCurrentLevel();
     bool saved = true;
     // One connection and one commit for the whole pass: the result, the pass
-    // count and the frontier land together or not at all.
+    // count, the frontier and the diamond land together or not at all.
     BaseDao::WriteBatch batch(*dao);
+    if (IsFirstThreeStarPass()) {
+        const bool paid = dao->AddDiamond(kFirstThreeStarDiamonds) == 0;
+        if (paid) {
+            if (DBUserInfoPtr user = profile->getUserInfo()) user->Diamond += kFirstThreeStarDiamonds;
+        }
+        saved = paid && saved;
+    }
     UserLevelInfoPtr info = profile->GetUserLevleInfo(level);
     if (info) {
         info->PassCount += 1;

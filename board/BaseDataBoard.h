@@ -16,6 +16,9 @@ class BaseDataBoard {
 public:
     static constexpr int kMaxLevel = 120;
     static constexpr int kUnlimitedShots = -2;
+    // Why a level failed, beside 1 (top row not cleared) and 2 (score too low):
+    // a blast bubble went off ("unpass_level_condition_3").
+    static constexpr int kBlastReason = 3;
 
     // The board of the running game (the BaseData singleton once it carries this half).
     static BaseDataBoard* sharedBaseDataBoard();
@@ -55,6 +58,9 @@ public:
     virtual void setIsUsedShieldProperty(bool v) { IsUsedShieldProperty = v; }
     virtual bool getIsUsedGuardnetProperty() const { return IsUsedGuardnetProperty; }
     virtual void setIsUsedGuardnetProperty(bool v) { IsUsedGuardnetProperty = v; }
+    // A blast bubble went off in this level: the level is lost whatever its pass type.
+    virtual bool getIsBlastGoneOff() const { return IsBlastGoneOff; }
+    virtual void setIsBlastGoneOff(bool v) { IsBlastGoneOff = v; }
     virtual bool getIsUsedTelescopeProperty() const { return IsUsedTelescopeProperty; }
     virtual void setIsUsedTelescopeProperty(bool v) { IsUsedTelescopeProperty = v; }
 
@@ -107,8 +113,12 @@ public:
     void OpenShield();
 
     // ---- the cannon and the waiting bubble ----
-    // The next shot's record: the colour of a random plain bubble of the upper eleven rows.
+    // The next shot's record: the colour of a random bubble that can match
+    // (plain, deduction, venom) on the upper eleven rows, else anywhere on the
+    // board; null when no bubble on the board has a colour to give.
     BubbleAttributePtr GetRandomBubble();
+    // Some bubble on the board can give the cannon a colour (no random draw taken).
+    bool HasShotColour() const;
     void GetShootBubble(const eng::Vec2& point);
     void ShowLine();
     bool ExchangeShootBubble();
@@ -120,8 +130,14 @@ public:
     bool IsPassLevel() const;
     int GetUnPassLevelType() const;
     bool IsRepostScore() const;
-    // Records a passed level in the save and the profile; always true.
+    // Records a passed level in the save and the profile, together with the
+    // diamonds of a first three-star result; false when a write failed.
     bool SavePassLevelData();
+    // Diamonds paid the first time a level's stored result reaches three stars.
+    static constexpr int kFirstThreeStarDiamonds = 1;
+    // The pass about to be recorded brings the level's stored stars to three
+    // for the first time (and so pays kFirstThreeStarDiamonds).
+    bool IsFirstThreeStarPass() const;
 
     // Points of one bubble at the running combo: 10 + 5 * (max(BatterCount, 1) - 1).
     float PointsPerBubble() const;
@@ -151,4 +167,5 @@ protected:
     bool IsUsedShieldProperty = false;
     bool IsUsedGuardnetProperty = false;
     bool IsUsedTelescopeProperty = false;
+    bool IsBlastGoneOff = false;
 };

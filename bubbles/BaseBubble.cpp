@@ -12,7 +12,12 @@
 #include "gameplay/BubbleScoreSprite.h"
 #include "gameplay/Box2dUtil.h"
 #include "media/AudioEffectManager.h"
+#include "bubbles/ColourBlindSymbol.h"
 
+namespace {
+// Light enough that the colour under a curse still reads.
+constexpr unsigned char kCurseOverlayOpacity = 120;
+}  // namespace
 
 BaseBubble::BaseBubble() : util(Util::sharedUtil()) {}
 
@@ -157,7 +162,13 @@ void BaseBubble::SetAllScore(int level, int points) {
 }
 
 void BaseBubble::DoCurse() {
-    if (auto* overlay = AddCentredChild(this, "bubble_curse.png")) curseSprite = overlay;
+    auto* overlay = AddCentredChild(this, "bubble_curse.png");
+    if (!overlay) return;
+    curseSprite = overlay;
+    // The curse shows on every bubble, but the colours under it (and their
+    // colour-blind symbols, lifted over it) must still be told apart.
+    overlay->setOpacity(kCurseOverlayOpacity);
+    if (eng::Node* symbol = getChildByTag(ColourBlindSymbol::kTag)) reorderChild(symbol, 1);
 }
 
 void BaseBubble::RelieveCurse() {

@@ -44,12 +44,16 @@ void BlastBubble::HideMengSprite() {
 }
 
 void BlastBubble::TimerCallback(float) {
-    if (fallen) return;
+    // Gone off already: it goes off once and never counts below 0.
+    if (fallen || countdown <= 0) return;
     --countdown;
     ShowTime();
     if (countdown > 0) return;
     AudioEffectManager::instance()->PlayAudioEffect(kSoundBlastBubble);
     GameControl::sharedGameControl()->setIsCouldClick(false);
+    // The level is lost now, not when the explosion ends: the turn under way
+    // must not load the cannon or turn the aim back on meanwhile.
+    GameView::sharedGameView()->BlastGoneOff();
     auto* boom = AddCentredChild(this, "boml_bubble_effec1.png", 3);
     if (boom)
         boom->runAction(eng::Sequence::create(CachedAnimate("bubble_bomb_effect"),

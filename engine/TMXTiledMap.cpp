@@ -98,6 +98,15 @@ float AttrFloat(const char** atts, const char* name, float fallback = 0) {
     return end == v ? fallback : f;
 }
 
+// The attribute is there and is a number.
+bool AttrIsNumber(const char** atts, const char* name) {
+    const char* v = Attr(atts, name);
+    if (!v || !*v) return false;
+    char* end = nullptr;
+    std::strtof(v, &end);
+    return end != v;
+}
+
 bool Inflate(const std::string& in, std::string& out) {
     z_stream zs{};
     if (inflateInit2(&zs, 32 + MAX_WBITS) != Z_OK) return false;  // zlib or gzip header
@@ -214,8 +223,10 @@ public:
             o.y = map_->mapSize_.height * map_->tileSize_.height - AttrFloat(atts, "y") - o.height;
             o.properties.set("name", o.name);
             o.properties.set("type", o.type);
-            o.properties.set("x", FormatNumber(o.x));
-            o.properties.set("y", FormatNumber(o.y));
+            // A position the file leaves out (or garbles) stays out of the
+            // properties, so readers can tell it from an object placed at 0.
+            if (AttrIsNumber(atts, "x")) o.properties.set("x", FormatNumber(o.x));
+            if (AttrIsNumber(atts, "y")) o.properties.set("y", FormatNumber(o.y));
             o.properties.set("width", FormatNumber(o.width));
             o.properties.set("height", FormatNumber(o.height));
             g->objects_.push_back(o);

@@ -17,6 +17,8 @@ const eng::Vec2 kOffScreen(-320, 480);
 constexpr float kPixelsPerMetre = 32.0f;
 constexpr float kBreathStep = 0.5f;
 constexpr float kBreathFactor = 0.9f;
+constexpr int kBreathTag = 1;
+constexpr int kMoveTag = 2;
 
 int ClampIndex(int index) { return index < 0 ? 0 : (index >= BumperSprite::kSlotCount ? BumperSprite::kSlotCount - 1 : index); }
 
@@ -53,10 +55,28 @@ BumperSprite* BumperSprite::create(int index) {
 bool BumperSprite::InitData(int index) {
     index_ = ClampIndex(index);
     setPosition(Util::sharedUtil()->GetCCPoint(kOffScreen.x, kOffScreen.y));
+    // The slot beside the cat overlaps it and the waiting bubble: that bumper
+    // lets them show through, face and all.
+    if (index_ == kSlotByTheCat) {
+        setCascadeOpacityEnabled(true);
+        setOpacity(kByTheCatOpacity);
+    }
     setVisible(false);
     setTag(kTag);
+    phase_ = Phase::Out;
     body_ = Box2dUtil::sharedBox2dUtil()->CreateBodyInBox2d(this, 1);
     return true;
+}
+
+void BumperSprite::MoveBodyAway() {
+    if (body_) body_->SetTransform(ToMetres(Util::sharedUtil()->GetCCPoint(kOffScreen.x, kOffScreen.y)), 0);
+}
+
+void BumperSprite::RunMove(eng::Action* move) {
+    stopActionByTag(kMoveTag);
+    if (!move) return;
+    move->setTag(kMoveTag);
+    runAction(move);
 }
 
 void BumperSprite::CreateSprite() {
@@ -75,12 +95,16 @@ void BumperSprite::CreateSprite() {
 
 void BumperSprite::ShowAnim() {
     float s = Util::sharedUtil()->getScale();
-    stopAllActions();
+    // Only the breathing starts again: a move under way (coming in, whose end
+    // brings the body, or going out) must run to its end.
+    stopActionByTag(kBreathTag);
     auto* cycle = eng::Sequence::create(MyScaleTo::create(kBreathStep, s * kBreathFactor, kMyScaleX),
                                         MyScaleTo::create(kBreathStep, s * kBreathFactor, kMyScaleY),
                                         MyScaleTo::create(kBreathStep, s, kMyScaleY),
                                         MyScaleTo::create(kBreathStep, s, kMyScaleX));
-    runAction(eng::RepeatForever::create(cycle));
+    eng::Action* breath = eng::RepeatForever::create(cycle);
+    breath->setTag(kBreathTag);
+    runAction(breath);
 }
 
 void BumperSprite::EnterGamePage() {
@@ -91,22 +115,49 @@ void BumperSprite::EnterGamePage() {
     ShowAnim();
     setPosition(u->GetCCPoint(slot.x, 960));
     home_ = u->GetCCPoint(slot.x, slot.y);
+    phase_ = Phase::Entering;
+    MoveBodyAway();
     // The body follows only once the bumper has settled at home.
-    runAction(eng::Sequence::create(eng::MoveTo::create(0.3f, u->GetCCPoint(slot.x, slot.y - 40)),
-                                    eng::MoveTo::create(0.2f, u->GetCCPoint(slot.x, slot.y + 20)),
-                                    eng::MoveTo::create(0.1f, home_),
-                                    eng::CallFunc::create([this] { CreateBody(); })));
+    RunMove(eng::Sequence::create(eng::MoveTo::create(0.3f, u->GetCCPoint(slot.x, slot.y - 40)),
+                                  eng::MoveTo::create(0.2f, u->GetCCPoint(slot.x, slot.y + 20)),
+                                  eng::MoveTo::create(0.1f, home_), eng::CallFunc::create([this] { Settle(); })));
+}
+
+void BumperSprite::Settle() {
+    phase_ = Phase::In;
+    CreateBody();
+}
+
+void BumperSprite::SettleNow() {
+    switch (phase_) {
+        case Phase::Out:
+            return;
+        case Phase::Leaving:
+            HideUI();
+            return;
+        case Phase::Entering:
+        case Phase::In:
+            stopActionByTag(kMoveTag);
+            setPosition(home_);
+            CreateSprite();
+            Settle();
+            return;
+    }
 }
 
 void BumperSprite::ExitGamePage() {
     Util* u = Util::sharedUtil();
-    if (body_) body_->SetTransform(ToMetres(u->GetCCPoint(kOffScreen.x, kOffScreen.y)), 0);
+    // Sent out while still coming in, the entry stops here: its last step
+    // would put the body back at the slot of a bumper about to vanish.
+    MoveBodyAway();
     statues_ = 1;
+    if (phase_ == Phase::Out) return;
+    phase_ = Phase::Leaving;
     eng::Vec2 slot = SlotPoint(index_);
     float cx = u->getCoordinateScaleX();
     // Both coordinates take the horizontal factor, as the rise always has.
-    runAction(eng::Sequence::create(eng::MoveTo::create(0.3f, eng::Vec2(slot.x * cx, (slot.y + 100) * cx)),
-                                    eng::CallFunc::create([this] { HideUI(); })));
+    RunMove(eng::Sequence::create(eng::MoveTo::create(0.3f, eng::Vec2(slot.x * cx, (slot.y + 100) * cx)),
+                                  eng::CallFunc::create([this] { HideUI(); })));
 }
 
 int BumperSprite::Hited() {
@@ -125,10 +176,31 @@ int BumperSprite::Hited() {
 
 void BumperSprite::SetStatuesAndChangeSprite(int level) {
     statues_ = level;
+    switch (phase_) {
+        case Phase::Out:
+            // Not on the field: the new level shows when it comes in.
+            return;
+        case Phase::Entering:
+            // Still coming in: the new face now, and the entry goes on to its
+            // end, where the body takes its place.
+            CreateSprite();
+            ShowAnim();
+            return;
+        case Phase::Leaving:
+            // Raised while rising out: it turns back to its slot and its body
+            // follows once it is home, as after an entry.
+            phase_ = Phase::Entering;
+            CreateSprite();
+            ShowAnim();
+            RunMove(eng::Sequence::create(eng::MoveTo::create(0.2f, home_), eng::CallFunc::create([this] { Settle(); })));
+            return;
+        case Phase::In:
+            break;
+    }
     ShowAnim();
     float cy = Util::sharedUtil()->getCoordinateScaleY();
-    runAction(eng::Sequence::create(eng::MoveTo::create(0.1f, eng::Vec2(home_.x, home_.y + 100 * cy)),
-                                    eng::CallFunc::create([this] { MoveAndChange(); })));
+    RunMove(eng::Sequence::create(eng::MoveTo::create(0.1f, eng::Vec2(home_.x, home_.y + 100 * cy)),
+                                  eng::CallFunc::create([this] { MoveAndChange(); })));
 }
 
 void BumperSprite::SetStatuesAndChangeSpriteNoAnim(int level) {
@@ -138,7 +210,7 @@ void BumperSprite::SetStatuesAndChangeSpriteNoAnim(int level) {
 
 void BumperSprite::MoveAndChange() {
     CreateSprite();
-    runAction(eng::MoveTo::create(0.2f, home_));
+    RunMove(eng::MoveTo::create(0.2f, home_));
 }
 
 void BumperSprite::CreateBody() {
@@ -149,4 +221,7 @@ void BumperSprite::CreateBody() {
 void BumperSprite::HideUI() {
     stopAllActions();
     setVisible(false);
+    // Hidden, it never collides.
+    phase_ = Phase::Out;
+    MoveBodyAway();
 }

@@ -10,6 +10,9 @@ class BumperSprite : public eng::Sprite {
 public:
     static constexpr int kSlotCount = 6;
     static constexpr int kTag = 2;
+    // Slot 2 sits on the cat's paws, by the waiting bubble.
+    static constexpr int kSlotByTheCat = 2;
+    static constexpr unsigned char kByTheCatOpacity = 150;
 
     static BumperSprite* create(int index);
     bool InitData(int index);
@@ -23,9 +26,17 @@ public:
     void SetStatuesAndChangeSprite(int level);
     void SetStatuesAndChangeSpriteNoAnim(int level);
     void MoveAndChange();
+    // Ends whatever move is under way at once: a bumper coming in or hopping
+    // is at home with its body, one going out is gone.
+    void SettleNow();
     // Moves the body onto the sprite (physics units, with the sprite's rotation).
     void CreateBody();
     void HideUI();
+
+    // Where the bumper is in its coming and going. Its body is at the slot
+    // exactly while it is In; otherwise it waits off screen.
+    enum class Phase { Out, Entering, In, Leaving };
+    Phase getPhase() const { return phase_; }
 
     virtual int getStatues() const { return statues_; }
     virtual void setStatues(int level) { statues_ = level; }
@@ -40,6 +51,14 @@ public:
     static int PointsForLevel(int level);
 
 private:
+    void MoveBodyAway();
+    // The end of a coming in: at home, the body takes its place.
+    void Settle();
+    // The moves of coming, going and the level-up hop share one tag, apart
+    // from the breathing, so that one never stops the other.
+    void RunMove(eng::Action* move);
+
+    Phase phase_ = Phase::Out;
     int statues_ = 1;
     b2Body* body_ = nullptr;
     int index_ = 0;

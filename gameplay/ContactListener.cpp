@@ -20,6 +20,8 @@ void ContactListener::BeginContact(b2Contact* contact) {
     if (!a) return;
     if (a->getTag() == BumperSprite::kTag) {
         auto* bumper = static_cast<BumperSprite*>(a);
+        // A bumper nobody can see pays nothing (its body is kept off the field anyway).
+        if (!bumper->isVisible()) return;
         int points = bumper->Hited();
         int level = bumper->getStatues();
         if (auto* bubble = dynamic_cast<BaseBubble*>(SpriteOf(contact->GetFixtureB()))) {

@@ -18,6 +18,7 @@
 #include "engine/Action.h"
 #include "engine/Label.h"
 #include "engine/Layer.h"
+#include "engine/Log.h"
 #include "engine/Menu.h"
 #include "engine/ProgressTimer.h"
 #include "engine/Sprite.h"
@@ -47,6 +48,8 @@ namespace {
 GameView* g_gameView = nullptr;
 
 constexpr int kExtraShotsPropId = 102;
+constexpr float kTimerScale = 0.8f;
+constexpr unsigned char kTimerFaceOpacity = 120;
 
 }  // namespace
 
@@ -211,6 +214,7 @@ void GameView::InitData() {
     LineAngale = 0;
     CanAutoShootSurplus = true;
     startShotsGranted_ = false;
+    ResetLevelEnd();
 
     for (int i = 0; i <= 10; ++i) {
         eng::Sprite* marker = FrameSprite("small_star.png");
@@ -284,6 +288,13 @@ void GameView::InitData() {
     }
 }
 
+void GameView::ResetLevelEnd() {
+    LevelDecided = false;
+    ResultRequested = false;
+    ResultRequestCount = 0;
+    ShotsFired = 0;
+}
+
 void GameView::InitBubble() {
     Util* util = U();
     BaseDataBoard* board = Board();
@@ -333,6 +344,11 @@ void GameView::StartGame() {
             Keep(Timer, TimerSprite::create());
             if (Timer) {
                 Timer->setPosition(U()->GetCCPoint(320, 400));
+                // Its place is where the lowest rows and the aiming line
+                // pass: a size smaller, with a see-through face and solid
+                // digits, the bubbles and the line stay in sight under it.
+                Timer->setScale(U()->getScale() * kTimerScale);
+                Timer->setOpacity(kTimerFaceOpacity);
                 if (GameLayer) GameLayer->addChild(Timer, 10);
             }
         }
@@ -427,6 +443,8 @@ void GameView::InitShootBubble() {
 
 void GameView::ShowShootBubble() {
     BaseDataBoard* board = Board();
+    // A decided level loads nothing: the turn that was under way just stops.
+    if (LevelDecided) return;
     LevelDataPtr level = board->BoardLevelData();
     const int shots = level ? level->getShootBubbleCount() : 0;
     if (board->getIsPlayingGame() && (shots > 0 || shots == BaseDataBoard::kUnlimitedShots)) {
@@ -445,6 +463,9 @@ void GameView::ShowShootBubble() {
 void GameView::ShowWaitBubble() {
     Util* util = U();
     BaseDataBoard* board = Board();
+    // The hop into the cannon may end after the level was decided: no new
+    // waiting bubble, and the aim stays off.
+    if (LevelDecided) return;
     LevelDataPtr level = board->BoardLevelData();
     const int shots = level ? level->getShootBubbleCount() : 0;
     BaseBubble* next = nullptr;
@@ -467,12 +488,20 @@ void GameView::ShowWaitBubble() {
     board->setWaiteBubble(next);
     board->setIsExchangeBubble(real);
     GameControl::sharedGameControl()->setIsCouldClick(true);
+    // Nothing on the board can give the cannon a colour: no shot can ever be
+    // loaded, so the level ends here instead of waiting for a shot that never comes.
+    if (!board->getCurrentReadyBubble() && board->getIsPlayingGame() && !board->getIsCurseing() &&
+        !board->HasShotColour()) {
+        eng::Log("level %d: nothing left on the board to shoot at, the level ends",
+                 BaseData::sharedBaseData()->getCurrentLevel());
+        GameResultHandle();
+    }
 }
 
 void GameView::EmissionBubble(const eng::Vec2& point, float angle) {
     BaseDataBoard* board = Board();
     LevelDataPtr level = board->BoardLevelData();
-    if (!level) return;
+    if (!level || LevelDecided) return;
     int shots = level->getShootBubbleCount();
     if (shots < 1 && shots != BaseDataBoard::kUnlimitedShots) return;
     BaseBubble* shot = board->getCurrentReadyBubble();
@@ -492,6 +521,7 @@ void GameView::EmissionBubble(const eng::Vec2& point, float angle) {
         }
     }
     board->setIsExchangeBubble(false);
+    ++ShotsFired;
     const eng::Vec2 layerPos = GamePageLayer ? GamePageLayer->getPosition() : eng::Vec2();
     shot->BubbleEmission(point - layerPos, angle);
     CannonShoot();

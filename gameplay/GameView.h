@@ -81,9 +81,25 @@ public:
     void UpdateBox2d();
 
     // ---- end of the level ----
+    // Decides how the level ends; every path that ends a level comes here or
+    // to ShowGameResultDialog, and the result is asked for once however many do.
     void GameResultHandle();
     void ShowGameResultDialog();
     void ShowGameResultDialog2();
+    // A blast bubble has gone off: the level is lost at once, on every pass type.
+    void BlastGoneOff();
+    // The player declined to relieve a curse: the level is lost and the failed
+    // result is shown, once, like every other end (the buy dialog's close).
+    void CurseReliefDeclined();
+    // The level's end has been reached: no cannon is loaded, no shot fired,
+    // no aim shown and no countdown runs any more.
+    bool IsLevelDecided() const { return LevelDecided; }
+    // How often this level asked for the result dialog (1 once it has ended).
+    int getResultRequestCount() const { return ResultRequestCount; }
+    // Shots the player fired in this level (the bonus shots not counted).
+    int getShotsFired() const { return ShotsFired; }
+    // Forgets how the last level ended; every level start does this.
+    void ResetLevelEnd();
 
     // ---- bumpers ----
     void AddBumperSprite();
@@ -153,6 +169,10 @@ private:
     ~GameView() override;
     BaseBubble* MakeRandomShootBubble();
     void ShowShotCount(int count);
+    // The first end reached decides the level: input off, cannon and line settled, timer stopped.
+    void DecideLevel();
+    // The one call of the result dialog of a level.
+    void OpenResultDialog();
 
     BaseLayer* GameLayer = nullptr;          // retained
     eng::Layer* GamePageLayer = nullptr;     // retained
@@ -188,5 +208,9 @@ private:
     bool IsAutoShootBubble = false;
     int SurplusSoundCounter = 0;
     bool startShotsGranted_ = false;  // the extra-shots start item pays once per level
+    bool LevelDecided = false;
+    bool ResultRequested = false;  // the cat's verdict or the short wait before the result has begun
+    int ResultRequestCount = 0;
+    int ShotsFired = 0;
     bool configured_ = false;
 };

@@ -16,8 +16,10 @@
 #include "engine/ProgressTimer.h"
 #include "engine/Sprite.h"
 #include "gameplay/Box2dUtil.h"
+#include "gameplay/BumperSprite.h"
 #include "gameplay/BubbleScoreSprite.h"
 #include "gameplay/ContainerSprite.h"
+#include "gameplay/GameControl.h"
 #include "gameplay/StarSprite.h"
 #include "media/AudioEffectManager.h"
 #include "ui/BaseLayer.h"
@@ -161,11 +163,23 @@ void GameView::StopAutoShootSurplusBubble() {
 // ==== the end of the level ====
 
 void GameView::GameResultHandle() {
-    LevelDataPtr level = Board()->BoardLevelData();
+    // The first call decides the level; a later one only follows the bonus
+    // shots. Once the cat's verdict or the wait for the result has begun,
+    // every further end (a fall settling, the timer, a blast) is the same end.
+    if (ResultRequested) return;
+    DecideLevel();
+    BaseDataBoard* board = Board();
+    LevelDataPtr level = board->BoardLevelData();
     const int shots = level ? level->getShootBubbleCount() : 0;
+    // A blast that went off has lost the level: no bonus for the shots left.
+    if (board->getIsBlastGoneOff()) {
+        ShowGameResultDialog();
+        return;
+    }
     if (shots > 0) {
-        // Won early: the shots left fly as a bonus first, once.
-        if (CanAutoShootSurplus) {
+        // Won early: the shots left fly as a bonus first, once. Shots left on
+        // a level that is not passed (nothing left to load) earn no bonus.
+        if (CanAutoShootSurplus && board->IsPassLevel()) {
             CanAutoShootSurplus = false;
             AutoShootSurplusBubble();
         } else {
@@ -173,20 +187,24 @@ void GameView::GameResultHandle() {
         }
         return;
     }
-    if (shots == BaseDataBoard::kUnlimitedShots || Board()->IsHaveEnoughVacantPosition()) {
+    if (shots == BaseDataBoard::kUnlimitedShots || board->IsHaveEnoughVacantPosition()) {
         ShowGameResultDialog();
         return;
     }
+    // Out of shots with the top row not cleared: the result follows without the cat.
+    ResultRequested = true;
     if (!GameLayer) {
-        DialogFactory::GetInstance()->ShowGameResultDialog(GameLayer);
+        OpenResultDialog();
         return;
     }
-    GameLayer->runAction(eng::Sequence::create(
-        eng::DelayTime::create(0.5f),
-        eng::CallFunc::create([this] { DialogFactory::GetInstance()->ShowGameResultDialog(GameLayer); })));
+    GameLayer->runAction(
+        eng::Sequence::create(eng::DelayTime::create(0.5f), eng::CallFunc::create([this] { OpenResultDialog(); })));
 }
 
 void GameView::ShowGameResultDialog() {
+    if (ResultRequested) return;
+    ResultRequested = true;
+    DecideLevel();
     DialogFactory::GetInstance()->CancelExitGameNoticeDialog();
     DialogFactory::GetInstance()->CancelPauseGameDialog();
     StopTimer();
@@ -201,4 +219,61 @@ void GameView::ShowGameResultDialog() {
                      [this] { ShowGameResultDialog2(); });
 }
 
-void GameView::ShowGameResultDialog2() { DialogFactory::GetInstance()->ShowGameResultDialog(GameLayer); }
+void GameView::ShowGameResultDialog2() { OpenResultDialog(); }
+
+void GameView::OpenResultDialog() {
+    // The result dialog records the level: asking twice would record it twice.
+    if (ResultRequestCount > 0) return;
+    ++ResultRequestCount;
+    DialogFactory::GetInstance()->ShowGameResultDialog(GameLayer);
+}
+
+void GameView::CurseReliefDeclined() {
+    if (ResultRequested) return;
+    ResultRequested = true;
+    DecideLevel();
+    if (ResultRequestCount > 0) return;
+    ++ResultRequestCount;
+    DialogFactory::GetInstance()->ShowFaildGameResultDialog(GameLayer);
+}
+
+void GameView::BlastGoneOff() {
+    Board()->setIsBlastGoneOff(true);
+    DecideLevel();
+}
+
+void GameView::DecideLevel() {
+    if (LevelDecided) return;
+    LevelDecided = true;
+    BaseDataBoard* board = Board();
+    board->setIsPlayingGame(false);
+    board->setIsExchangeBubble(false);
+    GameControl::sharedGameControl()->setIsCouldClick(false);
+    // Time can no longer run out on a decided level.
+    StopTimer();
+    // The screen comes to rest for the verdict: the cannon points up with no
+    // line and no warning, the bumpers finish their moves, and a bubble still
+    // hopping into the cannon goes back to its slot (it will not be fired).
+    HideLineDot();
+    CannonHideCanntRotationNotice();
+    RotationCannon(0);
+    for (eng::Ref* r : *board->getBumperArray()) static_cast<BumperSprite*>(r)->SettleNow();
+    Util* util = U();
+    const eng::Vec2 layerPos = GamePageLayer ? GamePageLayer->getPosition() : eng::Vec2();
+    BaseBubble* ready = board->getCurrentReadyBubble();
+    bool empty = !ready || ready->getRow() >= 0;  // none, or the one fired last
+    if (ready && ready == board->getWaiteBubble()) {
+        ready->stopAllActions();
+        ready->setPosition(util->GetCCPoint(190, 200) - layerPos);
+        empty = true;
+    }
+    // An empty cannon shows that it is empty (a picture only: the board's
+    // cannon bubble is left alone, a shot still flying lands as usual).
+    if (empty && BubbleBatch) {
+        if (eng::Sprite* none = FrameSprite("bubble_no.png")) {
+            none->setScale(util->getScaleX());
+            none->setPosition(util->GetCCPoint(320, 200) - layerPos);
+            BubbleBatch->addChild(none);
+        }
+    }
+}

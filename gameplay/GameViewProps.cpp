@@ -99,6 +99,8 @@ bool GameView::IsCanUseRainbowBubble(int kind) {
 namespace {
 
 void ReplaceCannonBubble(GameView* view, int kind) {
+    // A decided level takes no more props into the cannon.
+    if (view->IsLevelDecided()) return;
     BaseDataBoard* board = Board();
     BubbleAttributePtr a = BubbleAttribute::create();
     a->setType(kind);
@@ -135,7 +137,7 @@ void GameView::ShowUsingPropertyBubbleEffect() {
             GameLayer->addChild(sparkle, 5);
         }
     }
-    GameControl::sharedGameControl()->setIsCouldClick(true);
+    GameControl::sharedGameControl()->setIsCouldClick(!LevelDecided);
 }
 
 bool GameView::IsCanUseContainerCover() {
@@ -181,11 +183,12 @@ void GameView::UseingTelescope() {
 
 void GameView::UseTelescopeFinish() {
     BaseDataBoard* board = Board();
-    GameControl::sharedGameControl()->setIsCouldClick(true);
+    // The look over the board may end after the level was decided: no aim then.
+    GameControl::sharedGameControl()->setIsCouldClick(!LevelDecided);
     if (board->getWaiteBubble()) board->getWaiteBubble()->setVisible(true);
     if (board->getCurrentReadyBubble()) board->getCurrentReadyBubble()->setVisible(true);
     board->setIsUsedTelescopeProperty(false);
-    ShowLineDot(LineTouchPoint, static_cast<float>(LineAngale), false);
+    if (!LevelDecided) ShowLineDot(LineTouchPoint, static_cast<float>(LineAngale), false);
     if (Cannon) Cannon->setVisible(true);
 }
 

@@ -4,6 +4,7 @@
 
 #include "data/BaseDao.h"
 #include "progress/BaseData.h"
+#include "progress/GameText.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ void HealthUtil::ResetForTest() {
 
 HealthUtil::HealthUtil() = default;
 
-std::string HealthUtil::Text(const char* key) const { return lookup_ ? lookup_(key) : std::string(key); }
+std::string HealthUtil::Text(const char* key) const { return lookup_ ? lookup_(key) : GameText(key); }
 
 void HealthUtil::Changed() {
     if (onChanged_) onChanged_(state_);

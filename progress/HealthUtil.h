@@ -36,7 +36,7 @@ public:
     bool IsRegenerating() const { return regenerating_; }
     int Countdown() const { return countdown_; }
 
-    // Text of a key from the string table; the default answers the key itself.
+    // Overrides the game's string table for this bar's texts (tests).
     void SetTextLookup(std::function<std::string(const char* key)> lookup) { lookup_ = std::move(lookup); }
     void SetOnChanged(std::function<void(const HealthBarState&)> onChanged) { onChanged_ = std::move(onChanged); }
 
@@ -44,7 +44,7 @@ public:
     static std::string CountdownText(int seconds);
     static std::string DiamondText(float diamonds, const std::string& thousand, const std::string& tenThousand);
 
-    // ==== Bar nodes: built on the level map by InitData (ui/) ====
+    // The bar's nodes are built on the level map by HealthBar::InitData (ui/).
 
 private:
     HealthUtil();

@@ -29,7 +29,8 @@ const char* AnalyticsName(int id) {
     }
 }
 
-std::string Lookup(const TextLookup& text, const char* key) { return text ? text(key) : std::string(key); }
+// A caller's own lookup wins (tests); otherwise the game's string table.
+std::string Lookup(const TextLookup& text, const char* key) { return text ? text(key) : GameText(key); }
 
 }  // namespace
 

@@ -6,8 +6,7 @@
 #include <vector>
 
 #include "data/ConfigRecords.h"
-
-using TextLookup = std::function<std::string(const char* key)>;
+#include "progress/GameText.h"
 
 struct PurchaseOutcome {
     enum class Delivery {
@@ -28,7 +27,7 @@ struct PurchaseOutcome {
 
 // Buys item id. On success the lives bar is refreshed here (diamonds, and lives
 // for item 1); the rest of the hand-over is described in the outcome.
-PurchaseOutcome BuyPropertyFlow(int id, bool isPlayingGame, const TextLookup& text);
+PurchaseOutcome BuyPropertyFlow(int id, bool isPlayingGame, const TextLookup& text = {});
 
 // The buy button is refused (and the not-enough label shown) when the price is
 // above the diamonds owned; reloads the profile first.
@@ -45,7 +44,7 @@ struct UnlockOffer {
 };
 
 // The offer to open gate lockIndex (1 to 4) for diamonds.
-UnlockOffer MakeUnlockOffer(int lockIndex, const TextLookup& text);
+UnlockOffer MakeUnlockOffer(int lockIndex, const TextLookup& text = {});
 
 // Formats a text from the string table, checking that its conversions match the
 // arguments in kind and number; a text that does not match is shown as it is.

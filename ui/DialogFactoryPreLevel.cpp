@@ -1,19 +1,30 @@
 // DialogFactory entry points of the start dialog and the pre-level notice.
-#include "board/BaseDataBoard.h"
-#include "engine/Log.h"
-#include "gameplay/GameView.h"
-#include "media/AudioEffectManager.h"
-#include "progress/BaseData.h"
 #include "ui/DialogFactory.h"
+#include "ui/GamePreNoticeDialog.h"
+#include "ui/StartGameDialog.h"
 
-namespace {
-void NotAvailable(const char* what) { eng::Log("DialogFactory: %s is not available in this build", what); }
-}  // namespace
+void DialogFactory::ShowStartGameDialog(BaseLayer* parent, int level) {
+    StartGameDialog* dialog = Obtain<StartGameDialog>(kStartGame);
+    if (!dialog) return;
+    dialog->Remove();
+    dialog->SetLevel(level);
+    dialog->Show(parent);
+}
 
-void DialogFactory::ShowStartGameDialog(BaseLayer*, int) { NotAvailable("the start dialog"); }
-void DialogFactory::UpdateStartGameDialogProperty() {}
-void DialogFactory::ShowGamePreNoticeDialog(BaseLayer*) {
-    NotAvailable("the pre-level notice");
-    // The notice ends by starting the level; without it the level starts at once.
-    if (GameView* view = GameView::sharedGameView()) view->StartGame();
+void DialogFactory::UpdateStartGameDialogProperty() {
+    if (auto* dialog = static_cast<StartGameDialog*>(getDialog(kStartGame))) dialog->UpdataProperty();
+}
+
+void DialogFactory::ShowGamePreNoticeDialog(BaseLayer* parent) {
+    GamePreNoticeDialog* notice = Obtain<GamePreNoticeDialog>(kGamePreNotice);
+    if (!notice) return;
+    // A notice still up from a level that was left under it is closed
+    // properly, so its layer stops counting it before it is shown again.
+    if (notice->getParent())
+        notice->CancelNoAnim();
+    else
+        notice->Remove();
+    notice->CreateUI();
+    notice->ShowShadowLayer(parent);
+    notice->Show(parent, 500);
 }

@@ -1,26 +1,60 @@
 #pragma once
-// The level map, as far as it goes so far: the world map pictures filling the
-// window, the start splash over them, and the waiting tune. A finger on the
-// screen darkens the splash a little and lifting it plays the button sound,
-// so the player sees the game is listening.
+// The level map: the one screen that stays for the life of the game. A tiled
+// world map scrolls vertically under the finger, with a button per level,
+// clouds closing off groups of levels until they are opened, a jumping marker
+// over the level reached, the lives bar, the settings corner and the help and
+// daily reward buttons. The start screen, the game screen and every dialog are
+// shown on top of it.
+#include <cstdint>
+
+#include "engine/Containers.h"
+#include "engine/Ref.h"
 #include "engine/Sprite.h"
 #include "ui/BaseLayer.h"
 
+namespace eng {
+class Action;
+class Layer;
+class MenuItemSprite;
+class TMXTiledMap;
+class Touch;
+}  // namespace eng
+class LevelItem;
+class LevelLockItem;
+class LevelMenuSprite;
+class MyMenu;
+class MyMenuItemSprite;
+
 class LevelLayer : public BaseLayer {
 public:
+    static constexpr int kGateCount = 4;
+    static constexpr int kLevelItemTag = 1, kMarkerTag = 2, kCloudTag = 3;
+    static constexpr int kHelpTag = 0, kLoginRewardTag = 5;
+    static constexpr int64_t kFlickMillis = 299;
+
     static LevelLayer* create();
+    ~LevelLayer() override;
     bool init() override;
+    void initFiled() override;
     void onEnter() override;
     void onExit() override;
 
     bool onTouchBegan(eng::Touch* touch) override;
+    void onTouchMoved(eng::Touch* touch) override;
     void onTouchEnded(eng::Touch* touch) override;
+    void keyBackClicked() override;
 
     // Builds the map, its buttons, the lives bar and the settings panel
     // (the start screen calls it while loading).
     void CreateUI();
     // Shows or hides the map with everything on it.
     void UpdateMapItemVisible(bool visible);
+    // A map y clamped so the map always covers the window.
+    float GetInMapAndScreen(float y) const;
+    // The once-a-second tick of the lives countdown.
+    void Timer(float dt);
+    // Every frame: level buttons scrolled well off the window are not drawn.
+    void update(float dt) override;
 
     // ==== The start screen's side (LevelLayerStart.cpp) ====
     // Adds the animated title layer over the start logo.
@@ -32,14 +66,56 @@ public:
     // The start button was pressed: the logo and the title go, the map shows.
     void HideBg();
 
+    // ==== Notifications and buttons ====
+    void StartGame(eng::Ref* obj);
+    void RePlayGame(eng::Ref* obj);
+    void UpdateLevelItem(eng::Ref* obj);
+    void EnterNextLevel(eng::Ref* obj);
+    void UnlockNewLevel(eng::Ref* obj);
+    void LevelItemCallback(eng::Ref* sender);
+    void LevelLockCallback(eng::Ref* sender);
+    void BtnCallback(eng::Ref* sender);
+    void HealthClickCallback(eng::Ref* sender);
+
     // The start splash (null when its image is missing).
     eng::Sprite* getLogo() const { return logo_; }
-    // How many map pieces the background is made of.
-    int getMapPieceCount() const { return mapPieces_; }
+    eng::TMXTiledMap* getTiledMap() const { return map_.get(); }
+    MyMenu* getLevelMenu() const { return levelMenu_; }
+    LevelItem* getLevelItem(int level) const;
+    int getLevelItemCount() const;
+    // Gate 1 to 4, null when it is open (or not on the map).
+    LevelLockItem* getGateItem(int gate) const;
+    MyMenuItemSprite* getMarker() const { return marker_; }
+    eng::MenuItemSprite* getCloud() const { return cloud_; }
+    LevelMenuSprite* getSettings() const { return settings_; }
+    int getFrontierLevel() const { return frontierLevel_; }
+    bool isBusy() const { return busy_; }
+    int getOpeningGate() const { return openingGate_; }
+    eng::Action* getScrollAction() const { return scrollAction_.get(); }
 
 private:
-    void BuildMap();
+    void CreateLevelItem();
+    void CreateHealth();
+    void LoadMapObjects();
+    void CenterOn(const eng::Vec2& itemPosition);
+    void EnterNextLevel();
+    void StartGame();
+    void StopScroll();
 
-    eng::Sprite* logo_ = nullptr;  // child of this layer
-    int mapPieces_ = 0;
+    eng::Sprite* logo_ = nullptr;        // child of this layer
+    eng::RefPtr<eng::TMXTiledMap> map_;  // child of this layer, kept when removed
+    MyMenu* levelMenu_ = nullptr;        // child of the map
+    eng::RefPtr<eng::IntDictionary> levelItems_;
+    MyMenuItemSprite* marker_ = nullptr;  // child of the level menu
+    eng::MenuItemSprite* cloud_ = nullptr;
+    LevelLockItem* gates_[kGateCount + 1] = {};
+    LevelMenuSprite* settings_ = nullptr;
+    int frontierLevel_ = 0;
+    bool busy_ = false;
+    int openingGate_ = 0;
+    eng::Vec2 touchStart_;
+    int64_t touchStartTime_ = 0;
+    eng::RefPtr<eng::Action> scrollAction_;
+    bool built_ = false;
+    float culledAtY_ = 1;  // the map y the buttons' visibility was last set for (1: never)
 };

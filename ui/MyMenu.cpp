@@ -54,7 +54,9 @@ bool MyMenu::init() { return initWithArray(nullptr); }
 
 bool MyMenu::initWithArray(eng::RefArray* items) {
     eng::Size win = eng::Director::getInstance()->getWinSize();
-    if (!initWithColor(eng::Color4B(0, 0, 0, 0), win.width, win.height)) return false;
+    if (!initWithColor(eng::Color4B(255, 255, 255, 255), win.width, win.height)) return false;
+    // White and opaque as a node (colour and opacity cascade to the items,
+    // which must show as drawn), while draw() paints no fill.
     setTouchPriority(kTouchPriority);
     setSwallowsTouches(true);
     setTouchEnabled(true);

@@ -39,6 +39,8 @@ public:
     void onTouchEnded(eng::Touch* touch) override;
     void onTouchCancelled(eng::Touch* touch) override;
     void registerWithTouchDispatcher() override;
+    // A menu is only its items: it draws no fill of its own.
+    void draw(eng::Renderer*, const eng::AffineTransform&) override {}
     void setHandlerPriority(int priority);
 
     void setOpacityModifyRGB(bool) {}

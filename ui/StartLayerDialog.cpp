@@ -1,11 +1,18 @@
 #include "ui/StartLayerDialog.h"
 
+#include <SDL.h>
+
 #include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include "app/PlatformUtil.h"
 #include "board/Util.h"
 #include "data/BaseDao.h"
 #include "engine/Action.h"
+#include "engine/Backend.h"
+#include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
@@ -42,6 +49,17 @@ bool& SkipStartScreen() {
 // A missing sheet or animation file costs its pictures, not the game; the
 // caches log what they could not find.
 void LoadSheets(std::initializer_list<const char*> sheets) {
+    // The sheets' pictures are decoded side by side first (each sheet's
+    // texture sits beside its plist, under the same name); the frames then
+    // find them in the texture cache.
+    std::vector<std::string> pictures;
+    eng::FileUtils* files = eng::FileUtils::getInstance();
+    for (const char* sheet : sheets) {
+        std::string png(sheet);
+        png.replace(png.size() - std::strlen(".plist"), std::strlen(".plist"), ".png");
+        if (files->isFileExist(png)) pictures.push_back(png);
+    }
+    eng::TextureCache::getInstance()->addImages(pictures);
     DataModel* model = DataModel::sharedDataModel();
     for (const char* sheet : sheets) model->LoadPlist(sheet);
 }
@@ -51,6 +69,14 @@ void LoadSheets(std::initializer_list<const char*> sheets) {
 bool LoadMapImages() {
     eng::FileUtils* files = eng::FileUtils::getInstance();
     eng::TextureCache* textures = eng::TextureCache::getInstance();
+    std::vector<std::string> pictures;
+    for (int i = 1; i <= kMapImages; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "map/world_map%d.png", i);
+        if (files->isFileExist(name)) pictures.push_back(name);
+    }
+    // Decoded side by side; a picture that failed is found missing below.
+    textures->addImages(pictures);
     for (int i = 1; i <= kMapImages; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "map/world_map%d.png", i);
@@ -197,6 +223,10 @@ void StartLayerDialog::StopLoadingForGood() {
 void StartLayerDialog::LoadResourcesFinish() {
     if (finished_) return;
     finished_ = true;
+    // How long a player waits for the start button (headless runs keep their
+    // logs free of real time).
+    if (eng::Director::getInstance()->getBackend() && !eng::Director::getInstance()->getBackend()->isHeadless())
+        eng::Log("start screen ready %u ms after launch", unsigned(SDL_GetTicks()));
     if (barBg_) barBg_->setVisible(false);
     if (bar_) bar_->setVisible(false);
     CreateMenu(10);

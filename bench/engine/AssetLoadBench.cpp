@@ -1,6 +1,10 @@
 // Start-up asset loading: reading, unscrambling and decoding every sheet, set
 // against plain IMG_Load of unscrambled copies of the same files; and the
 // texture cache's parallel load against one file after another.
+// BM_UnscrambleOverPlainPaired is the fair pair: both sides work from the same
+// bytes held in memory (no file system in the timing), sheet by sheet in
+// turn, plain decoding then unscrambling + decoding of the same sheet, and the
+// ratio is what unscrambling adds.
 //
 // The sheets are the PNGs under the first program argument, or under
 // $BUBBLES_ASSET_DIR, or under the build's assets directory; with none there,
@@ -10,6 +14,7 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -132,6 +137,39 @@ void BM_UnscrambleAndDecode(benchmark::State& state) {
     }
 }
 
+void BM_UnscrambleOverPlainPaired(benchmark::State& state) {
+    std::vector<std::string> plain, scrambled;
+    for (size_t i = 0; i < g_sheets.plain.size(); ++i) {
+        plain.push_back(ReadAll(g_sheets.plain[i]));
+        scrambled.push_back(ReadAll(g_sheets.scrambled[i]));
+    }
+    using Clock = std::chrono::steady_clock;
+    double plainSeconds = 0, unscrambleSeconds = 0;
+    std::string work;
+    for (auto _ : state) {
+        for (size_t i = 0; i < plain.size(); ++i) {
+            const auto t0 = Clock::now();
+            SDL_RWops* rw = SDL_RWFromConstMem(plain[i].data(), int(plain[i].size()));
+            SDL_Surface* a = IMG_Load_RW(rw, 1);
+            const auto t1 = Clock::now();
+            work = scrambled[i];  // the decoder unscrambles in place: a fresh copy, untimed
+            const auto t2 = Clock::now();
+            std::string error;
+            SDL_Surface* b = eng::DecodeImageData(work, g_sheets.scrambled[i], true, error);
+            const auto t3 = Clock::now();
+            if (!a || !b) state.SkipWithError("a sheet did not decode");
+            SDL_FreeSurface(a);
+            SDL_FreeSurface(b);
+            plainSeconds += std::chrono::duration<double>(t1 - t0).count();
+            unscrambleSeconds += std::chrono::duration<double>(t3 - t2).count();
+        }
+    }
+    const double n = double(state.iterations());
+    state.counters["plain_ms"] = plainSeconds / n * 1e3;
+    state.counters["unscramble_decode_ms"] = unscrambleSeconds / n * 1e3;
+    state.counters["ratio"] = plainSeconds > 0 ? unscrambleSeconds / plainSeconds : 0;
+}
+
 // Through the texture cache, textures included: threads = 1 is one after another.
 void BM_TextureCacheLoad(benchmark::State& state) {
     SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 640, 960, 32, SDL_PIXELFORMAT_RGBA32);
@@ -156,6 +194,7 @@ void BM_TextureCacheLoad(benchmark::State& state) {
 
 }  // namespace
 
+BENCHMARK(BM_UnscrambleOverPlainPaired)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_PlainImgLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UnscrambleAndDecode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TextureCacheLoad)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();

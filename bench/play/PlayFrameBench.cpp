@@ -114,7 +114,8 @@ const Scene& BuildScene() {
     if (LevelLayer* map = LevelLayer::create()) root->addChild(map);
     director->runWithScene(root);
     if (!OpenLevelDirectly(1, scene.error)) return scene;
-    director->mainLoop(90);
+    // The pre-level notice: 1 s until it comes, 3 s of goal, 1.9 s of ready and go.
+    director->mainLoop(420);
 
     // Every empty cell down to row 11 gets a bubble.
     BaseDataBoard* board = BaseDataBoard::sharedBaseDataBoard();

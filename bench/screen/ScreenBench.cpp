@@ -59,7 +59,8 @@ bool OpenLevelOne() {
     BaseLayer* map = BaseLayer::create();
     scene->addChild(map);
     DialogFactory::GetInstance()->ShowGameLayerDialog(map);
-    director->mainLoop(90);
+    // The pre-level notice: 1 s until it comes, 3 s of goal, 1.9 s of ready and go.
+    director->mainLoop(420);
     GameLayerDialog* screen = DialogFactory::GetInstance()->getGameLayerDialog();
     ok = screen && screen->getLevelStarted();
     return ok;

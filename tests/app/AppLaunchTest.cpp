@@ -16,6 +16,7 @@
 #include "engine/headless/HeadlessBackend.h"
 #include "tests/data/SaveFixture.h"
 #include "ui/LevelLayer.h"
+#include "ui/LoginRewardDialog.h"
 #include "ui/MyMenuItemSprite.h"
 #include "ui/StartLayerDialog.h"
 
@@ -109,7 +110,8 @@ TEST_F(AppLaunch, BuildsTheOneSceneWithTheLevelMapInLaunchOrder) {
     // Loading ends with the start button; pressing it reveals the map built meanwhile.
     for (int i = 0; i < 200 && !start->isLoadingFinished(); ++i) Frames(1);
     ASSERT_TRUE(start->isLoadingFinished());
-    EXPECT_GT(map->getMapPieceCount(), 0) << "the world map images load (unscrambled)";
+    ASSERT_NE(map->getTiledMap(), nullptr) << "the world map loads (unscrambled)";
+    EXPECT_EQ(map->getLevelItemCount(), 120);
     Frames(30);
     ASSERT_NE(start->getStartButton(), nullptr);
     rec->clear();
@@ -117,8 +119,16 @@ TEST_F(AppLaunch, BuildsTheOneSceneWithTheLevelMapInLaunchOrder) {
     director->getTouchDispatcher()->touchBegan(0, at);
     director->getTouchDispatcher()->touchEnded(0, at);
     EXPECT_EQ(map->getLogo(), nullptr);
-    EXPECT_EQ(map->getChildByTag(CCBaseDialog::kDialogTag), nullptr);
-    EXPECT_EQ(rec->playedEffects(), std::vector<std::string>{"music/button.mp3"});
+    // The start screen is gone; on the first day the daily reward comes up in its place.
+    int startScreens = 0, rewards = 0;
+    for (eng::Node* child : map->getChildren()) {
+        startScreens += dynamic_cast<StartLayerDialog*>(child) != nullptr;
+        rewards += dynamic_cast<LoginRewardDialog*>(child) != nullptr;
+    }
+    EXPECT_EQ(startScreens, 0);
+    EXPECT_EQ(rewards, 1);
+    EXPECT_NE(dynamic_cast<LoginRewardDialog*>(map->getChildByTag(CCBaseDialog::kDialogTag)), nullptr);
+    EXPECT_EQ(rec->playedEffects(), (std::vector<std::string>{"music/button.mp3", "music/dialog_in.mp3"}));
 }
 
 TEST_F(AppLaunch, BackgroundFreezesEverythingAndForegroundGoesOnWhereItStood) {

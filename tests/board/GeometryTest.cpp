@@ -2,11 +2,15 @@
 // neighbour order the rules rely on, the collision tests and the containers.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "board/BaseDataBoard.h"
 #include "board/PointObject.h"
 #include "board/RowColObject.h"
 #include "board/Util.h"
 #include "bubbles/BaseBubble.h"
+#include "engine/Touch.h"
+#include "gameplay/GameControl.h"
 #include "tests/support/BoardFixture.h"
 
 namespace {
@@ -167,6 +171,134 @@ TEST_F(GeometryTest, BordersAndContainers) {
     EXPECT_TRUE(util()->IsContainerTop(50, 103.5f));
     EXPECT_FALSE(util()->IsContainerTop(50, 100));
 }
+
+// The rules again on windows whose two factors differ (and on the design screen,
+// where both are 1 and a factor taken from the wrong axis goes unnoticed).
+struct Window {
+    const char* name;
+    float width, height;
+    // Failures name the case, not its bytes.
+    friend void PrintTo(const Window& c, std::ostream* os) { *os << c.name; }
+};
+
+class GeometryOnWindow : public BoardFixture, public ::testing::WithParamInterface<Window> {
+protected:
+    void SetUp() override {
+        BoardFixture::SetUp();
+        util()->InitData(eng::Size(GetParam().width, GetParam().height));
+        sx = GetParam().width / 640;
+        sy = GetParam().height / 960;
+        top = GetParam().height - 60 * sy;
+    }
+    Util* util() const { return Util::sharedUtil(); }
+    float sx = 1, sy = 1, top = 900;
+};
+
+TEST_P(GeometryOnWindow, CellCentresFollowTheWidthBelowATopMarginOfTheHeight) {
+    // Rows 58 * k apart and cells 58 apart, both in horizontal units: the board
+    // keeps its shape; only the 60-pixel margin above it follows the height.
+    const double k = 0.8657598394923444;
+    struct Cell {
+        int row, col;
+    };
+    for (Cell c : {Cell{0, 0}, Cell{0, 10}, Cell{1, 0}, Cell{1, 9}, Cell{7, 4}, Cell{14, 3}}) {
+        eng::Vec2 p = util()->GetBubbleCCPoint(c.row, c.col);
+        EXPECT_NEAR(p.x, (58 * c.col + 29 * (c.row % 2) + 30) * sx, 1e-3) << c.row << "," << c.col;
+        EXPECT_NEAR(p.y, top - (c.row * 58 * k + 29) * sx, 2e-3) << c.row << "," << c.col;
+    }
+    eng::Vec2 a = util()->GetBubbleCCPoint(4, 2), right = util()->GetBubbleCCPoint(4, 3), below = util()->GetBubbleCCPoint(5, 2);
+    EXPECT_NEAR(right.x - a.x, 58 * sx, 1e-3);
+    EXPECT_NEAR(a.y - below.y, 58 * k * sx, 2e-3);
+}
+
+TEST_P(GeometryOnWindow, TopLineAndGapAllowanceScaleWithTheWidth) {
+    Build({"."});
+    board()->setCurrentRow(5);
+    const float limit = top - 29 * sx;
+    EXPECT_FALSE(board()->IsCollision(eng::Vec2(320 * sx, limit), 1));
+    EXPECT_TRUE(board()->IsCollision(eng::Vec2(320 * sx, limit + 0.01f), 1));
+
+    // A cell not held from above lets the moving bubble come 10 scaled pixels closer.
+    const float r = 29 * sx, inner = 58 * sx - 10 * sx;
+    eng::Vec2 gap = util()->GetBubbleCCPoint(3, 5);
+    ASSERT_FALSE(util()->IsTopHasBubble(gap));
+    EXPECT_TRUE(util()->IsCollisionWithBubble(gap + eng::Vec2(inner - 0.5f, 0), r, gap, r, 1));
+    EXPECT_FALSE(util()->IsCollisionWithBubble(gap + eng::Vec2(inner + 0.5f, 0), r, gap, r, 1));
+    EXPECT_TRUE(util()->IsCollisionWithBubble(gap + eng::Vec2(inner + 0.5f, 0), r, gap, r, 2));
+    EXPECT_FALSE(util()->IsCollisionWithBubble(gap + eng::Vec2(58 * sx + 0.5f, 0), r, gap, r, 2));
+    // The end of a row counts as held: no allowance there.
+    eng::Vec2 edge = util()->GetBubbleCCPoint(3, 0);
+    EXPECT_TRUE(util()->IsCollisionWithBubble(edge + eng::Vec2(inner + 0.5f, 0), r, edge, r, 1));
+}
+
+TEST_P(GeometryOnWindow, TopBarLineAndAimingConeOnTheScreen) {
+    Build({"1 2 3"});
+    GameControl::ResetForTest();
+    GameControl* control = GameControl::sharedGameControl();
+    auto touchAt = [](eng::Vec2 p) {
+        eng::Touch t;
+        t.location = t.startLocation = t.previousLocation = p;
+        return t;
+    };
+    // The top bar keeps every touch above 890 design pixels of height.
+    for (float dy : {1.0f, -1.0f}) {
+        eng::Touch t = touchAt(eng::Vec2(320 * sx, 890 * sy + dy));
+        EXPECT_EQ(control->ccTouchBegan(&t), dy < 0) << "at " << t.location.y;
+        control->setIsCouldClick(true);
+        control->ccTouchEnded(&t);
+        control->setIsCouldClick(true);
+    }
+    // The cone is measured on the screen from the cannon at design (320, 200).
+    const eng::Vec2 cannon(320 * sx, 200 * sy);
+    struct Case {
+        float degrees;
+        bool valid;
+    };
+    for (Case c : {Case{0, true}, Case{69.5f, true}, Case{70, true}, Case{70.5f, false}, Case{-69.5f, true},
+                   Case{-70.5f, false}}) {
+        const float a = eng::DegreesToRadians(c.degrees);
+        eng::Touch t = touchAt(cannon + eng::Vec2(std::sin(a), std::cos(a)) * (300 * sx));
+        EXPECT_NEAR(control->AngleTo(t.location), c.degrees, 0.01f);
+        EXPECT_TRUE(control->ccTouchBegan(&t));
+        EXPECT_EQ(control->getAimValid(), c.valid) << c.degrees << " degrees";
+        control->ccTouchEnded(&t);
+        control->setIsCouldClick(true);
+    }
+}
+
+TEST_P(GeometryOnWindow, ContainersAndAimingDotsScaleByTheirOwnAxis) {
+    // Container edges are across (width), rims are heights (height).
+    struct Edge {
+        float designX;
+        int left, right;
+    };
+    for (Edge e : {Edge{140, 0, 1}, Edge{255, 1, 2}, Edge{385, 2, 3}, Edge{500, 3, 4}}) {
+        EXPECT_EQ(util()->GetBubbleContainer(e.designX * sx - 0.01f), e.left) << e.designX;
+        EXPECT_EQ(util()->GetBubbleContainer(e.designX * sx), e.right) << e.designX;
+    }
+    struct Rim {
+        float designX, height;
+    };
+    for (Rim r : {Rim{50, 103}, Rim{200, 92}, Rim{320, 88}, Rim{450, 92}, Rim{600, 103}}) {
+        EXPECT_FALSE(util()->IsContainerTop(r.designX * sx, r.height * sy)) << r.designX;
+        EXPECT_TRUE(util()->IsContainerTop(r.designX * sx, r.height * sy + 0.01f)) << r.designX;
+    }
+    // The aiming line: a step of 9 across-units, every fourth one kept.
+    Build({"2,0 2,0 2,0 2,0 2,0 2,0 2,0 2,0 2,0 2,0 2,0"});
+    const eng::Vec2 cannon(320 * sx, 200 * sy);
+    eng::RefArray* dots = util()->GetLinePoint(cannon + eng::Vec2(0, 500), cannon, 0);
+    ASSERT_GT(dots->count(), 3u);
+    auto at = [dots](size_t i) { return static_cast<PointObject*>(dots->objectAtIndex(i))->getPoint(); };
+    EXPECT_NEAR(at(0).y - cannon.y, 9 * 9 * sx, 1e-2) << "the ninth step is the first dot";
+    for (size_t i = 1; i < dots->count(); ++i) EXPECT_NEAR(at(i).y - at(i - 1).y, 36 * sx, 1e-2) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, GeometryOnWindow,
+    ::testing::Values(Window{"design_640x960", 640, 960}, Window{"phone_720x1280", 720, 1280},
+                      Window{"phone_1080x1920", 1080, 1920}, Window{"small_480x800", 480, 800},
+                      Window{"wide_1280x1440", 1280, 1440}),
+    [](const ::testing::TestParamInfo<Window>& info) { return std::string(info.param.name); });
 
 TEST(UtilScaleTest, FactorsFollowTheWindowAndBordersStayUnscaled) {
     Util::ResetForTest();

@@ -28,7 +28,8 @@ TEST_F(GoldenRunTest, SeededShotSequence) {
            "3 4 4 5 1,5,1 6 6 1 1 2 2",
            " 2,0 3 3 4 4 5 5 6 6 1",
            ". . 8,0 . 2 3 . 7,4 . 6"});
-    srand48(20240611);
+    // The deduction bubble (7,4) is one of the chances for the next shot's colour.
+    srand48(20240612);
     int bursts = 0, falls = 0;
     for (int shot = 0; shot < 24; ++shot) {
         BubbleAttributePtr next = board()->GetRandomBubble();
@@ -59,8 +60,8 @@ TEST_F(GoldenRunTest, SeededShotSequence) {
     // The sequence exercises what it pins: several bursts, and bubbles cut off by them.
     EXPECT_GE(bursts, 3);
     EXPECT_GE(falls, 1);
-    EXPECT_FLOAT_EQ(board()->getAllScore(), 545) << dump;
-    EXPECT_EQ(Hash(dump), 5540533961980642314ull) << dump << "score " << board()->getAllScore();
+    EXPECT_FLOAT_EQ(board()->getAllScore(), 340) << dump;
+    EXPECT_EQ(Hash(dump), 1996064415579260299ull) << dump << "score " << board()->getAllScore();
 }
 
 }  // namespace

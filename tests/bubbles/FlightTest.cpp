@@ -112,4 +112,24 @@ TEST_F(FlightTest, ShotIntoAGapIsLetThroughInModeOne) {
     EXPECT_EQ(shot->getCol(), 4);
 }
 
+// The allowance itself: a shot that would graze the bubbles either side of a
+// gap not held from above slips in, up to 12 pixels off the gap's centre; held
+// to the plain circle test it would stop a row below, against the gap's edge.
+TEST_F(FlightTest, AShotOffCentreStillSlipsIntoAGapNotHeldFromAbove) {
+    for (int offset : {0, 6, -6, 10, -10, 12, -12}) {
+        SCOPED_TRACE(offset);
+        Build({"2,0 2,0 2,0 2,0 2,0 2,0 2,0 2,0 2,0 2,0 2,0",
+               " 2,0 2,0 2,0 2,0 . 2,0 2,0 2,0 2,0 2,0",
+               "2,0 2,0 2,0 2,0 . 2,0 2,0 2,0"});
+        Util* util = Util::sharedUtil();
+        const eng::Vec2 gap = util->GetBubbleCCPoint(2, 4);
+        ASSERT_FALSE(util->IsTopHasBubble(gap)) << "(1, 4) above it is empty";
+        BaseBubble* shot = LoadCannon(1, 5);
+        shot->setPosition(eng::Vec2(gap.x + offset, 200));
+        shot->BubbleEmission(eng::Vec2(gap.x + offset, 850), 0);
+        EXPECT_EQ(shot->getRow(), 2);
+        EXPECT_EQ(shot->getCol(), 4);
+    }
+}
+
 }  // namespace

@@ -53,6 +53,8 @@ struct CopyCase {
     const char* name;
     const char* versionSql;  // null: no working copy; "garbage": not a database
     bool replaced;
+    // Failures name the case, not its bytes.
+    friend void PrintTo(const CopyCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ConfigCopyRule : public ConfigDatabase, public ::testing::WithParamInterface<CopyCase> {};

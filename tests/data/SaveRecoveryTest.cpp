@@ -27,6 +27,8 @@ protected:
 struct DamageCase {
     const char* name;
     std::function<void(const std::string& path)> damage;
+    // Failures name the case, not its bytes.
+    friend void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class DamagedSave : public SaveRecovery, public ::testing::WithParamInterface<DamageCase> {};
@@ -70,6 +72,31 @@ INSTANTIATE_TEST_SUITE_P(
                        std::string b = testsupport::ReadFile(p);
                        for (size_t i = 100; i < 400; ++i) b[i] = char(b[i] ^ 0xff);
                        testsupport::WriteFile(p, b);
+                   }},
+        // Every page decrypts and every query works, but a table's pages belong to
+        // nothing any more: only the full page check sees it.
+        DamageCase{"opens_but_fails_the_page_check",
+                   [](const std::string& p) {
+                       sqlite3* db = nullptr;
+                       sqlite3_open(p.c_str(), &db);
+                       sqlite3_key(db, "hbnqoxc203ta71km", 16);
+                       sqlite3_exec(db,
+                                    "PRAGMA writable_schema=ON; DELETE FROM sqlite_master WHERE name='Test'; "
+                                    "PRAGMA writable_schema=OFF;",
+                                    nullptr, nullptr, nullptr);
+                       sqlite3_close(db);
+                       // A fresh connection reads the schema as the game will.
+                       sqlite3_open(p.c_str(), &db);
+                       sqlite3_key(db, "hbnqoxc203ta71km", 16);
+                       sqlite3_stmt* st = nullptr;
+                       sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &st, nullptr);
+                       std::string verdict = sqlite3_step(st) == SQLITE_ROW
+                                                 ? reinterpret_cast<const char*>(sqlite3_column_text(st, 0))
+                                                 : "";
+                       sqlite3_finalize(st);
+                       sqlite3_close(db);
+                       EXPECT_NE(verdict, "ok") << "the damage must leave a file the page check refuses";
+                       EXPECT_NE(verdict, "") << "the damaged file must still open";
                    }}),
     [](const ::testing::TestParamInfo<DamageCase>& info) { return std::string(info.param.name); });
 

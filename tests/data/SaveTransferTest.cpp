@@ -45,6 +45,34 @@ TEST_F(SaveTransfer, RoundTripRestoresTheWholeProfile) {
     EXPECT_EQ(Dump(), before);
 }
 
+// The far end of every range: the last level, the last gate open, full stars,
+// the first and the last prop.
+TEST_F(SaveTransfer, AProfileAtTheEndOfTheMapSurvivesARoundTrip) {
+    BaseDao* dao = BaseDao::instance();
+    dao->UpdateUserLevelInfo(120);
+    dao->UpdateUserLocklevel(81);
+    for (int id : {1, 120}) {
+        UserLevelInfo l;
+        l.ID = id; l.Star = id == 1 ? 0 : 3; l.Score = 100 * id; l.PassCount = 1;
+        dao->InsertLevelInfo(l);
+    }
+    dao->AddProperty(2, 4);
+    dao->AddProperty(7, 13);
+    const std::string before = Dump();
+    data::SaveTransferResult out = data::ExportSave(dir.file("end.json"));
+    ASSERT_EQ(out.code, 0) << out.message;
+    const std::string json = testsupport::ReadFile(dir.file("end.json"));
+    EXPECT_NE(json.find("\"LockLevel\": 81"), std::string::npos) << json;
+    EXPECT_NE(json.find("\"Level\": 120"), std::string::npos) << json;
+
+    dao->UpdateUserLocklevel(0);
+    dao->UpdateUserLevelInfo(3);
+    data::SaveTransferResult in = data::ImportSave(dir.file("end.json"));
+    ASSERT_EQ(in.code, 0) << in.message;
+    EXPECT_EQ(Dump(), before);
+    EXPECT_EQ(QueryWithPassphrase("SELECT Level, LockLevel FROM UserInfo"), "120|81\n");
+}
+
 TEST_F(SaveTransfer, BadFilesAreRefusedAndTheSaveIsUntouched) {
     MakeProgress();
     ASSERT_EQ(data::ExportSave(dir.file("good.json")).code, 0);
@@ -73,6 +101,22 @@ TEST_F(SaveTransfer, BadFilesAreRefusedAndTheSaveIsUntouched) {
         {"typo", edit("\"Music\"", "\"Musik\""), "settings: missing Music"},
         {"extra field", edit("\"Cartoon\": 0", "\"Cartoon\": 0, \"Cheat\": 1"), "unknown field \"Cheat\""},
         {"missing levels", edit("\"levels\"", "\"levelz\""), "unknown field \"levelz\""},
+        // The ends of the ranges, one step outside.
+        {"negative diamonds", edit("\"Diamond\": 42.5", "\"Diamond\": -1"), "user: Diamond must be a number from 0"},
+        {"negative lives", edit("\"Health\": 5", "\"Health\": -1"), "user: Health must be a whole number from 0"},
+        {"level 0", edit("\"ID\": 3,", "\"ID\": 0,"), "levels[0]: ID must be a whole number from 1 to 120"},
+        {"negative prop count", edit("\"PCount\": 4", "\"PCount\": -4"), "props[0]: PCount must be a whole number from 0"},
+        {"extra field in a level", edit("\"PassCount\": 5", "\"PassCount\": 5, \"Bonus\": 1"), "levels[0]: unknown field \"Bonus\""},
+        {"extra field in a prop", edit("\"PIsTeach\": 1", "\"PIsTeach\": 1, \"Free\": 1"), "props[0]: unknown field \"Free\""},
+        // A level or a prop twice would leave two rows where the game reads one.
+        {"same level twice",
+         edit("{\"ID\": 3, \"Star\": 2, \"Score\": 4321, \"PassCount\": 5}",
+              "{\"ID\": 3, \"Star\": 2, \"Score\": 4321, \"PassCount\": 5},\n    {\"ID\": 3, \"Star\": 3, \"Score\": 9, \"PassCount\": 1}"),
+         "levels[1]: level 3 listed twice"},
+        {"same prop twice",
+         edit("{\"PID\": 9, \"PCount\": 4, \"PIsTeach\": 1}",
+              "{\"PID\": 9, \"PCount\": 4, \"PIsTeach\": 1},\n    {\"PID\": 9, \"PCount\": 99, \"PIsTeach\": 0}"),
+         "props[1]: prop 9 listed twice"},
     };
     const std::string before = Dump();
     for (const Case& c : cases) {

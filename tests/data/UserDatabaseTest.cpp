@@ -112,6 +112,20 @@ TEST_F(UserDatabase, PropsAreCountedOnOneRowPerProp) {
     EXPECT_EQ(props->at(6)->PropertyCount, 0);  // configured count, never owned
 }
 
+// Only the props of the bar, 4 to 13, have a stock; every other number is refused
+// and writes nothing, the ends of the range included.
+TEST_F(UserDatabase, EveryPropOfTheBarHasAStockAndNoOtherNumber) {
+    BaseDao* dao = BaseDao::instance();
+    std::string expected;
+    for (int pid = 2; pid <= 15; ++pid) {
+        const bool prop = pid >= 4 && pid <= 13;
+        EXPECT_EQ(dao->AddProperty(pid * 10, pid), prop ? 0 : 1) << "pid " << pid;
+        if (prop) expected += std::to_string(pid) + "|" + std::to_string(pid * 10) + "\n";
+    }
+    for (int pid : {0, -1, 101, 200}) EXPECT_NE(dao->AddProperty(1, pid), 0) << "pid " << pid;
+    EXPECT_EQ(QueryWithPassphrase("SELECT PID, PCount FROM UserProperty ORDER BY PID"), expected);
+}
+
 TEST_F(UserDatabase, SettingsSwitches) {
     BaseDao* dao = BaseDao::instance();
     EXPECT_EQ(dao->UpdateMusic(0), 0);
@@ -130,6 +144,8 @@ struct BuyCase {
     int status;
     const char* profileAfter;  // Diamond|Health
     const char* propsAfter;
+    // Failures name the case, not its bytes.
+    friend void PrintTo(const BuyCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class Buying : public SaveTest, public ::testing::WithParamInterface<BuyCase> {};

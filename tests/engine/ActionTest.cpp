@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,28 @@ TEST_F(ActionTest, FadesTintsAndShortestRotation) {
     n->runAction(eng::FadeIn::create(0.1f));
     StepFrames(6);
     EXPECT_EQ(n->getOpacity(), 255);
+}
+
+// A turn to an angle goes the short way round, across 0/360 in either direction.
+TEST_F(ActionTest, RotateToTakesTheShortWayRound) {
+    struct Case {
+        float from, to, turn;
+    };
+    const Case cases[] = {
+        {350, 10, 20}, {10, 350, -20}, {0, 90, 90}, {90, 0, -90}, {0, 180, 180},
+        {0, 181, -179}, {190, 0, 170}, {730, 350, -20}, {-10, 10, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.from) + " to " + std::to_string(c.to));
+        Node* n = AddNode();
+        n->setRotation(c.from);
+        const float start = std::fmod(c.from, 360.0f);
+        n->runAction(eng::RotateTo::create(0.1f, c.to));
+        StepFrames(3);
+        EXPECT_NEAR(n->getRotation(), start + c.turn / 2, 1e-3) << "half way";
+        StepFrames(3);
+        EXPECT_NEAR(n->getRotation(), start + c.turn, 1e-3);
+    }
 }
 
 TEST_F(ActionTest, ACallBackThatStopsEverythingEndsItsOwnSequence) {

@@ -44,6 +44,8 @@ TEST(InputScript, ParsesEventsAndExpandsTapsAndDrags) {
 struct BadScript {
     const char* text;
     const char* error;
+    // Failures name the case, not its bytes.
+    friend void PrintTo(const BadScript& c, std::ostream* os) { *os << c.error; }
 };
 
 class InputScriptErrors : public ::testing::TestWithParam<BadScript> {};
@@ -69,7 +71,11 @@ INSTANTIATE_TEST_SUITE_P(
                       BadScript{"tap 1 2\n", "in.txt:1: tap needs"},
                       BadScript{"1 down 1 1\n2 down 1 1\n", "in.txt:2: down at frame 2 while the finger is already down"},
                       BadScript{"\n\n4 up 1 1\n", "in.txt:3: up at frame 4 without a down"},
-                      BadScript{"5 down 1 1\n3 up 1 1\n", "in.txt:2: up at frame 3 without a down"}));
+                      BadScript{"5 down 1 1\n3 up 1 1\n", "in.txt:2: up at frame 3 without a down"}),
+    // The message names the fault; two faults may give the same message.
+    [](const ::testing::TestParamInfo<BadScript>& info) {
+        return testsupport::CaseName(info.param.error) + "_" + std::to_string(info.index);
+    });
 
 TEST(HeadlessBackend, RefusesToStartOnABadScriptOrSize) {
     testsupport::TempDir dir;

@@ -106,6 +106,8 @@ struct WrapCase {
     float width;
     bool anywhere;
     std::vector<std::string> lines;
+    // Failures name the case, not its bytes.
+    friend void PrintTo(const WrapCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
 };
 
 class WrapTextTest : public ::testing::TestWithParam<WrapCase> {};
@@ -129,7 +131,13 @@ INSTANTIATE_TEST_SUITE_P(
                       WrapCase{"abcdef", 40, true, {"abcd", "ef"}},
                       WrapCase{"ab cd", 0, false, {"ab cd"}},
                       WrapCase{"a\n\nb", 0, false, {"a", "", "b"}},
-                      WrapCase{"", 50, false, {}}));
+                      WrapCase{"", 50, false, {}}),
+    // Chinese texts keep no letters of their own in a name: the index and the width tell them apart.
+    [](const ::testing::TestParamInfo<WrapCase>& info) {
+        const WrapCase& c = info.param;
+        return "case" + std::to_string(info.index) + "_" + testsupport::CaseName(c.text) + "_width_" +
+               std::to_string(int(c.width)) + (c.anywhere ? "_anywhere" : "");
+    });
 
 TEST(Utf8Test, MalformedBytesBecomeReplacementCharacters) {
     EXPECT_EQ(DecodeUtf8("a\xE4\xB8\xAD"), (std::vector<uint32_t>{'a', 0x4E2D}));

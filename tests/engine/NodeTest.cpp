@@ -97,6 +97,8 @@ struct TransformCase {
     float scaleX, scaleY, rotation, orbit;
     bool ignoreAnchor;
     Vec2 local, expectedParent;
+    // Failures name the case, not its bytes.
+    friend void PrintTo(const TransformCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class NodeTransform : public ::testing::TestWithParam<TransformCase> {};
@@ -135,7 +137,8 @@ INSTANTIATE_TEST_SUITE_P(
         TransformCase{"ignored anchor still pivots a scale", {0, 0}, {0.5f, 0.5f}, {100, 100}, 0.5f, 0.5f, 0, 0, true, {0, 0}, {25, 25}},
         TransformCase{"orbit 60 degrees halves x about the anchor", {100, 100}, {0.5f, 0.5f}, {40, 40}, 1, 1, 0, 60, false, {40, 20}, {110, 100}},
         TransformCase{"orbit 90 degrees is edge-on", {100, 100}, {0.5f, 0.5f}, {40, 40}, 1, 1, 0, 90, false, {40, 40}, {100, 120}},
-        TransformCase{"orbit 180 degrees mirrors", {100, 100}, {0.5f, 0.5f}, {40, 40}, 1, 1, 0, 180, false, {40, 20}, {80, 100}}));
+        TransformCase{"orbit 180 degrees mirrors", {100, 100}, {0.5f, 0.5f}, {40, 40}, 1, 1, 0, 180, false, {40, 20}, {80, 100}}),
+    [](const ::testing::TestParamInfo<TransformCase>& info) { return testsupport::CaseName(info.param.what); });
 
 TEST(NodeTransform, WorldTransformChainsParents) {
     eng::RefPtr<Node> root(Node::create());

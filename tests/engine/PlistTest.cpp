@@ -112,6 +112,32 @@ TEST(Plist, BrokenDocumentsAreRefusedWithFileAndReason) {
     }
 }
 
+// Padding ends the data: anything but white space after an '=' is refused.
+TEST(Plist, Base64DataEndsAtItsPadding) {
+    struct Case {
+        const char* text;
+        bool ok;
+        const char* bytes;
+    };
+    const Case cases[] = {
+        {"QUJD", true, "ABC"},     {"QQ==", true, "A"},        {"QUI=", true, "AB"},
+        {" QQ==\n\t ", true, "A"}, {"QQ==QQ==", false, ""},   {"QQ=A", false, ""},
+        {"QUI=D", false, ""},      {"QQ== x", false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string out;
+        EXPECT_EQ(eng::DecodeBase64(c.text, out), c.ok);
+        if (c.ok) EXPECT_EQ(out, c.bytes);
+        // And in a document, where the reader names the fault.
+        LogCapture log;
+        PlistValue v;
+        const bool read = Read(std::string("<plist><dict><key>a</key><data>") + c.text + "</data></dict></plist>", v);
+        EXPECT_EQ(read, c.ok);
+        if (!c.ok) EXPECT_NE(log.all().find("bad base64 in <data>"), std::string::npos) << log.all();
+    }
+}
+
 TEST(Plist, MissingFileIsReported) {
     LogCapture log;
     PlistValue v;

@@ -64,6 +64,8 @@ struct TimerCase {
     float delay;
     unsigned long frames;
     int expectedCalls;
+    // Failures name the case, not its bytes.
+    friend void PrintTo(const TimerCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class SchedulerTimers : public SchedulerTest, public ::testing::WithParamInterface<TimerCase> {};
@@ -89,7 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TimerCase{"repeat 2 means three calls", 0.1f, 2, 0, 120, 3},
                       TimerCase{"delay before the first call", 0.5f, kForever, 1.0f, 59, 0},
                       TimerCase{"delay then interval", 0.5f, kForever, 1.0f, 90, 2},
-                      TimerCase{"once after a delay", 0, 0, 0.25f, 60, 1}));
+                      TimerCase{"once after a delay", 0, 0, 0.25f, 60, 1}),
+    [](const ::testing::TestParamInfo<TimerCase>& info) { return testsupport::CaseName(info.param.what); });
 
 TEST_F(SchedulerTest, PauseAndResumeByTargetAndUnscheduleFromACallback) {
     Node* a = Node::create();

@@ -68,6 +68,8 @@ struct SwallowCase {
     const char* what;
     bool frontClaims, frontSwallows, backClaims;
     std::vector<std::string> expected;
+    // Failures name the case, not its bytes.
+    friend void PrintTo(const SwallowCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class TouchSwallowing : public ::testing::TestWithParam<SwallowCase> {};
@@ -92,7 +94,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {"front:began", "back:began", "front:moved", "back:moved", "front:ended", "back:ended"}},
         SwallowCase{"a swallower that declines passes it on", false, true, true,
                     {"front:began", "back:began", "back:moved", "back:ended"}},
-        SwallowCase{"nobody claims", false, false, false, {"front:began", "back:began"}}));
+        SwallowCase{"nobody claims", false, false, false, {"front:began", "back:began"}}),
+    [](const ::testing::TestParamInfo<SwallowCase>& info) { return testsupport::CaseName(info.param.what); });
 
 TEST(TouchDispatch, RemovedDuringDispatchHearsNothingMoreAddedStartsWithTheNextEvent) {
     std::vector<std::string> log;
@@ -134,6 +137,40 @@ TEST(TouchDispatch, TouchesKeepTheirOwnPathsAndALostEndIsCancelled) {
     EXPECT_EQ(log, (std::vector<std::string>{"p:cancelled", "p:began"}));
     d.touchMoved(7, Vec2());  // a touch that never began is ignored
     EXPECT_EQ(d.getActiveTouchCount(), 1u);
+}
+
+// A cancel ends a claim as an end does: the next touch with the same id reaches
+// only the handlers that take it anew, whether the cancel came from the system
+// or from a began whose touch was still down.
+TEST(TouchDispatch, ACancelledTouchReleasesItsClaim) {
+    struct Case {
+        const char* what;
+        std::function<void(TouchDispatcher&)> cancel;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"cancelled by the system", [](TouchDispatcher& d) { d.touchCancelled(0, Vec2(2, 2)); },
+         {"first:began", "other:began", "other:moved", "other:ended"}},
+        {"end lost, then began again", [](TouchDispatcher&) {},
+         {"first:cancelled", "other:cancelled", "first:began", "other:began", "other:moved", "other:ended"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> log;
+        TouchDispatcher d;
+        Probe first(&log, "first", true), other(&log, "other", true);
+        d.addTargetedDelegate(&other, 0, false);
+        d.addTargetedDelegate(&first, -1, false);
+        d.touchBegan(0, Vec2(1, 1));
+        c.cancel(d);
+        first.claims = false;  // this time the first handler declines
+        log.clear();
+        d.touchBegan(0, Vec2(3, 3));
+        d.touchMoved(0, Vec2(4, 4));
+        d.touchEnded(0, Vec2(5, 5));
+        EXPECT_EQ(log, c.expected);
+        EXPECT_EQ(d.getActiveTouchCount(), 0u);
+    }
 }
 
 // A layer that claims touches inside its rectangle and records them.

@@ -7,6 +7,10 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 #include "board/BaseDataBoard.h"
 #include "board/Util.h"
@@ -90,6 +94,68 @@ TEST_F(FieldObjectsTest, ABumperGoesUpALevelAndAMissSendsItOutAtLevelOne) {
     StepFrames(19);
     EXPECT_FALSE(bumper->isVisible());
     EXPECT_EQ(bumper->getNumberOfRunningActions(), 0u) << "its breathing stops with it";
+}
+
+// A bumper raised or sent out at any moment of its coming in or its going
+// out ends up either on the field with its body at its slot or hidden with its
+// body away: the body is at the slot exactly when the bumper is visible, and
+// a hidden bumper pays nothing. The entry lasts 36 frames, the rise out 18.
+TEST_F(FieldObjectsTest, ABumperRaisedOrSentOutWhileMovingKeepsItsBodyWithItsSprite) {
+    enum class During { Entry, Exit };
+    enum class Then { Raise, SendOut };
+    struct Case {
+        During during;
+        int frame;
+        Then then;
+        bool visible;  // where it must end up
+        int level;
+    };
+    std::vector<Case> cases;
+    for (int f : {5, 20, 30, 40}) {
+        cases.push_back({During::Entry, f, Then::Raise, true, 2});
+        cases.push_back({During::Entry, f, Then::SendOut, false, 1});
+        // The rise out is over by frame 20: raising it then acts on a hidden
+        // bumper, which the rules never do (they bring a hidden one in).
+        cases.push_back({During::Exit, f, Then::Raise, f < 18, f < 18 ? 2 : 1});
+        cases.push_back({During::Exit, f, Then::SendOut, false, 1});
+    }
+    for (const Case& c : cases) {
+        const std::string what = std::string(c.then == Then::Raise ? "raised " : "sent out ") +
+                                 std::to_string(c.frame) + " frames into the " +
+                                 (c.during == During::Entry ? "entry" : "exit");
+        BumperSprite* bumper = BumperSprite::create(2);
+        ASSERT_NE(bumper, nullptr);
+        layer_->addChild(bumper);
+        bumper->EnterGamePage();
+        if (c.during == During::Exit) {
+            StepFrames(40);
+            ASSERT_EQ(bumper->getPhase(), BumperSprite::Phase::In);
+            bumper->ExitGamePage();
+        }
+        StepFrames(static_cast<unsigned long>(c.frame));
+        if (c.then == Then::Raise) {
+            if (bumper->isVisible()) bumper->SetStatuesAndChangeSprite(2);
+        } else {
+            bumper->ExitGamePage();
+        }
+        StepFrames(60);
+        const eng::Vec2 body = BodyPoint(bumper->getBody());
+        const bool bodyAtSlot = std::fabs(body.x - 130) < 0.01f && std::fabs(body.y - 210) < 0.01f;
+        EXPECT_EQ(bumper->isVisible(), c.visible) << what;
+        EXPECT_EQ(bodyAtSlot, bumper->isVisible()) << what << ": body at (" << body.x << ", " << body.y << ")";
+        if (!bumper->isVisible()) {
+            EXPECT_EQ(body, eng::Vec2(-320, 480)) << what;
+        }
+        if (bumper->isVisible()) {
+            EXPECT_EQ(bumper->getPosition(), eng::Vec2(130, 210)) << what;
+            EXPECT_EQ(bumper->getStatues(), c.level) << what;
+            char face[16];
+            std::snprintf(face, sizeof face, "bumper%d.png", c.level);
+            EXPECT_TRUE(Shows(bumper->getFaceSprite(), face)) << what << ": the face shows its level";
+            EXPECT_GT(bumper->getNumberOfRunningActions(), 0u) << what << ": it still breathes";
+        }
+        bumper->removeFromParentAndCleanup(true);
+    }
 }
 
 TEST_F(FieldObjectsTest, AHitPaysThePointsOfTheBumpersLevel) {

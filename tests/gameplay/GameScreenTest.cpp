@@ -31,6 +31,7 @@
 #include "tests/gameplay/GameArtFixture.h"
 #include "ui/BaseLayer.h"
 #include "ui/DialogFactory.h"
+#include "ui/ExitGameNoticeDialog.h"
 #include "ui/NotificationNames.h"
 
 namespace {
@@ -63,7 +64,9 @@ protected:
     // Opens level 1 and runs until its first shot is loaded and the level has begun.
     void OpenLevel() {
         DialogFactory::GetInstance()->ShowGameLayerDialog(map_);
-        StepFrames(90);
+        StepFrames(2);
+        dialogSoundsAtShow_ = Played("music/dialog_in.mp3");
+        RunThroughPreLevelNotice();
         ASSERT_NE(Screen(), nullptr);
         ASSERT_TRUE(Screen()->getLevelStarted()) << "the level never started";
         ASSERT_NE(Board()->getCurrentReadyBubble(), nullptr);
@@ -75,6 +78,9 @@ protected:
     }
 
     BaseLayer* map_ = nullptr;
+    // Dialog sounds heard when the screen itself came up (the pre-level notice
+    // that follows has its own).
+    int dialogSoundsAtShow_ = -1;
 };
 
 TEST_F(GameScreenTest, OpensOverTheMapWithItsLayersAndStartsTheLevel) {
@@ -84,7 +90,7 @@ TEST_F(GameScreenTest, OpensOverTheMapWithItsLayersAndStartsTheLevel) {
     EXPECT_EQ(screen->getZOrder(), 1000);
     EXPECT_EQ(map_->getDialogCount(), 1);
     EXPECT_FALSE(screen->getShadowLayer()->isVisible()) << "the game screen does not dim the map";
-    EXPECT_EQ(Played("music/dialog_in.mp3"), 0) << "nor does it play the dialog sound";
+    EXPECT_EQ(dialogSoundsAtShow_, 0) << "nor does it play the dialog sound";
     ASSERT_NE(screen->getGameLayer(), nullptr);
     EXPECT_EQ(screen->getGamePageLayer()->getParent(), screen->getGameLayer());
     EXPECT_EQ(screen->getGamePageLayer()->getZOrder(), 3);
@@ -133,6 +139,29 @@ TEST_F(GameScreenTest, ADragAimsTheCannonAndLiftingFires) {
     EXPECT_TRUE(control->getIsCouldClick()) << "the next turn is open";
 }
 
+// With one shot left the waiting bubble still hops into the cannon and the turn
+// opens; the last shot has no successor, and only its own landing decides the level.
+TEST_F(GameScreenTest, WithOneShotLeftTheWaitingBubbleStillComesIntoTheCannon) {
+    OpenLevel();
+    LevelDataPtr level = BaseData::sharedBaseData()->getLevelData();
+    level->setShootBubbleCount(2);
+    eng::RefPtr<BaseBubble> waiting(Board()->getWaiteBubble());
+    ASSERT_TRUE(waiting);
+    Drag(200, 600, 260, 650, 10);
+    ASSERT_EQ(level->getShootBubbleCount(), 1);
+    StepFrames(240);
+    EXPECT_EQ(Board()->getCurrentReadyBubble(), waiting.get());
+    EXPECT_EQ(waiting->getPosition(), Util::sharedUtil()->GetCCPoint(320, 200) - Screen()->getGamePageLayer()->getPosition());
+    EXPECT_TRUE(Board()->getIsPlayingGame()) << "play goes on";
+    EXPECT_TRUE(GameControl::sharedGameControl()->getIsCouldClick()) << "the last shot can be aimed";
+    ASSERT_NE(Board()->getWaiteBubble(), nullptr);
+    EXPECT_EQ(Board()->getWaiteBubble()->getbubbleType(), BubbleType::None) << "and it has no successor";
+    EXPECT_FALSE(Logged("the result dialog"));
+    Drag(200, 600, 260, 650, 10);
+    EXPECT_EQ(level->getShootBubbleCount(), 0);
+    EXPECT_EQ(Played("music/shoot_bubble.mp3"), 2);
+}
+
 TEST_F(GameScreenTest, AnAimBeyondTheConeFiresNothing) {
     OpenLevel();
     // Low and to the far left of the cannon: about 80 degrees off vertical.
@@ -150,7 +179,9 @@ TEST_F(GameScreenTest, ThePauseButtonIsServedByTheScreenNotByTheAim) {
     eng::Vec2 p = CentreOf(pause);
     Tap(p.x, p.y);
     EXPECT_EQ(Played("music/button.mp3"), 1);
-    EXPECT_TRUE(Logged("the pause dialog")) << "the pause dialog was asked for";
+    CCBaseDialog* pauseDialog = DialogFactory::GetInstance()->getDialog(DialogFactory::kPause);
+    ASSERT_NE(pauseDialog, nullptr) << "the pause dialog was asked for";
+    EXPECT_EQ(pauseDialog->getParent(), Screen()->getGameLayer()) << "it opens over the level";
     EXPECT_EQ(Played("music/shoot_bubble.mp3"), 0) << "a button press never fires";
     EXPECT_TRUE(GameControl::sharedGameControl()->getIsCouldClick());
 }
@@ -183,12 +214,15 @@ TEST_F(GameScreenTest, ATouchThatSlidesOffTheCatAimsAndFiresAsUsual) {
 TEST_F(GameScreenTest, TheBackKeyAsksToLeaveUnlessADialogIsOpenOnTheLevel) {
     OpenLevel();
     PressBack();
-    EXPECT_TRUE(Logged("the exit notice"));
+    auto* question = static_cast<ExitGameNoticeDialog*>(DialogFactory::GetInstance()->getDialog(DialogFactory::kExitGameNotice));
+    ASSERT_NE(question, nullptr) << "the back key asks";
+    EXPECT_EQ(question->getParent(), Screen()->getGameLayer());
+    EXPECT_EQ(question->getKind(), ExitGameNoticeDialog::kLeaveLevel);
     EXPECT_TRUE(Screen()->getParent() == map_) << "the screen stays until the player chooses";
-    log_.clear();
+    DialogFactory::GetInstance()->CancelExitGameNoticeDialog();
     Screen()->getGameLayer()->ShowDialog();  // something is shown over the level
     PressBack();
-    EXPECT_FALSE(Logged("the exit notice"));
+    EXPECT_EQ(question->getParent(), nullptr) << "no question while something else is open";
     Screen()->getGameLayer()->CloseDialog();
 }
 
@@ -224,7 +258,7 @@ TEST_F(GameScreenTest, LeavingTheLevelClosesTheScreenAndTellsTheMap) {
 
     // The same screen comes back for the next level.
     DialogFactory::GetInstance()->ShowGameLayerDialog(map_);
-    StepFrames(90);
+    RunThroughPreLevelNotice();
     EXPECT_EQ(Screen(), screen);
     EXPECT_TRUE(screen->getLevelStarted());
     EXPECT_EQ(screen->getGamePageLayer()->getPosition(), eng::Vec2(0, 0));
@@ -273,6 +307,83 @@ TEST_F(GameScreenTest, ScreenshotOfLevelOne) {
     EXPECT_TRUE(GameControl::sharedGameControl()->getAimValid());
     EXPECT_TRUE(director()->saveScreenshot("/tmp/game_screen_level1_aiming.png"));
 }
+
+// The screen on windows whose two factors differ: where the board's bubbles
+// hang, where the top bar's touches end and the cone the finger aims in, all
+// through the real dispatcher with touches scaled to the window.
+struct ScreenWindow {
+    const char* name;
+    int width, height;
+    friend void PrintTo(const ScreenWindow& w, std::ostream* os) { *os << w.name; }
+};
+
+class GameScreenOnWindow : public GameScreenTest, public ::testing::WithParamInterface<ScreenWindow> {
+protected:
+    GameScreenOnWindow() {
+        windowWidth_ = GetParam().width;
+        windowHeight_ = GetParam().height;
+    }
+    // Finger down at a design point for one frame; whether the aim took it.
+    // The finger then slides out of the cone before it lifts, so nothing fires.
+    bool DownTakenByTheAim(const eng::Vec2& design) {
+        const unsigned long f = director()->getTotalFrames();
+        backend()->queueEvent({f, eng::InputEvent::Kind::Down, design, 0});
+        StepFrames(1);
+        const bool taken = GameControl::sharedGameControl()->getTouchActive();
+        valid_ = GameControl::sharedGameControl()->getAimValid();
+        backend()->queueEvent({f + 1, eng::InputEvent::Kind::Move, eng::Vec2(2, 205), 0});
+        backend()->queueEvent({f + 2, eng::InputEvent::Kind::Up, eng::Vec2(2, 205), 0});
+        StepFrames(2);
+        return taken;
+    }
+    bool valid_ = false;
+};
+
+TEST_P(GameScreenOnWindow, BoardTopBarAndConeFollowTheWindow) {
+    OpenLevel();
+    EXPECT_TRUE(director()->saveScreenshot(std::string("/tmp/game_screen_") + GetParam().name + ".png"));
+    const float sx = GetParam().width / 640.0f, sy = GetParam().height / 960.0f;
+    ASSERT_FLOAT_EQ(Util::sharedUtil()->getScaleX(), sx);
+    ASSERT_FLOAT_EQ(Util::sharedUtil()->getScaleY(), sy);
+    // Every bubble of the level on its cell: across and down in horizontal
+    // units, below a margin of 60 design pixels of height.
+    const double k = 0.8657598394923444;
+    ASSERT_GT(Board()->getBubbleDictionary()->count(), 0u);
+    for (const auto& e : Board()->getBubbleDictionary()->entries()) {
+        auto* b = static_cast<BaseBubble*>(e.value);
+        const int r = b->getRow(), c = b->getCol();
+        EXPECT_NEAR(b->getPosition().x, (58 * c + 29 * (r % 2) + 30) * sx, 1e-2) << r << "," << c;
+        EXPECT_NEAR(b->getPosition().y, GetParam().height - 60 * sy - (r * 58 * k + 29) * sx, 1e-2) << r << "," << c;
+    }
+    // The top bar keeps what lies above 890 design pixels of height.
+    EXPECT_FALSE(DownTakenByTheAim(eng::Vec2(320, 892)));
+    EXPECT_TRUE(DownTakenByTheAim(eng::Vec2(320, 880)));
+    // The cone is 70 degrees either side on the screen itself, from the cannon.
+    const eng::Vec2 cannon(320 * sx, 200 * sy);
+    struct Case {
+        float degrees;
+        bool valid;
+    };
+    for (Case c : {Case{30, true}, Case{69, true}, Case{71, false}, Case{-69, true}, Case{-71, false}}) {
+        const float a = eng::DegreesToRadians(c.degrees);
+        const eng::Vec2 onScreen = cannon + eng::Vec2(std::sin(a), std::cos(a)) * (250 * sx);
+        ASSERT_TRUE(DownTakenByTheAim(eng::Vec2(onScreen.x / sx, onScreen.y / sy))) << c.degrees;
+        EXPECT_EQ(valid_, c.valid) << c.degrees << " degrees";
+    }
+    EXPECT_EQ(Played("music/shoot_bubble.mp3"), 0) << "a finger slid out of the cone fires nothing";
+    // A drag inside the cone fires.
+    const float a = eng::DegreesToRadians(30);
+    const eng::Vec2 aim = cannon + eng::Vec2(std::sin(a), std::cos(a)) * (250 * sx);
+    Drag(aim.x / sx - 20, aim.y / sy, aim.x / sx, aim.y / sy, 4);
+    EXPECT_EQ(Played("music/shoot_bubble.mp3"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, GameScreenOnWindow,
+    ::testing::Values(ScreenWindow{"design_640x960", 640, 960}, ScreenWindow{"phone_720x1280", 720, 1280},
+                      ScreenWindow{"phone_1080x1920", 1080, 1920}, ScreenWindow{"small_480x800", 480, 800},
+                      ScreenWindow{"wide_1280x1440", 1280, 1440}),
+    [](const ::testing::TestParamInfo<ScreenWindow>& info) { return std::string(info.param.name); });
 
 // A level won early: the shots left fly off as bonus bubbles that fall through
 // the bumpers into the baskets, then the cat gives its verdict. Screenshots of

@@ -98,6 +98,8 @@ TEST_F(PhysicsTest, ABumperPaysTheBubbleThatStrikesIt) {
     BumperSprite* bumper = BumperSprite::create(0);
     ASSERT_NE(bumper, nullptr);
     effectLayer()->addChild(bumper);
+    // On the field: only a bumper the player can see pays.
+    bumper->setVisible(true);
     bumper->setPosition(320, 400);
     bumper->getBody()->SetTransform(b2Vec2(320 / 32.0f, 400 / 32.0f), 0);
     BaseBubble* b = Drop(330, 480);
@@ -113,6 +115,24 @@ TEST_F(PhysicsTest, ABumperPaysTheBubbleThatStrikesIt) {
     EXPECT_FLOAT_EQ(b->getScore(), points * static_cast<float>((1 << strikes) - 1));
     // It bounced off sideways rather than through.
     EXPECT_GT(b->getPositionX(), 335);
+}
+
+// Sent out while it was still coming in, a bumper is gone for the falling
+// bubbles too: one dropped through its slot neither bounces nor is paid.
+TEST_F(PhysicsTest, ABumperSentOutWhileComingInNeitherCollidesNorPays) {
+    BumperSprite* bumper = BumperSprite::create(0);
+    ASSERT_NE(bumper, nullptr);
+    effectLayer()->addChild(bumper);
+    bumper->EnterGamePage();
+    StepFrames(20);
+    bumper->ExitGamePage();
+    StepFrames(60);
+    ASSERT_FALSE(bumper->isVisible());
+    BaseBubble* b = Drop(100, 480);
+    Steps(60);
+    EXPECT_EQ(b->getMultipleCount(), 0);
+    EXPECT_FLOAT_EQ(b->getScore(), 0);
+    EXPECT_NEAR(b->getPositionX(), 100, 1e-3) << "it fell straight through the empty slot";
 }
 
 TEST_F(PhysicsTest, ASwitchedOffCoverLetsBubblesThrough) {

@@ -3,7 +3,12 @@
 // bumpers' reward and penalty, and the board scrolling to its depth.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <box2d/box2d.h>
+
+#include <algorithm>
+#include <set>
 
 #include "board/BaseDataBoard.h"
 #include "board/Util.h"
@@ -19,6 +24,9 @@
 #include "gameplay/Box2dUtil.h"
 #include "gameplay/BumperSprite.h"
 #include "gameplay/GameView.h"
+#include "gameplay/GameControl.h"
+#include "gameplay/TimerSprite.h"
+#include "bubbles/NormalBubble.h"
 #include "tests/support/BoardFixture.h"
 
 namespace {
@@ -119,29 +127,85 @@ TEST_F(PlayControllerTest, SwapExchangesTheRolesAtOnce) {
     EXPECT_FALSE(board()->ExchangeShootBubble());
 }
 
-TEST_F(PlayControllerTest, TheNextShotTakesAColourStillOnTheUpperRows) {
-    Build({"2,0 2,0 2,0",
-           " 2,0 2,0",
-           ". . . . . . . . . . .",
-           " . . . . . . . . . .",
-           ". . . . . . . . . . .",
-           " . . . . . . . . . .",
-           ". . . . . . . . . . .",
-           " . . . . . . . . . .",
-           ". . . . . . . . . . .",
-           " . . . . . . . . . .",
-           ". . . . . . . . . . .",
-           " 5"});
-    // Row 11 is below the eleven rows looked at; stones give no colour.
-    EXPECT_EQ(board()->GetRandomBubble(), nullptr);
-    Build({"2,0 4 2,0 6"});
-    for (int i = 0; i < 20; ++i) {
-        BubbleAttributePtr a = board()->GetRandomBubble();
-        ASSERT_NE(a, nullptr);
-        EXPECT_TRUE(a->getColor() == 4 || a->getColor() == 6);
-        EXPECT_EQ(a->getType(), 1);
-        EXPECT_EQ(a->getRow(), -1);
+// The next shot takes its colour from a bubble that can match: plain ones,
+// and the deduction (7) and venom (6) bubbles, which match like plain ones.
+// The upper eleven rows come first; a colour hanging lower is only taken when
+// the rows above give none, and a board with no colour at all gives no shot.
+TEST_F(PlayControllerTest, TheNextShotTakesAColourABubbleOnTheBoardCanMatch) {
+    std::vector<std::string> deep(12, " . . . . . . . . . .");
+    deep[0] = "2,0 2,0 2,0";
+    deep[1] = " 2,0 2,0";
+    deep[11] = " 5";
+    std::vector<std::string> deepUnderColour = deep;
+    deepUnderColour[0] = "2,0 3 2,0";
+    struct Case {
+        const char* what;
+        std::vector<std::string> rows;
+        std::vector<int> colours;  // empty: no shot
+    } cases[] = {
+        {"plain among stones", {"2,0 4 2,0 6"}, {4, 6}},
+        {"deduction and venom only", {"7,2 6,5 7,2 2,0"}, {2, 5}},
+        {"stones, a curse and a blast", {"2,0 3,0 8,0"}, {}},
+        {"only below the eleven rows", deep, {5}},
+        {"the upper rows first", deepUnderColour, {3}},
+    };
+    for (const Case& c : cases) {
+        Build(c.rows);
+        EXPECT_EQ(board()->HasShotColour(), !c.colours.empty()) << c.what;
+        for (int i = 0; i < 20; ++i) {
+            BubbleAttributePtr a = board()->GetRandomBubble();
+            if (c.colours.empty()) {
+                EXPECT_EQ(a, nullptr) << c.what;
+                break;
+            }
+            ASSERT_NE(a, nullptr) << c.what;
+            EXPECT_NE(std::find(c.colours.begin(), c.colours.end(), a->getColor()), c.colours.end())
+                << c.what << ": colour " << a->getColor();
+            EXPECT_EQ(a->getType(), 1) << "the shot itself is a plain bubble";
+            EXPECT_EQ(a->getRow(), -1);
+        }
     }
+}
+
+// Which bubbles feed the next shot's colour: the plain ones (ice, fog and time
+// included) of rows 0 to 10 down to the board's depth, every column.
+TEST_F(PlayControllerTest, TheNextShotsColourComesFromThePlainBubblesOfTheUpperElevenRows) {
+    std::vector<std::string> deep(11, " . . . . . . . . . .");
+    deep[0] = "2,0";
+    deep[10] = ". . . . 4";
+    struct Case {
+        const char* what;
+        std::vector<std::string> rows;
+        std::set<int> colours;  // empty: no shot can be made
+    } cases[] = {
+        {"the eleventh row still counts", deep, {4}},
+        {"the lowest row of a shallow board", {"2,0 2,0 2,0", " 6"}, {6}},
+        {"the last column of an even row", {"2,0 2,0 2,0 2,0 2,0 2,0 2,0 2,0 2,0 2,0 7"}, {7}},
+        {"ice, fog and time are plain bubbles", {"1,2,1 1,3,2 1,5,3 2,0"}, {2, 3, 5}},
+        {"venom and deduction bubbles are not", {"6,3 7,5 2,0", " 8"}, {8}},
+        {"stones, curses and blasts give nothing", {"2,0 3,0 8,0"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Build(c.rows);
+        std::set<int> seen;
+        for (int i = 0; i < 60; ++i) {
+            BubbleAttributePtr a = board()->GetRandomBubble();
+            if (!a) break;
+            EXPECT_EQ(a->getType(), 1);
+            EXPECT_EQ(a->getStatues(), 0) << "a shot never carries ice, fog or time";
+            seen.insert(a->getColor());
+        }
+        EXPECT_EQ(seen, c.colours);
+    }
+    // Each bubble is one chance, not each colour: one 4 among nine 6s comes up
+    // about one time in ten.
+    Build({"4 6 6 6 6 6 6 6 6 6"});
+    srand48(7);
+    int fours = 0;
+    for (int i = 0; i < 1000; ++i) fours += board()->GetRandomBubble()->getColor() == 4;
+    EXPECT_GT(fours, 60);
+    EXPECT_LT(fours, 140);
 }
 
 TEST_F(PlayControllerTest, WinningWithShotsLeftFiresThemAsABonusOnce) {
@@ -182,6 +246,44 @@ TEST_F(PlayControllerTest, TheLastShotEndsTheLevelOnlyOnceNothingFallsOrCurses) 
         EXPECT_EQ(results, c.endsAtOnce ? 1 : 0) << c.what;
     }
     eng::SetLogSink({});
+}
+
+// A map cell in the time state makes a time bubble; bursting it gives the clock
+// of a timed level five seconds, once per time bubble in the group.
+TEST_F(PlayControllerTest, ATimeBubbleFromTheMapAddsTimeWhenItBursts) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> rows;
+        int color, row, col;
+        int secondsAfter;
+    } cases[] = {
+        {"one time bubble in the group", {"1 1,1,3 2 2 3 3 4 4 5 5 6"}, 1, 1, 0, 65},
+        {"two in the group", {"1,1,3 1,1,3 2 2 3 3 4 4 5 5 6"}, 1, 1, 0, 70},
+        {"a burst without one", {"1 1 2 2 3 3 4 4 5 5 1,6,3"}, 1, 1, 0, 60},
+        {"a time bubble that stays", {"1 1,1,3 2 2 3 3 4 4 5 5 6"}, 4, 1, 4, 60},
+    };
+    // The clock's art: its frame and its digits.
+    eng::FileUtils::getInstance()->setSearchPaths({testsupport::AssetDir()});
+    auto* frames = eng::SpriteFrameCache::getInstance();
+    frames->addSpriteFrame(frames->getSpriteFrameByName("bubble_default.png"), "timer_backgournd.png");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetLevel(30, 0, 0, 0, 2);
+        Build(c.rows);
+        int timeBubbles = 0;
+        for (const auto& e : board()->getBubbleDictionary()->entries()) {
+            auto* n = dynamic_cast<NormalBubble*>(static_cast<BaseBubble*>(e.value));
+            timeBubbles += n && n->getStatues() == BubbleStatues::Time;
+        }
+        EXPECT_EQ(timeBubbles, std::count(c.rows[0].begin(), c.rows[0].end(), ',') / 2);
+        view()->StartGame();
+        TimerSprite* timer = view()->getTimerSprite();
+        ASSERT_NE(timer, nullptr);
+        ASSERT_EQ(timer->getSeconds(), 60);
+        Land(1, c.color, c.row, c.col);
+        EXPECT_EQ(timer->getSeconds(), c.secondsAfter);
+        GameView::ResetForTest();  // the next level starts its own clock
+    }
 }
 
 class BumperRulesTest : public PlayControllerTest {

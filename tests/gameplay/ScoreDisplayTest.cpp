@@ -170,7 +170,7 @@ protected:
         map_ = BaseLayer::create();
         scene()->addChild(map_);
         DialogFactory::GetInstance()->ShowGameLayerDialog(map_);
-        StepFrames(90);
+        RunThroughPreLevelNotice();
         screen_ = DialogFactory::GetInstance()->getGameLayerDialog();
         for (eng::Node* n : screen_->getTopLayer()->getChildren())
             if (auto* bar = dynamic_cast<eng::ProgressTimer*>(n)) bar_ = bar;

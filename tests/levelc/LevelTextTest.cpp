@@ -55,6 +55,11 @@ TEST(LevelText, MistakesNameFileAndLine) {
         {h + "board\n1\n", "level004.txt:13: row 0, column 0: kind 1 needs a colour from 1 to 8"},
         {h + "board\n4\n", "level004.txt:13: row 0, column 0: kind 4 only loads the cannon"},
         {h + "board\n2,0,1\n", "level004.txt:13: row 0, column 0: ice, fog and time states apply to plain bubbles"},
+        // A deduction bubble carries a colour but never ice, fog or time.
+        {h + "board\n7,2,1\n", "level004.txt:13: row 0, column 0: ice, fog and time states apply to plain bubbles"},
+        {h + "board\n7,2,2\n", "level004.txt:13: row 0, column 0: ice, fog and time states apply to plain bubbles"},
+        {h + "board\n1,1 7,2,3\n", "level004.txt:13: row 0, column 1: ice, fog and time states apply to plain bubbles"},
+        {h + "board\n7,2 1,1,3\n", ""},
         {h + "board\n1,1,7\n", "level004.txt:13: row 0, column 0: state 7 out of range (0 to 3)"},
         {h + "board\n1,x\n", "level004.txt:13: row 0, column 0: cell \"1,x\" is not kind[,colour[,state]]"},
         {h + "board\n. . .\n", "level004.txt:12: the board holds no bubble"},
@@ -66,6 +71,11 @@ TEST(LevelText, MistakesNameFileAndLine) {
         {std::string(kGoodHeader).replace(std::string(kGoodHeader).find("PassType 1"), 10, "PassType 3") + "board\n1,1\n",
          "level004.txt:11: PassType must be 1 (clear the top) or 2 (timed)"},
         {std::string(kGoodHeader).replace(std::string(kGoodHeader).find("Star_3 300"), 10, "Star_3 150") + "board\n1,1\n",
+         "level004.txt:12: star scores must rise"},
+        // Equal thresholds are allowed: two stars and three at the same score.
+        {std::string(kGoodHeader).replace(std::string(kGoodHeader).find("Star_3 300"), 10, "Star_3 200") + "board\n1,1\n", ""},
+        {std::string(kGoodHeader).replace(std::string(kGoodHeader).find("Star_2 200"), 10, "Star_2 100") + "board\n1,1\n", ""},
+        {std::string(kGoodHeader).replace(std::string(kGoodHeader).find("Star_3 300"), 10, "Star_3 199") + "board\n1,1\n",
          "level004.txt:12: star scores must rise"},
         {std::string(kGoodHeader).replace(std::string(kGoodHeader).find("ShootBubbleCount 30"), 19, "ShootBubbleCount 0") +
              "board\n1,1\n",

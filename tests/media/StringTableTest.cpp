@@ -185,6 +185,7 @@ TEST(GameStringTables, EveryKeyHasATextInBothLanguagesWithTheSameFormat) {
         {"buy_property_no_diamong", {"g", "s", "g"}},
         {"buy_property_success", {"s", "g"}},
         {"login_reward_info_2", {"d"}},
+        {"gate_far_notice", {"d", "d"}},  // the level before the gate, the stars it needs
     };
     for (const auto* table : {&zh, &en}) {
         for (const auto& [key, text] : *table) {

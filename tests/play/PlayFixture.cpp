@@ -59,7 +59,7 @@ void PlayFixture::TearDown() {
 void PlayFixture::OpenLevel(int level) {
     std::string error;
     ASSERT_TRUE(OpenLevelDirectly(level, error)) << error;
-    StepFrames(90);
+    RunThroughPreLevelNotice();
     ASSERT_NE(Screen(), nullptr);
     ASSERT_TRUE(Screen()->getLevelStarted()) << "level " << level << " never started";
     ASSERT_NE(Board()->getCurrentReadyBubble(), nullptr);

@@ -1,5 +1,7 @@
 // Lives: spending, giving back, regeneration (also across a closed game), the
 // countdown the map shows and buying with diamonds.
+#include <filesystem>
+
 #include "progress/PropertyPurchase.h"
 #include "tests/data/SaveFixture.h"
 
@@ -179,6 +181,72 @@ TEST_F(Lives, BuyingWithAndWithoutEnoughDiamonds) {
     PurchaseOutcome gate = BuyPropertyFlow(200, false, text);
     EXPECT_EQ(gate.delivery, PurchaseOutcome::Delivery::UnlockGate);
     EXPECT_TRUE(gate.analyticsName.empty());
+}
+
+// The counter changes form exactly at a thousand and at ten thousand, and the
+// short form is the one drawn a little further left.
+TEST_F(Lives, DiamondCounterChangesFormExactlyAtAThousandAndTenThousand) {
+    struct Case {
+        float diamonds;
+        const char* text;
+        bool abbreviated;
+    };
+    const Case cases[] = {
+        {0, "0", false},
+        {999, "999", false},
+        {1000, "1k+", true},
+        {1999, "1k+", true},
+        {9999, "9k+", true},
+        {10000, "1w+", true},
+        {25000, "2w+", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.diamonds);
+        EXPECT_EQ(HealthUtil::DiamondText(c.diamonds, "k", "w"), c.text);
+        // The bar itself, from the save; without a string table it shows the keys.
+        Restart();
+        std::filesystem::remove(UserPath());
+        ASSERT_EQ(BaseDao::instance()->AddDiamond(c.diamonds), 0);
+        HealthUtil::instance()->UpdateDiamondCount();
+        std::string shown = c.text;
+        if (c.abbreviated) shown.replace(shown.size() - 2, 1, c.diamonds < 10000 ? "diamond_buy_qian" : "diamond_buy_wan");
+        EXPECT_EQ(HealthUtil::instance()->State().diamondsText, shown);
+        EXPECT_EQ(HealthUtil::instance()->State().diamondsAbbreviated, c.abbreviated);
+    }
+}
+
+// Each gate asks for its own stars, one short of them here; the last gate's 150
+// is the offer's last entry.
+TEST_F(Lives, UnlockOfferAsksEachGateItsOwnStars) {
+    auto text = [](const char* key) -> std::string {
+        return std::string(key) == "buy_unlock_info" ? "%d more of %d" : key;
+    };
+    struct Case {
+        int lockIndex, stars;
+        bool available;
+        const char* description;
+        const char* info;
+    };
+    const Case cases[] = {
+        {0, 59, true, "59 / 60", "1 more of 60"},     {1, 59, true, "59 / 60", "1 more of 60"},
+        {2, 89, true, "89 / 90", "1 more of 90"},     {3, 119, true, "119 / 120", "1 more of 120"},
+        {4, 149, true, "149 / 150", "1 more of 150"}, {4, 0, true, "0 / 150", "150 more of 150"},
+        {5, 149, false, "", ""},                      {-1, 0, false, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.lockIndex) + " with " + std::to_string(c.stars) + " stars");
+        Restart();
+        std::filesystem::remove(UserPath());
+        for (int level = 1, left = c.stars; left > 0; ++level, left -= 3) {
+            UserLevelInfo l;
+            l.ID = level; l.Star = left < 3 ? left : 3; l.Score = 10; l.PassCount = 1;
+            ASSERT_EQ(BaseDao::instance()->InsertLevelInfo(l), 0);
+        }
+        UnlockOffer offer = MakeUnlockOffer(c.lockIndex, text);
+        EXPECT_EQ(offer.available, c.available);
+        EXPECT_EQ(offer.descriptionText, c.description);
+        EXPECT_EQ(offer.infoText, c.info);
+    }
 }
 
 TEST_F(Lives, UnlockOfferAndCheckedTexts) {

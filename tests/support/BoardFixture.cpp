@@ -22,6 +22,8 @@
 #include "engine/SpriteFrame.h"
 #include "engine/Texture2D.h"
 #include "gameplay/Box2dUtil.h"
+#include "progress/HealthUtil.h"
+#include "ui/HealthBar.h"
 #include "gameplay/GameControl.h"
 #include "gameplay/GameView.h"
 #include "media/AudioEffectManager.h"
@@ -87,6 +89,9 @@ void ResetGameSingletons() {
     DialogFactory::ResetForTest();
     AudioEffectManager::ResetForTest();
     Util::ResetForTest();
+    // The level map's lives bar keeps its nodes across levels; a new engine needs new ones.
+    HealthBar::ResetForTest();
+    HealthUtil::ResetForTest();
     StartLayerDialog::ResetForTest();
 }
 
@@ -140,6 +145,8 @@ BaseBubble* BoardFixture::At(int row, int col) const { return board()->GetBubble
 void BoardFixture::Build(const std::vector<std::string>& rows) {
     BaseDataBoard* b = board();
     b->ResetData();
+    // A new board is a new level: how the last one ended is forgotten.
+    GameView::sharedGameView()->ResetLevelEnd();
     pageLayer_->removeAllChildrenWithCleanup(true);
     pageLayer_->setPosition(0, 0);
     BubbleFactory* factory = BubbleFactory::sharedBubbleFactory();

@@ -1,5 +1,6 @@
 #include "tests/support/TestSupport.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,8 @@
 #include "engine/SpriteFrame.h"
 #include "engine/Texture2D.h"
 #include "engine/headless/HeadlessBackend.h"
+#include "ui/CCBaseDialog.h"
+#include "ui/DialogFactory.h"
 
 namespace testsupport {
 
@@ -44,6 +47,18 @@ std::string ReadFile(const std::string& path) {
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
+}
+
+std::string CaseName(const std::string& words) {
+    std::string out;
+    for (unsigned char c : words) {
+        if (std::isalnum(c) && c < 0x80)
+            out += static_cast<char>(c);
+        else if (!out.empty() && out.back() != '_')
+            out += '_';
+    }
+    while (!out.empty() && out.back() == '_') out.pop_back();
+    return out.empty() ? "unnamed" : out;
 }
 
 std::string AssetDir() {
@@ -76,7 +91,7 @@ void ResetEngine() {
 void HeadlessFixture::SetUp() {
     ResetEngine();
     std::string error;
-    auto backend = eng::HeadlessBackend::create(640, 960, "", error);
+    auto backend = eng::HeadlessBackend::create(windowWidth_, windowHeight_, "", error);
     ASSERT_TRUE(backend) << error;
     backend_ = backend.get();
     eng::Director* d = eng::Director::getInstance();
@@ -100,6 +115,23 @@ void HeadlessFixture::Tap(float x, float y) {
     backend_->queueEvent({f, eng::InputEvent::Kind::Down, eng::Vec2(x, y), 0});
     backend_->queueEvent({f + 1, eng::InputEvent::Kind::Up, eng::Vec2(x, y), 0});
     StepFrames(2);
+}
+
+void HeadlessFixture::RunThroughPreLevelNotice() {
+    CCBaseDialog* notice = nullptr;
+    for (int i = 0; i < 150 && !(notice && notice->getParent()); ++i) {
+        StepFrames(1);
+        notice = DialogFactory::GetInstance()->getDialog(DialogFactory::kGamePreNotice);
+    }
+    if (!notice || !notice->getParent()) {
+        ADD_FAILURE() << "no pre-level notice came up over the game screen";
+        return;
+    }
+    StepFrames(30);  // let it slide in
+    Tap(320, 480);
+    for (int i = 0; i < 200 && notice->getParent(); ++i) StepFrames(1);
+    if (notice->getParent()) ADD_FAILURE() << "the pre-level notice never closed";
+    StepFrames(1);
 }
 
 void HeadlessFixture::Drag(float x0, float y0, float x1, float y1, unsigned long frames) {

@@ -41,6 +41,13 @@ std::string ReadFile(const std::string& path);
 // The directory the asset generator writes the game's assets to (ends in '/').
 std::string AssetDir();
 
+// ---- parameterised suites ---------------------------------------------------
+
+// A readable test name from a case's own words, for the name generators of
+// parameterised suites: letters and digits stay, every other run of characters
+// becomes one '_'. Without it ctest lists a case as the raw bytes of its struct.
+std::string CaseName(const std::string& words);
+
 // ---- headless engine ----------------------------------------------------------
 
 // A fixture with a fresh engine: the director, the texture/sprite-frame/
@@ -61,10 +68,19 @@ protected:
     void Drag(float x0, float y0, float x1, float y1, unsigned long frames);
     // The back key on the next frame (1 frame).
     void PressBack();
+    // For a game screen just shown: waits for the pre-level notice, taps it
+    // away and runs until it has started the level (about 3.5 s of frames).
+    // A failure when no notice comes or it does not close.
+    void RunThroughPreLevelNotice();
 
     eng::Director* director() const;
     eng::HeadlessBackend* backend() const { return backend_; }
     eng::Scene* scene() const { return scene_; }
+
+    // The window the backend is made with; a fixture for other screen sizes sets
+    // it before SetUp. Touches stay in design coordinates and are scaled to it.
+    int windowWidth_ = 640;
+    int windowHeight_ = 960;
 
 private:
     eng::HeadlessBackend* backend_ = nullptr;  // owned by the director

@@ -78,6 +78,22 @@ std::vector<AnimationFile> Files()
         {"game/anim/progress_th_animations.plist",
          {"game/startLayer.plist"},
          {{"progress_th_effect", 0.1, Frames("startLayer_progressTh", kProgressThumbFrames)}}},
+        // A gate's padlock springs open and bursts in sparks.
+        {"game/anim/unlock_animations.plist",
+         {"map/level.plist"},
+         {{"unlock_effect", 0.08, Frames("unlock_effect_", kUnlockEffectFrames)}}},
+        // The daily reward's treasure box: it shakes twice on its rest frame, then the lid flies open.
+        {"game/anim/gift_animations.plist",
+         {"game/gifts.plist"},
+         {{"login_reward_box", 0.09, [] {
+               std::vector<std::string> f;
+               for (int shake = 0; shake < 2; ++shake)
+                   for (int n : {3, 1, 3, 2})
+                       f.push_back(FrameName("login_reward_box", n));
+               for (int n : {3, 4, 5, 6})
+                   f.push_back(FrameName("login_reward_box", n));
+               return f;
+           }()}}},
     };
 }
 

@@ -45,6 +45,7 @@ constexpr int kFanFrames = 6;
 constexpr int kNetFrames = 4;
 constexpr int kNetVenomFrames = 5;
 constexpr int kProgressThumbFrames = 4;
+constexpr int kUnlockEffectFrames = 6;
 
 // Frame name helper: Name("cat_idle_", 3) -> "cat_idle_3.png".
 std::string FrameName(const std::string& stem, int n);

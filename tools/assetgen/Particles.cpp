@@ -43,6 +43,26 @@ void SoftStar(cairo_t* cr, double w, double)
     cairo_fill(cr);
 }
 
+// A little gold coin, for the reward's confetti.
+void Coin(cairo_t* cr, double w, double)
+{
+    const double c = w / 2;
+    cairo_arc(cr, c, c, c * 0.85, 0, 2 * M_PI);
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, w);
+    AddStop(g, 0, Color::Hex(0xFFF6B0));
+    AddStop(g, 1, Color::Hex(0xE8A317));
+    cairo_set_source(cr, g);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(g);
+    cairo_set_line_width(cr, 2);
+    SetColor(cr, Color::Hex(0xA86A00));
+    cairo_stroke(cr);
+    cairo_arc(cr, c, c, c * 0.5, 0, 2 * M_PI);
+    cairo_set_line_width(cr, 1.5);
+    SetColor(cr, Color::Hex(0xC98A10));
+    cairo_stroke(cr);
+}
+
 void Dot(cairo_t* cr, double w, double) { Glow(cr, w / 2, w / 2, w / 2, Color(1, 1, 1, 1)); }
 
 std::map<std::string, double> Base()
@@ -107,6 +127,25 @@ std::vector<Emitter> Emitters()
         v["startColorBlue"] = 0.6; v["particleLifespan"] = 0.7; v["startParticleSize"] = 14;
         e.push_back({"time_back_hole", "time_back_hole.png", v});
     }
+    {   // the daily reward collected: golden confetti raining from the top edge across the screen
+        auto v = Base();
+        v["maxParticles"] = 120; v["duration"] = 1.2; v["angle"] = 270; v["angleVariance"] = 25;
+        v["speed"] = 120; v["speedVariance"] = 60; v["gravityy"] = -260; v["sourcePositionVariancex"] = 330;
+        v["sourcePositionVariancey"] = 10; v["startColorRed"] = 1; v["startColorGreen"] = 0.85;
+        v["startColorBlue"] = 0.3; v["startColorVarianceGreen"] = 0.15; v["startColorVarianceBlue"] = 0.3;
+        v["finishColorAlpha"] = 0.6; v["startParticleSize"] = 26; v["finishParticleSize"] = 18;
+        v["particleLifespan"] = 2.4; v["particleLifespanVariance"] = 0.5; v["rotationEnd"] = 540;
+        v["blendFuncDestination"] = 771;
+        e.push_back({"login_reward", "login_reward.png", v});
+    }
+    {   // stars bursting out of the opened treasure box
+        auto v = Base();
+        v["maxParticles"] = 50; v["duration"] = 0.5; v["angle"] = 90; v["angleVariance"] = 70;
+        v["speed"] = 260; v["speedVariance"] = 80; v["gravityy"] = -320; v["startColorBlue"] = 0.45;
+        v["startColorGreen"] = 0.9; v["startParticleSize"] = 30; v["startParticleSizeVariance"] = 10;
+        v["finishParticleSize"] = 10; v["particleLifespan"] = 1.1; v["particleLifespanVariance"] = 0.3;
+        e.push_back({"login_reward_star", "login_reward_star.png", v});
+    }
     return e;
 }
 
@@ -126,6 +165,7 @@ void AddParticleJobs(std::vector<Job>& jobs)
                             }
                             root.Set("textureFileName", PlistValue::String(em.texture));
                             DrawFn tex = em.name == "flower_glow" ? DrawFn(Petal)
+                                         : em.name == "login_reward" ? DrawFn(Coin)
                                          : em.name == "shield" || em.name == "time_back_hole" ? DrawFn(Dot)
                                                                                               : DrawFn(SoftStar);
                             return WriteImage(png, 32, 32, tex, out) && out.WriteFile(plist, WritePlist(root));

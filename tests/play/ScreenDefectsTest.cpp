@@ -1,0 +1,152 @@
+// Screenshots of the moments where the game screen used to hide what a player
+// needs, written to $FAULTS_SHOTS (default /tmp) as faults_*.png and looked
+// at: the countdown of a timed level over the aiming line, the bumper slot by
+// the cat, the board under a curse with the colour-blind symbols on, and the
+// screen between the last shot and the result.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "board/BaseDataBoard.h"
+#include "bubbles/BaseBubble.h"
+#include "bubbles/BlastBubble.h"
+#include "engine/Director.h"
+#include "engine/headless/HeadlessBackend.h"
+#include "bubbles/ColourBlindSymbol.h"
+#include "gameplay/BumperSprite.h"
+#include "gameplay/CannonSprite.h"
+#include "gameplay/GameControl.h"
+#include "gameplay/TimerSprite.h"
+#include "gameplay/GameView.h"
+#include "progress/BaseData.h"
+#include "progress/Preferences.h"
+#include "tests/play/LevelBot.h"
+#include "tests/play/PlayFixture.h"
+
+namespace play {
+namespace {
+
+class ScreenDefectsTest : public PlayFixture {
+protected:
+    std::string ShotPath(const char* name) const {
+        const char* dir = std::getenv("FAULTS_SHOTS");
+        return std::string(dir ? dir : "/tmp") + "/faults_" + name + ".png";
+    }
+    void Save(const char* name) { EXPECT_TRUE(director()->saveScreenshot(ShotPath(name))); }
+    // A finger held down on the ray of `angle` (degrees off vertical), the line drawn.
+    void HoldAim(float angle) {
+        const unsigned long f = director()->getTotalFrames();
+        backend()->queueEvent({f, eng::InputEvent::Kind::Down, PointOnRay(angle, 300), 0});
+        backend()->queueEvent({f + 1, eng::InputEvent::Kind::Move, PointOnRay(angle + 3, 420), 0});
+        StepFrames(20);
+    }
+    void Lift(float angle) {
+        backend()->queueEvent({director()->getTotalFrames(), eng::InputEvent::Kind::Up, PointOnRay(angle + 3, 420), 0});
+        StepFrames(1);
+    }
+};
+
+TEST_F(ScreenDefectsTest, TheCountdownOfATimedLevelAndTheAimingLine) {
+    OpenLevel(10);
+    StepFrames(30);
+    HoldAim(-3);
+    Save("timer");
+    // The countdown keeps its place; its face lets the bubbles and the line
+    // through, its digits stay solid.
+    TimerSprite* timer = GameView::sharedGameView()->getTimerSprite();
+    ASSERT_NE(timer, nullptr);
+    EXPECT_TRUE(timer->isVisible());
+    EXPECT_EQ(timer->getPosition(), eng::Vec2(320, 400));
+    EXPECT_LT(timer->getOpacity(), 160);
+    EXPECT_FALSE(timer->isCascadeOpacityEnabled());
+    Lift(-3);
+}
+
+TEST_F(ScreenDefectsTest, TheBumperSlotByTheCat) {
+    OpenLevel(1);
+    eng::RefArray* bumpers = Board()->getBumperArray();
+    ASSERT_GE(bumpers->count(), 3u);
+    auto* bumper = static_cast<BumperSprite*>(bumpers->at<BumperSprite>(2));
+    if (!bumper->isVisible()) bumper->EnterGamePage();
+    StepFrames(60);
+    Save("bumper_by_cat");
+    EXPECT_EQ(bumper->getPosition(), eng::Vec2(130, 210)) << "the slot is kept";
+    EXPECT_LT(bumper->getDisplayedOpacity(), 200) << "the cat shows through";
+    ASSERT_NE(bumper->getFaceSprite(), nullptr);
+    EXPECT_LT(bumper->getFaceSprite()->getDisplayedOpacity(), 200) << "face and all";
+}
+
+TEST_F(ScreenDefectsTest, TheBoardUnderACurseWithSymbolsOn) {
+    ASSERT_TRUE(Preferences::sharedPreferences()->setColourBlind(true));
+    OpenLevel(6);
+    StepFrames(10);
+    Board()->CurseBubble();
+    StepFrames(20);
+    Save("curse");
+    int symbolsOverCurse = 0;
+    for (const auto& e : Board()->getBubbleDictionary()->entries()) {
+        auto* b = static_cast<BaseBubble*>(e.value);
+        eng::Sprite* curse = b->getCurseSprite();
+        ASSERT_NE(curse, nullptr);
+        EXPECT_LT(curse->getOpacity(), 160) << "the colour under the curse shows";
+        if (eng::Node* symbol = b->getChildByTag(ColourBlindSymbol::kTag)) {
+            EXPECT_GT(symbol->getZOrder(), curse->getZOrder());
+            ++symbolsOverCurse;
+        }
+    }
+    EXPECT_GT(symbolsOverCurse, 0);
+}
+
+TEST_F(ScreenDefectsTest, BetweenTheLastShotAndTheResult) {
+    OpenLevel(1);
+    BaseData::sharedBaseData()->getLevelData()->setShootBubbleCount(1);
+    HoldAim(45);
+    Lift(45);
+    StepFrames(40);
+    Save("end_1");
+    StepFrames(40);
+    Save("end_2");
+    ASSERT_TRUE(GameView::sharedGameView()->IsLevelDecided());
+    EXPECT_EQ(GameView::sharedGameView()->getCannon()->getRotation(), 0.0f) << "the cannon settles upright";
+}
+
+// A blast of level 7 set to go off with the next shot, which is fired to the
+// left: the level is lost while the turn is still under way.
+TEST_F(ScreenDefectsTest, WhenABlastGoesOff) {
+    OpenLevel(7);
+    BlastBubble* blast = nullptr;
+    for (eng::Ref* r : *Board()->getBlastBubbleArray()) {
+        auto* b = static_cast<BlastBubble*>(r);
+        if (!blast || b->getCol() > blast->getCol()) blast = b;
+    }
+    ASSERT_NE(blast, nullptr);
+    const int row = blast->getRow() - 1, col = row % 2 == 0 ? blast->getCol() + 1 : blast->getCol();
+    if (BaseBubble* n = Board()->GetBubble(row, col)) {
+        eng::RefPtr<BaseBubble> keep(n);
+        Board()->getBubbleDictionary()->removeObjectForKey(BaseBubble::Key(row, col));
+        n->removeFromParentAndCleanup(true);
+    }
+    blast->CheckAroundBubbleCount();
+    while (blast->getCountdown() > 1) blast->TimerCallback(0);
+    HoldAim(-35);
+    Lift(-35);
+    StepFrames(45);
+    Save("blast_1");
+    StepFrames(30);
+    Save("blast_2");
+    // Settled for the verdict: the cannon upright, no line, every bumper at
+    // home with its body or gone.
+    GameView* view = GameView::sharedGameView();
+    ASSERT_TRUE(view->IsLevelDecided());
+    EXPECT_EQ(view->getCannon()->getRotation(), 0.0f);
+    EXPECT_FALSE(GameControl::sharedGameControl()->getIsCouldClick());
+    for (eng::Ref* r : *Board()->getBumperArray()) {
+        auto* b = static_cast<BumperSprite*>(r);
+        const BumperSprite::Phase p = b->getPhase();
+        EXPECT_TRUE(p == BumperSprite::Phase::In || p == BumperSprite::Phase::Out) << "bumper " << b->getIndex();
+    }
+}
+
+}  // namespace
+}  // namespace play

@@ -1,0 +1,459 @@
+// The start dialog and the pre-level notice on a launched game, driven by taps
+// through the real touch dispatcher: start items bought with coins, kept on a
+// replay and reset after the game screen was left; drags that choose nothing;
+// the start button spending exactly one life; the offer of lives when none is
+// left; the notice's goal, its tap to skip and the 1.9 s to the level's start.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "board/BaseDataBoard.h"
+#include "data/BaseDao.h"
+#include "engine/Director.h"
+#include "engine/Label.h"
+#include "engine/Menu.h"
+#include "engine/NotificationCenter.h"
+#include "engine/Scale9Sprite.h"
+#include "engine/Sprite.h"
+#include "gameplay/GameControl.h"
+#include "gameplay/GameLayerDialog.h"
+#include "media/DataModel.h"
+#include "progress/BaseData.h"
+#include "tests/play/PlayFixture.h"
+#include "ui/DialogFactory.h"
+#include "ui/GamePreNoticeDialog.h"
+#include "ui/LevelLayer.h"
+#include "ui/MyMenuItemSprite.h"
+#include "ui/NotificationNames.h"
+#include "ui/StartGameDialog.h"
+
+namespace {
+
+constexpr int kTimedLevel = 10;  // the configuration's level with pass type 2
+
+class StartGameDialogTest : public play::PlayFixture {
+protected:
+    void SetUp() override {
+        PlayFixture::SetUp();
+        // What the start screen has loaded before the map takes taps.
+        for (const char* sheet : {"game/bubble.plist", "game/game.plist", "game/game_up.plist", "game/game_down.plist",
+                                  "game/property.plist", "game/dialog.plist"})
+            DataModel::sharedDataModel()->LoadPlist(sheet);
+        BaseData* profile = BaseData::sharedBaseData();
+        profile->LoadUserInfo();
+        profile->LoadUserLevelDatas();
+        profile->setCurrentLevel(1);
+        eng::NotificationCenter::getInstance()->addObserver(this, notify::kStartPlayingGame, [this] { ++started_; });
+    }
+    void TearDown() override {
+        eng::NotificationCenter::getInstance()->removeObserver(this, notify::kStartPlayingGame);
+        PlayFixture::TearDown();
+        DataModel::SetLanguage("zh");
+    }
+
+    StartGameDialog* Dialog() const {
+        return static_cast<StartGameDialog*>(DialogFactory::GetInstance()->getDialog(DialogFactory::kStartGame));
+    }
+    // Shows the start dialog of `level` over the map and lets it slide and pop in.
+    StartGameDialog* Open(int level) {
+        DialogFactory::GetInstance()->ShowStartGameDialog(map(), level);
+        StepFrames(60);
+        return Dialog();
+    }
+    static eng::Vec2 CentreOf(eng::Node* node) {
+        const eng::Size& s = node->getContentSize();
+        return node->convertToWorldSpace(eng::Vec2(s.width / 2, s.height / 2));
+    }
+    void TapNode(eng::Node* node) {
+        ASSERT_NE(node, nullptr);
+        eng::Vec2 p = CentreOf(node);
+        Tap(p.x, p.y);
+    }
+    void TapItem(int i) { TapNode(Dialog()->getItem(i)->getButton()); }
+    void SetCoins(float coins) {
+        BaseDao* dao = BaseDao::instance();
+        DBUserInfoPtr user = dao->QueryUserInfo();
+        ASSERT_TRUE(user);
+        dao->AddCoin(coins - user->Coin);
+        BaseData::sharedBaseData()->LoadUserInfo();
+    }
+    void SetLives(int lives) {
+        BaseDao::instance()->UpdateUserHealthInfo(lives);
+        BaseData::sharedBaseData()->LoadUserInfo();
+    }
+    static float SavedCoins() { return BaseDao::instance()->QueryUserInfo()->Coin; }
+    static int SavedLives() { return BaseDao::instance()->QueryUserInfo()->Health; }
+    static bool* Flags() { return BaseDataBoard::sharedBaseDataBoard()->StartPropertyFlags; }
+    static bool IsShownChosen(StartPropertyItem* item) {
+        return item->getIsClick() && item->getSelectSprite() && item->getSelectSprite()->isVisible() &&
+               !item->getPriceSprite()->isVisible();
+    }
+    // A dialog of `kind` was asked for over `parent`: the real one is attached
+    // there, or the entry point of a build without it said so.
+    bool Asked(DialogFactory::DialogKind kind, eng::Node* parent, const char* standIn) const {
+        CCBaseDialog* d = DialogFactory::GetInstance()->getDialog(kind);
+        return (d && d->getParent() == parent) || Logged(standIn);
+    }
+    std::string Text(const char* key) const { return DataModel::sharedDataModel()->GetString(key); }
+    // Draws one more frame, so the picture shows the state just set.
+    void Screenshot(const std::string& name) {
+        StepFrames(1);
+        EXPECT_TRUE(director()->saveScreenshot("/tmp/prelevel_" + name + ".png"));
+    }
+
+    int started_ = 0;  // "StartPlayingGame" posts seen
+};
+
+TEST_F(StartGameDialogTest, NamesTheLevelItsConditionAndTheFourItemsWithTheirPrices) {
+    struct Case {
+        int level;
+        const char* conditionKey;
+    };
+    for (const Case& c : {Case{1, "level_condition_1"}, Case{kTimedLevel, "level_condition_2"}}) {
+        SCOPED_TRACE(c.level);
+        StartGameDialog* dialog = Open(c.level);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->getParent(), map());
+        EXPECT_EQ(dialog->getTitleLabel()->getString(), "l  " + std::to_string(c.level));
+        EXPECT_EQ(dialog->getConditionLabel()->getString(), Text(c.conditionKey));
+        EXPECT_FALSE(dialog->getConditionLabel()->getString().empty());
+        const char* prices[] = {"200", "300", "400", "3"};
+        for (int i = 0; i < StartGameDialog::kItemCount; ++i) {
+            StartPropertyItem* item = dialog->getItem(i);
+            ASSERT_NE(item, nullptr);
+            ASSERT_NE(item->getProperty(), nullptr);
+            EXPECT_EQ(item->getProperty()->ID, 101 + i);
+            EXPECT_EQ(item->getPriceLabel()->getString(), prices[i]);
+            EXPECT_TRUE(item->getPriceSprite()->isVisible());
+            EXPECT_FALSE(item->getIsClick());
+        }
+        EXPECT_FALSE(dialog->getHeart() && dialog->getHeart()->isVisible());
+        dialog->Cancel();
+        StepFrames(20);
+        EXPECT_EQ(dialog->getParent(), nullptr);
+    }
+    // A slot without configuration can never be paid for with coins.
+    StartPropertyItem* empty = StartPropertyItem::create();
+    empty->InitData(nullptr, 0);
+    EXPECT_EQ(empty->GetCoin(), StartPropertyItem::kNoPropPrice);
+}
+
+TEST_F(StartGameDialogTest, TheHelpButtonExplainsTheStartItemsOverTheDialog) {
+    StartGameDialog* dialog = Open(1);
+    eng::Node* help = dialog->getMenu()->getChildByTag(2);
+    TapNode(help);
+    EXPECT_EQ(Played("music/button.mp3"), 1);
+    EXPECT_TRUE(Asked(DialogFactory::kPropertyHelp, dialog, "the prop help dialog"));
+    EXPECT_EQ(dialog->getParent(), map()) << "the start dialog stays under the help";
+}
+
+TEST_F(StartGameDialogTest, ACoinItemIsPaidOnTheSpotStoredAndStaysChosen) {
+    SetCoins(1000);
+    Open(1);
+    struct Case {
+        int index;
+        float coinsAfter;
+    };
+    for (const Case& c : {Case{0, 800}, Case{1, 500}, Case{2, 100}}) {
+        SCOPED_TRACE(c.index);
+        TapItem(c.index);
+        EXPECT_TRUE(Flags()[c.index]);
+        EXPECT_TRUE(IsShownChosen(Dialog()->getItem(c.index)));
+        EXPECT_FLOAT_EQ(SavedCoins(), c.coinsAfter) << "paid in the save";
+        EXPECT_FLOAT_EQ(BaseData::sharedBaseData()->getUserInfo()->Coin, c.coinsAfter) << "and in the profile";
+    }
+    // A chosen item cannot be chosen (or paid) twice, nor un-chosen.
+    TapItem(0);
+    EXPECT_FLOAT_EQ(SavedCoins(), 100);
+    EXPECT_TRUE(Flags()[0]);
+    EXPECT_FALSE(Flags()[3]);
+}
+
+TEST_F(StartGameDialogTest, NotEnoughCoinsShowsTheShortageNoticeAndSpendsNothing) {
+    const float prices[] = {200, 300, 400};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        SetCoins(prices[i] - 1);
+        log_.clear();
+        StartGameDialog* dialog = Open(1);
+        TapItem(i);
+        EXPECT_TRUE(Asked(DialogFactory::kNotice, dialog, "the notice dialog")) << "the shortage is told";
+        EXPECT_FALSE(Flags()[i]);
+        EXPECT_FALSE(dialog->getItem(i)->getIsClick());
+        EXPECT_TRUE(dialog->getItem(i)->getPriceSprite()->isVisible());
+        EXPECT_FLOAT_EQ(SavedCoins(), prices[i] - 1);
+        if (CCBaseDialog* notice = DialogFactory::GetInstance()->getDialog(DialogFactory::kNotice)) notice->CancelNoAnim();
+        dialog->CancelNoAnim();
+    }
+    EXPECT_FALSE(Text("coin_shortage_notice").empty());
+}
+
+TEST_F(StartGameDialogTest, ADragOverAnItemChoosesItOnlyWhenItStaysWithin19Points) {
+    SetCoins(1000);
+    StartGameDialog* dialog = Open(1);
+    eng::Vec2 p = CentreOf(dialog->getItem(0)->getButton());
+    Drag(p.x, p.y, p.x, p.y + 25, 6);
+    EXPECT_FALSE(Flags()[0]) << "a drag of 25 points chooses nothing";
+    EXPECT_FLOAT_EQ(SavedCoins(), 1000);
+    Drag(p.x, p.y + 20, p.x, p.y - 5, 6);
+    EXPECT_FALSE(Flags()[0]) << "nor one of 25 points downwards";
+    Drag(p.x, p.y, p.x + 3, p.y + 15, 6);
+    EXPECT_TRUE(Flags()[0]) << "a wobble of 15 points is a tap";
+    EXPECT_FLOAT_EQ(SavedCoins(), 800);
+}
+
+TEST_F(StartGameDialogTest, TheStartButtonSpendsExactlyOneLifeAndEntersTheLevelOnce) {
+    StartGameDialog* dialog = Open(1);
+    ASSERT_EQ(SavedLives(), 5);
+    TapNode(dialog->getStartButton());
+    EXPECT_EQ(SavedLives(), 4) << "the life is spent when the button is pressed";
+    EXPECT_TRUE(dialog->getIsStarting());
+    EXPECT_FALSE(GameControl::sharedGameControl()->getIsCouldClick());
+    ASSERT_NE(dialog->getHeart(), nullptr);
+    EXPECT_TRUE(dialog->getHeart()->isVisible()) << "the heart flies from the lives bar";
+    EXPECT_EQ(Played("music/uing_heart.mp3"), 1);
+    // Pressed again, and the back key, while the heart is in the air.
+    TapNode(dialog->getStartButton());
+    PressBack();
+    TapNode(dialog->getCloseButton());
+    EXPECT_EQ(SavedLives(), 4);
+    EXPECT_EQ(Played("music/uing_heart.mp3"), 1);
+    EXPECT_EQ(dialog->getParent(), map()) << "nothing closes the dialog under the heart";
+    EXPECT_EQ(started_, 0);
+    StepFrames(48);  // 0.8 s from the press
+    EXPECT_EQ(started_, 1) << "the level is asked for once the heart has landed";
+    StepFrames(30);
+    EXPECT_EQ(dialog->getParent(), nullptr);
+    EXPECT_EQ(map()->getDialogCount(), 0);
+    EXPECT_EQ(started_, 1);
+    EXPECT_EQ(SavedLives(), 4);
+}
+
+TEST_F(StartGameDialogTest, WithNoLifeLeftLivesAreOfferedAndStartWorksAgain) {
+    SetLives(0);
+    StartGameDialog* dialog = Open(1);
+    TapNode(dialog->getStartButton());
+    EXPECT_TRUE(Asked(DialogFactory::kBuyProperty, map(), "the buy dialog")) << "lives are offered over the map";
+    EXPECT_FALSE(dialog->getIsStarting());
+    EXPECT_EQ(SavedLives(), 0);
+    EXPECT_FALSE(dialog->getHeart() && dialog->getHeart()->isVisible());
+    if (CCBaseDialog* buy = DialogFactory::GetInstance()->getDialog(DialogFactory::kBuyProperty)) buy->CancelNoAnim();
+    // A life came back in the meantime: the same dialog starts the level.
+    SetLives(1);
+    TapNode(dialog->getStartButton());
+    EXPECT_EQ(SavedLives(), 0);
+    StepFrames(50);
+    EXPECT_EQ(started_, 1);
+}
+
+TEST_F(StartGameDialogTest, TheDiamondItemGoesThroughTheBuyDialogAndIsMarkedWhenBought) {
+    SetCoins(1000);
+    StartGameDialog* dialog = Open(1);
+    TapItem(3);
+    EXPECT_TRUE(Asked(DialogFactory::kBuyProperty, dialog, "the buy dialog")) << "offered over the start dialog";
+    EXPECT_FALSE(Flags()[3]) << "nothing is chosen before it is paid";
+    EXPECT_FLOAT_EQ(SavedCoins(), 1000) << "and no coins are taken for it";
+    if (CCBaseDialog* buy = DialogFactory::GetInstance()->getDialog(DialogFactory::kBuyProperty)) buy->CancelNoAnim();
+    // What the buy dialog does after a purchase.
+    DialogFactory::GetInstance()->UpdateStartGameDialogProperty();
+    EXPECT_TRUE(Flags()[3]);
+    EXPECT_TRUE(IsShownChosen(dialog->getItem(3)));
+    EXPECT_EQ(dialog->getConditionLabel()->getString(), Text("level_condition_easy_1"))
+        << "the condition now asks for six top spaces";
+    Screenshot("start_item_chosen_zh");
+}
+
+// The whole loop: items chosen, the level played and left, the dialog opened again.
+TEST_F(StartGameDialogTest, ItemsStayChosenOnAReplayAndResetOnceTheGameScreenWasLeft) {
+    // The map's answer to the start button.
+    eng::NotificationCenter::getInstance()->addObserver(map(), notify::kStartPlayingGame,
+                                                        [this] { DialogFactory::GetInstance()->ShowGameLayerDialog(map()); });
+    SetCoins(1000);
+    StartGameDialog* dialog = Open(1);
+    TapItem(0);
+    TapItem(2);
+    ASSERT_TRUE(Flags()[0] && Flags()[2]);
+
+    // Closed and reopened before playing (as the replay button does).
+    dialog->Cancel();
+    StepFrames(20);
+    Open(1);
+    for (int i : {0, 2}) EXPECT_TRUE(IsShownChosen(dialog->getItem(i))) << i;
+    for (int i : {1, 3}) EXPECT_FALSE(dialog->getItem(i)->getIsClick()) << i;
+
+    TapNode(dialog->getStartButton());
+    StepFrames(50);
+    GameLayerDialog* screen = Screen();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_EQ(screen->getParent(), map()) << "the game screen opened";
+    RunThroughPreLevelNotice();
+    EXPECT_TRUE(Flags()[0] && Flags()[2]) << "the play controller reads them during the level";
+    DialogFactory::GetInstance()->CancelGameLayerDialog();
+    for (int i = 0; i < 4; ++i) EXPECT_FALSE(Flags()[i]);
+
+    Open(1);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_FALSE(dialog->getItem(i)->getIsClick()) << i;
+        EXPECT_TRUE(dialog->getItem(i)->getPriceSprite()->isVisible()) << i;
+    }
+    EXPECT_FLOAT_EQ(SavedCoins(), 400) << "paid once, when chosen";
+    eng::NotificationCenter::getInstance()->removeObserver(map(), notify::kStartPlayingGame);
+}
+
+class PreLevelNoticeTest : public StartGameDialogTest {
+protected:
+    GamePreNoticeDialog* Notice() const {
+        return static_cast<GamePreNoticeDialog*>(DialogFactory::GetInstance()->getDialog(DialogFactory::kGamePreNotice));
+    }
+    // The game screen of `level`, up to the moment the notice is shown over it.
+    GamePreNoticeDialog* OpenScreen(int level) {
+        BaseData::sharedBaseData()->setCurrentLevel(level);
+        DialogFactory::GetInstance()->ShowGameLayerDialog(map());
+        StepFrames(59);
+        EXPECT_FALSE(Shown()) << "the notice waits one second";
+        StepFrames(2);
+        EXPECT_TRUE(Shown());
+        return Notice();
+    }
+    bool Shown() const {
+        GamePreNoticeDialog* n = Notice();
+        return n && n->getParent() && n->isVisible();
+    }
+    bool Started() const { return GameControl::sharedGameControl()->getIsCouldClick() && !Notice()->getParent(); }
+};
+
+TEST_F(PreLevelNoticeTest, StatesTheGoalOfTheLevelItself) {
+    struct Case {
+        int level;
+        bool easierTop;
+        const char* key;
+    };
+    for (const Case& c : {Case{1, false, "level_condition_1"}, Case{kTimedLevel, false, "level_condition_2"},
+                          Case{1, true, "level_condition_easy_1"}, Case{kTimedLevel, true, "level_condition_2"}}) {
+        SCOPED_TRACE(c.key);
+        Flags()[3] = c.easierTop;
+        GamePreNoticeDialog* notice = OpenScreen(c.level);
+        ASSERT_NE(notice, nullptr);
+        EXPECT_EQ(notice->getParent(), Screen()->getGameLayer());
+        EXPECT_EQ(notice->getZOrder(), 500);
+        EXPECT_TRUE(notice->getShadowLayer()->isVisible());
+        EXPECT_EQ(notice->getTextLabel()->getString(), Text(c.key));
+        EXPECT_FALSE(notice->getTextLabel()->getString().empty());
+        DialogFactory::GetInstance()->CancelGameLayerDialog();
+    }
+}
+
+TEST_F(PreLevelNoticeTest, ATapSkipsToReadyAndTheLevelStarts1Point9SecondsLater) {
+    GamePreNoticeDialog* notice = OpenScreen(1);
+    StepFrames(30);
+    EXPECT_TRUE(notice->getBackground()->isVisible());
+    EXPECT_TRUE(notice->getTextLabel()->isVisible());
+    PressBack();
+    EXPECT_FALSE(Logged("the exit notice")) << "the back key does nothing while the notice is up";
+    EXPECT_EQ(notice->getParent(), Screen()->getGameLayer());
+
+    Tap(320, 480);  // down on this frame, up on the next
+    EXPECT_EQ(Played("music/shoot_bubble.mp3"), 0) << "the tap is the notice's, not a shot";
+    EXPECT_TRUE(notice->getIsWordShown());
+    EXPECT_FALSE(notice->getBackground()->isVisible());
+    EXPECT_FALSE(notice->getTextLabel()->isVisible());
+    StepFrames(12);
+    ASSERT_NE(notice->getReadySprite(), nullptr);
+    EXPECT_TRUE(notice->getReadySprite()->isVisible());
+    EXPECT_EQ(Played("music/readygo.mp3"), 1);
+    Tap(320, 480);  // a second tap changes nothing
+    EXPECT_EQ(Played("music/readygo.mp3"), 1);
+    // Frames since the tap went down: 16. The ready sign is full size from 0.7 s.
+    StepFrames(30);
+    EXPECT_FLOAT_EQ(notice->getReadySprite()->getScale(), 1);
+    Screenshot("ready");
+    // Go replaces it at 0.9 s and is full size from 1.4 s to 1.7 s.
+    StepFrames(46);
+    EXPECT_FALSE(notice->getReadySprite()->isVisible());
+    ASSERT_NE(notice->getGoSprite(), nullptr);
+    EXPECT_TRUE(notice->getGoSprite()->isVisible());
+    EXPECT_FLOAT_EQ(notice->getGoSprite()->getScale(), 1);
+    Screenshot("go");
+    // The level starts 1.9 s (114 frames) after the tap.
+    StepFrames(111 - 94);  // each screenshot drew a frame
+    EXPECT_FALSE(Started());
+    StepFrames(5);
+    EXPECT_TRUE(Started());
+    EXPECT_EQ(Screen()->getGameLayer()->getDialogCount(), 0);
+    EXPECT_EQ(Played("music/readygo.mp3"), 1);
+}
+
+TEST_F(PreLevelNoticeTest, WithoutATapTheGoalStaysThreeSeconds) {
+    GamePreNoticeDialog* notice = OpenScreen(1);
+    StepFrames(30);
+    Screenshot("notice_zh");
+    StepFrames(180 - 30 - 3);
+    EXPECT_TRUE(notice->getTextLabel()->isVisible());
+    StepFrames(6);
+    EXPECT_FALSE(notice->getTextLabel()->isVisible()) << "gone at the third second";
+    StepFrames(100);  // 4.7 s since it came
+    EXPECT_FALSE(Started());
+    StepFrames(16);
+    EXPECT_TRUE(Started()) << "4.9 s: three of goal, 1.9 of ready and go";
+}
+
+TEST_F(PreLevelNoticeTest, ALevelLeftUnderTheNoticeDoesNotStartAndTheNextOneDoes) {
+    OpenScreen(1);
+    DialogFactory::GetInstance()->CancelGameLayerDialog();
+    EXPECT_EQ(Screen()->getParent(), nullptr);
+    GamePreNoticeDialog* notice = OpenScreen(1);
+    EXPECT_EQ(Screen()->getGameLayer()->getDialogCount(), 1) << "the old notice is not counted twice";
+    RunThroughPreLevelNotice();
+    EXPECT_TRUE(Started());
+    EXPECT_EQ(notice->getParent(), nullptr);
+    EXPECT_EQ(Screen()->getGameLayer()->getDialogCount(), 0) << "so the back key works on the level again";
+}
+
+// The start dialog and the notice in both languages, written to /tmp/prelevel_*.png.
+class PreLevelScreenshotTest : public StartGameDialogTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override {
+        DataModel::SetLanguage(GetParam());
+        StartGameDialogTest::SetUp();
+    }
+};
+
+TEST_P(PreLevelScreenshotTest, StartDialogsAndNotice) {
+    const std::string lang = GetParam();
+    SetCoins(1000);
+    StartGameDialog* dialog = Open(1);
+    StepFrames(30);
+    Screenshot("start_level1_" + lang);
+    TapItem(1);
+    StepFrames(10);
+    Screenshot("start_item_" + lang);
+    dialog->CancelNoAnim();
+    Open(kTimedLevel);
+    StepFrames(30);
+    Screenshot("start_timed_" + lang);
+    TapNode(dialog->getStartButton());
+    StepFrames(20);
+    Screenshot("start_heart_" + lang);
+    StepFrames(40);
+    GamePreNoticeDialog* notice = [this] {
+        BaseData::sharedBaseData()->setCurrentLevel(kTimedLevel);
+        DialogFactory::GetInstance()->ShowGameLayerDialog(map());
+        StepFrames(100);
+        return static_cast<GamePreNoticeDialog*>(DialogFactory::GetInstance()->getDialog(DialogFactory::kGamePreNotice));
+    }();
+    ASSERT_NE(notice, nullptr);
+    Screenshot("notice_timed_" + lang);
+    EXPECT_EQ(notice->getTextLabel()->getString(), Text("level_condition_2"));
+    // The longest goal.
+    DialogFactory::GetInstance()->CancelGameLayerDialog();
+    BaseData::sharedBaseData()->setCurrentLevel(1);
+    DialogFactory::GetInstance()->ShowGameLayerDialog(map());
+    StepFrames(100);
+    Screenshot("notice_level1_" + lang);
+    EXPECT_LE(notice->getTextLabel()->getLines().size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, PreLevelScreenshotTest, ::testing::Values("zh", "en"));
+
+}  // namespace
