@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
         std::string error;
         eng::SdlWindowBackend::setRendererChoice(cmd.renderer);
         const Preferences::WindowPlacement placement = Preferences::sharedPreferences()->getWindow();
-        auto window = eng::SdlWindowBackend::create("Bubbles", kWindowWidth, kWindowHeight, error, placement.width,
+        auto window = eng::SdlWindowBackend::create("Kitty Bubbles", kWindowWidth, kWindowHeight, error, placement.width,
                                                     placement.height, placement.fullscreen);
         if (!window) return Fail("bubbles: cannot open the game window: " + error);
         eng::SdlWindowBackend* w = window.get();

@@ -78,21 +78,25 @@ void RemoveRing(MenuItem* item) {
     if (Node* ring = item->getChildByTag(KeyRouter::kFocusRingTag)) item->removeChild(ring, true);
 }
 
-// Four bars around the button, drawn over it; a child of the button so it
-// moves, scales and disappears with it.
+// Two rings of four bars around the button, a dark one outside a bright one,
+// so the ring reads on light panels and dark maps alike. A child of the
+// button: it moves, scales and disappears with it.
 void AddRing(MenuItem* item) {
     const Size s = item->getContentSize();
     const float scale = std::max(0.01f, std::fabs(item->getScale()));
-    const float t = 4.0f / scale, gap = 3.0f / scale;
+    const float t = 3.0f / scale, gap = 3.0f / scale;
     Node* ring = Node::create();
-    const Color4B outer(255, 236, 120, 255);
-    const float x0 = -gap - t, y0 = -gap - t, w = s.width + 2 * (gap + t), h = s.height + 2 * (gap + t);
-    const Rect bars[4] = {Rect(x0, y0, w, t), Rect(x0, y0 + h - t, w, t), Rect(x0, y0, t, h),
-                          Rect(x0 + w - t, y0, t, h)};
-    for (const Rect& r : bars) {
-        LayerColor* bar = LayerColor::create(outer, r.size.width, r.size.height);
-        bar->setPosition(r.origin);
-        ring->addChild(bar);
+    const Color4B colours[2] = {Color4B(150, 50, 0, 255), Color4B(255, 226, 40, 255)};
+    for (int k = 0; k < 2; ++k) {
+        const float inset = gap + t * float(2 - k);
+        const float x0 = -inset, y0 = -inset, w = s.width + 2 * inset, h = s.height + 2 * inset;
+        const Rect bars[4] = {Rect(x0, y0, w, t), Rect(x0, y0 + h - t, w, t), Rect(x0, y0 + t, t, h - 2 * t),
+                              Rect(x0 + w - t, y0 + t, t, h - 2 * t)};
+        for (const Rect& r : bars) {
+            LayerColor* bar = LayerColor::create(colours[k], r.size.width, r.size.height);
+            bar->setPosition(r.origin);
+            ring->addChild(bar);
+        }
     }
     item->addChild(ring, std::numeric_limits<int>::max(), KeyRouter::kFocusRingTag);
 }

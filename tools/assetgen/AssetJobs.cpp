@@ -18,6 +18,11 @@ std::vector<Job> AllJobs()
     AddParticleJobs(jobs);
     AddAnimationJobs(jobs);
     AddSoundJobs(jobs);
+    return jobs;
+}
+
+std::vector<Job> DesktopJobs() {
+    std::vector<Job> jobs;
     AddIconJobs(jobs);
     return jobs;
 }

@@ -28,8 +28,11 @@ void AddParticleJobs(std::vector<Job>& jobs);
 void AddAnimationJobs(std::vector<Job>& jobs);
 void AddLevelMapJobs(std::vector<Job>& jobs);   // map/level.plist, game/base.plist, map/level.tmx
 void AddGiftSheetJobs(std::vector<Job>& jobs);  // game/gifts.plist: the reward dialogs
-void AddIconJobs(std::vector<Job>& jobs);       // icons/bubbles-<size>.png: the desktop icon
 
 std::vector<Job> AllJobs();
+// The files the desktop reads, not the game (icons/bubbles-<size>.png): plain
+// PNGs, written apart from the game's scrambled assets (--desktop).
+void AddIconJobs(std::vector<Job>& jobs);
+std::vector<Job> DesktopJobs();
 
 }  // namespace assetgen
