@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cmath>
 #include <cstring>
 #include <map>
 
@@ -36,6 +37,33 @@ eng::Color4B PixelAt(SDL_Surface* s, int x, int y) {
 struct ModalLayer : eng::Layer, eng::KeyTarget {
     bool isKeyModal() const override { return true; }
     bool onTouchBegan(eng::Touch*) override { return true; }
+};
+
+// The screen on top that takes every key (as the game screen does) and writes down what it got.
+struct KeyLog : eng::Layer, eng::KeyTarget {
+    bool isKeyModal() const override { return true; }
+    bool onTouchBegan(eng::Touch*) override { return true; }
+    bool onKeyDown(eng::Key key, unsigned mods) override {
+        log.push_back(std::string(Name(key)) + ((mods & eng::kKeyFine) ? " fine" : "") + " down");
+        return true;
+    }
+    void onKeyUp(eng::Key key) override { log.push_back(std::string(Name(key)) + " up"); }
+    void onAimAxis(float v) override { log.push_back("aim " + std::to_string(int(std::lround(v * 100)))); }
+    void keyBackClicked() override { log.push_back("back"); }
+    static const char* Name(eng::Key k) {
+        switch (k) {
+            case eng::Key::Left: return "left";
+            case eng::Key::Right: return "right";
+            case eng::Key::Up: return "up";
+            case eng::Key::Down: return "down";
+            case eng::Key::Confirm: return "confirm";
+            case eng::Key::Fire: return "fire";
+            case eng::Key::Swap: return "swap";
+            case eng::Key::Pause: return "pause";
+        }
+        return "?";
+    }
+    std::vector<std::string> log;
 };
 
 class WindowScalingTest : public ::testing::Test {
@@ -328,6 +356,102 @@ TEST_F(WindowScalingTest, AGamePadPluggedInWhilePlayingMovesTheFocusAndPresses) 
     SDL_JoystickDetachVirtual(index);
     d()->mainLoop(2);
     EXPECT_EQ(b_->getControllerCount(), 0u);
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, nullptr);
+}
+
+TEST_F(WindowScalingTest, EveryKeyAndPadControlReachesTheScreenOnTopAsTheGamesOwnKey) {
+    auto* screen = eng::CreateWithInit<KeyLog>();
+    screen->setTouchPriority(-130);
+    screen->setTouchEnabled(true);
+    screen->setKeypadEnabled(true);
+    scene_->addChild(screen);
+    d()->mainLoop(1);
+    struct KeyCase {
+        SDL_Keycode key;
+        Uint16 mod;
+        bool up;
+        const char* heard;  // "" when nothing
+    };
+    const KeyCase keys[] = {
+        {SDLK_LEFT, 0, false, "left down"},      {SDLK_LEFT, 0, true, "left up"},
+        {SDLK_RIGHT, KMOD_LSHIFT, false, "right fine down"}, {SDLK_RIGHT, 0, true, "right up"},
+        {SDLK_UP, 0, false, "up down"},          {SDLK_DOWN, 0, false, "down down"},
+        {SDLK_SPACE, 0, false, "fire down"},     {SDLK_RETURN, 0, false, "confirm down"},
+        {SDLK_KP_ENTER, 0, false, "confirm down"}, {SDLK_TAB, 0, false, "swap down"},
+        {SDLK_p, 0, false, "pause down"},        {SDLK_ESCAPE, 0, false, "back"},
+        {SDLK_ESCAPE, 0, true, ""},              {SDLK_q, 0, false, ""},
+        {SDLK_F11, 0, false, ""},                {SDLK_F11, 0, false, ""},  // full screen and back: not game keys
+    };
+    for (const KeyCase& k : keys) {
+        SCOPED_TRACE(SDL_GetKeyName(k.key));
+        screen->log.clear();
+        Key(k.key, k.mod, k.up);
+        EXPECT_EQ(screen->log, *k.heard ? std::vector<std::string>{k.heard} : std::vector<std::string>{});
+    }
+    // A key held down repeats in SDL; the game hears one press until it is let go.
+    screen->log.clear();
+    SDL_Event held{};
+    held.type = SDL_KEYDOWN;
+    held.key.windowID = windowId_;
+    held.key.keysym.sym = SDLK_LEFT;
+    held.key.repeat = 1;
+    SDL_PushEvent(&held);
+    d()->mainLoop(1);
+    EXPECT_TRUE(screen->log.empty());
+
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                                SDL_CONTROLLER_BUTTON_MAX, 0);
+    if (index < 0) GTEST_SKIP() << "no virtual game pads here: " << SDL_GetError();
+    d()->mainLoop(2);
+    SDL_Joystick* pad = SDL_JoystickOpen(index);
+    ASSERT_NE(pad, nullptr);
+    struct PadCase {
+        int button;
+        std::vector<std::string> heard;  // on press and release
+    };
+    const PadCase buttons[] = {
+        {SDL_CONTROLLER_BUTTON_A, {"confirm down", "confirm up"}},
+        {SDL_CONTROLLER_BUTTON_B, {"back"}},
+        {SDL_CONTROLLER_BUTTON_X, {"swap down", "swap up"}},
+        {SDL_CONTROLLER_BUTTON_START, {"pause down", "pause up"}},
+        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, {"left down", "left up"}},
+        {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, {"right down", "right up"}},
+        {SDL_CONTROLLER_BUTTON_DPAD_UP, {"up down", "up up"}},
+        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, {"down down", "down up"}},
+        {SDL_CONTROLLER_BUTTON_Y, {}},
+    };
+    for (const PadCase& b : buttons) {
+        SCOPED_TRACE(b.button);
+        screen->log.clear();
+        SDL_JoystickSetVirtualButton(pad, b.button, 1);
+        d()->mainLoop(1);
+        SDL_JoystickSetVirtualButton(pad, b.button, 0);
+        d()->mainLoop(1);
+        EXPECT_EQ(screen->log, b.heard);
+    }
+    // The stick: a dead zone of a quarter around the middle, then the rest of
+    // the travel spread over 0..1 (0.6 of full travel is (0.6 - 0.25) / 0.75).
+    struct AxisCase {
+        Sint16 value;
+        const char* heard;
+    };
+    const AxisCase axes[] = {{4000, ""}, {32767, "aim 100"}, {-32768, "aim -100"}, {-19660, "aim -47"}, {0, "aim 0"}};
+    for (const AxisCase& a : axes) {
+        SCOPED_TRACE(a.value);
+        screen->log.clear();
+        SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, a.value);
+        d()->mainLoop(1);
+        EXPECT_EQ(screen->log, *a.heard ? std::vector<std::string>{a.heard} : std::vector<std::string>{});
+    }
+    // Unplugged with the stick pushed: the aim comes to rest.
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 32767);
+    d()->mainLoop(1);
+    screen->log.clear();
+    SDL_JoystickClose(pad);
+    SDL_JoystickDetachVirtual(index);
+    d()->mainLoop(2);
+    EXPECT_EQ(screen->log, std::vector<std::string>{"aim 0"});
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, nullptr);
 }
 
