@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "board/BaseDataBoard.h"
+#include "engine/Director.h"
 #include "engine/KeyInput.h"
 #include "engine/Menu.h"
 #include "gameplay/GameControl.h"
@@ -14,6 +15,10 @@
 #include "progress/BaseData.h"
 #include "tests/play/PlayFixture.h"
 #include "ui/BaseLayer.h"
+#include "ui/CCBaseDialog.h"
+#include "ui/DialogFactory.h"
+#include "ui/LevelItem.h"
+#include "ui/LevelLayer.h"
 
 namespace play {
 namespace {
@@ -129,6 +134,61 @@ TEST_F(KeyboardPlayTest, TabSwapsWithTheCatAndPPausesThenKeysBelongToThePauseDia
     EXPECT_NE(focused->getChildByTag(eng::KeyRouter::kFocusRingTag), nullptr);
     const std::vector<eng::MenuItem*> candidates = eng::KeyRouter::focusCandidates();
     EXPECT_GE(candidates.size(), 2u) << "the pause dialog's buttons";
+}
+
+}  // namespace
+}  // namespace play
+
+namespace play {
+namespace {
+
+class KeyboardMapTest : public PlayFixture {
+protected:
+    static eng::Vec2 Centre(eng::Node* n) {
+        const eng::Size s = n->getContentSize();
+        return n->convertToWorldSpace(eng::Vec2(s.width / 2, s.height / 2));
+    }
+    static bool Inside(eng::Node* n, eng::Node* root) {
+        for (; n; n = n->getParent())
+            if (n == root) return true;
+        return false;
+    }
+};
+
+TEST_F(KeyboardMapTest, TheArrowsWalkTheMapsButtonsToLevelOneAndEnterOpensItsStartDialog) {
+    StepFrames(10);
+    ASSERT_NE(map(), nullptr);
+    eng::KeyRouter::keyDown(eng::Key::Down, 0);
+    StepFrames(1);
+    ASSERT_NE(eng::KeyRouter::getFocusedItem(), nullptr) << "the first arrow shows the ring on a map button";
+    EXPECT_GE(eng::KeyRouter::focusCandidates().size(), 5u);
+    eng::Node* level1 = map()->getLevelItem(1);
+    ASSERT_NE(level1, nullptr);
+    // Step towards level 1's button along the larger distance, as a player would.
+    for (int i = 0; i < 30 && eng::KeyRouter::getFocusedItem() != level1; ++i) {
+        const eng::Vec2 d = Centre(level1) - Centre(eng::KeyRouter::getFocusedItem());
+        const eng::Key key = std::fabs(d.x) > std::fabs(d.y) ? (d.x < 0 ? eng::Key::Left : eng::Key::Right)
+                                                             : (d.y < 0 ? eng::Key::Down : eng::Key::Up);
+        eng::KeyRouter::keyDown(key, 0);
+        eng::KeyRouter::keyUp(key);
+        StepFrames(1);
+    }
+    ASSERT_EQ(eng::KeyRouter::getFocusedItem(), level1);
+    EXPECT_TRUE(director()->saveScreenshot("/tmp/play_keys_map.png"));
+    eng::KeyRouter::keyDown(eng::Key::Confirm, 0);
+    StepFrames(40);
+    CCBaseDialog* dialog = DialogFactory::GetInstance()->getDialog(DialogFactory::kStartGame);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->getParent(), map()) << "level 1's start dialog is open over the map";
+    // Now the ring stays on the dialog's buttons.
+    eng::KeyRouter::keyDown(eng::Key::Down, 0);
+    StepFrames(1);
+    const std::vector<eng::MenuItem*> items = eng::KeyRouter::focusCandidates();
+    ASSERT_FALSE(items.empty());
+    for (eng::MenuItem* item : items) EXPECT_TRUE(Inside(item, dialog));
+    EXPECT_TRUE(Inside(eng::KeyRouter::getFocusedItem(), dialog));
+    StepFrames(1);
+    EXPECT_TRUE(director()->saveScreenshot("/tmp/play_keys_dialog.png"));
 }
 
 }  // namespace
