@@ -112,8 +112,11 @@ int main(int argc, char** argv) {
         std::string error;
         eng::SdlWindowBackend::setRendererChoice(cmd.renderer);
         const Preferences::WindowPlacement placement = Preferences::sharedPreferences()->getWindow();
-        auto window = eng::SdlWindowBackend::create("Kitty Bubbles", kWindowWidth, kWindowHeight, error, placement.width,
-                                                    placement.height, placement.fullscreen);
+        const bool remembered = placement.width > 0 && placement.height > 0;
+        auto window = eng::SdlWindowBackend::create(
+            "Kitty Bubbles", kWindowWidth, kWindowHeight, error,
+            remembered ? placement.width : eng::SdlWindowBackend::kFitDesktop,
+            remembered ? placement.height : eng::SdlWindowBackend::kFitDesktop, placement.fullscreen);
         if (!window) return Fail("bubbles: cannot open the game window: " + error);
         eng::SdlWindowBackend* w = window.get();
         // Kept as the player leaves it, so the next start opens the same way.

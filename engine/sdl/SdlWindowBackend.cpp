@@ -184,6 +184,7 @@ std::unique_ptr<SdlWindowBackend> SdlWindowBackend::create(const std::string& ti
     std::unique_ptr<SdlWindowBackend> b(new SdlWindowBackend());
     b->designW_ = width;
     b->designH_ = height;
+    const bool fitDesktop = windowWidth == kFitDesktop || windowHeight == kFitDesktop;
     // A remembered size that no longer fits (another monitor) opens at the design size.
     if (windowWidth < 160 || windowHeight < 160 || windowWidth > 16384 || windowHeight > 16384) {
         windowWidth = width;
@@ -211,6 +212,15 @@ std::unique_ptr<SdlWindowBackend> SdlWindowBackend::create(const std::string& ti
     // Filtered sampling, so turned and scaled sprites (falling bubbles, the
     // cannon) keep smooth rims on a player's screen.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    // The design size is taller than many laptop screens: a first start opens
+    // the window as large as fits the desktop, in the design's shape.
+    SDL_Rect usable{};
+    if (fitDesktop && SDL_GetDisplayUsableBounds(0, &usable) == 0 &&
+        usable.w > 0 && usable.h > 0 && (usable.w < width || usable.h < height)) {
+        const double fit = std::min(double(usable.w) / width, double(usable.h) * 0.92 / height);
+        windowWidth = std::max(160, int(width * fit));
+        windowHeight = std::max(240, int(height * fit));
+    }
     b->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowWidth,
                                   windowHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!b->window_) {

@@ -28,8 +28,10 @@ class SdlWindowBackend : public Backend {
 public:
     // Opens a resizable window titled `title` for a game laid out at width x
     // height; the window opens at windowWidth x windowHeight when given (else
-    // the design size), in desktop full screen when `fullscreen`. Null with
-    // `error` set when SDL's video or the window cannot be started.
+    // the design size; kFitDesktop: the design size, or smaller in its shape
+    // when the desktop is smaller), in desktop full screen when `fullscreen`.
+    // Null with `error` set when SDL's video or the window cannot be started.
+    static constexpr int kFitDesktop = -1;
     static std::unique_ptr<SdlWindowBackend> create(const std::string& title, int width, int height,
                                                     std::string& error, int windowWidth = 0,
                                                     int windowHeight = 0, bool fullscreen = false);

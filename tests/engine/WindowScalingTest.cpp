@@ -231,6 +231,38 @@ TEST_F(WindowScalingTest, AFrameDrawnOnlyWhereItChangedEqualsAFullOneWhenScaled)
     }
 }
 
+TEST(WindowOpening, AFirstStartFitsTheDesktopInTheDesignsShapeAndARememberedSizeIsKept) {
+    testsupport::ResetEngine();
+    SDL_Rect usable{};
+    std::string error;
+    struct Case {
+        int w, h;
+        bool fit;
+    };
+    for (const Case& c : {Case{eng::SdlWindowBackend::kFitDesktop, eng::SdlWindowBackend::kFitDesktop, true},
+                          Case{900, 700, false}, Case{5, 5, false}}) {
+        auto b = eng::SdlWindowBackend::create("test", 640, 960, error, c.w, c.h);
+        if (!b) GTEST_SKIP() << "no SDL video here: " << error;
+        ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0);
+        int w = 0, h = 0;
+        SDL_GetWindowSize(b->getSdlWindow(), &w, &h);
+        if (c.fit) {
+            EXPECT_LE(h, usable.h);
+            EXPECT_LE(w, usable.w);
+            EXPECT_NEAR(double(w) / h, 640.0 / 960.0, 0.01);
+            if (usable.h >= 1100) {
+                EXPECT_EQ(h, 960);
+            }
+        } else if (c.w == 900) {
+            EXPECT_EQ(w, 900);
+            EXPECT_EQ(h, 700);
+        } else {
+            EXPECT_EQ(w, 640) << "a size no window can have opens at the design size";
+            EXPECT_EQ(h, 960);
+        }
+    }
+}
+
 TEST_F(WindowScalingTest, F11AndAltEnterSwitchFullScreenAndTellTheWindowState) {
     int told = 0;
     b_->setWindowStateHandler([&told] { ++told; });
