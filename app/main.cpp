@@ -156,7 +156,7 @@ int main(int argc, char** argv) {
         if (!cmd.headless) {
             std::string text = DataModel::sharedDataModel()->GetString("start_cannot_start");
             text += (text.empty() ? "" : "\n\n") + StartLayerDialog::GetStartupError();
-            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Bubbles", text.c_str(), nullptr);
+            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Kitty Bubbles", text.c_str(), nullptr);
         }
         rc = 1;
     } else if (!cmd.screenshot.empty() && !director->saveScreenshot(cmd.screenshot))
