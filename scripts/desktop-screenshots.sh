@@ -4,7 +4,9 @@
 # display, and captures its window: docs/desktop-window.png at the usual size,
 # then docs/window-480x720.png, docs/window-900x960.png and
 # docs/window-1280x720.png after resizing it (the picture keeps its shape,
-# letterboxed), and docs/window-1280x720-map.png after clicking Play there.
+# letterboxed), docs/window-1280x720-map.png after clicking Play there,
+# docs/window-focus.png and docs/window-after-enter.png after an arrow key and
+# Enter, and docs/window-480x720-level.png (level 1 in a 480x720 window).
 # Needs Xvfb, xdotool and ImageMagick's import.
 # Usage: scripts/desktop-screenshots.sh [BUILD_DIR]
 set -eu
@@ -77,3 +79,20 @@ if [ -f "$prefs" ]; then
   echo "remembered in preferences.txt: $(grep -E '^window_|^fullscreen' "$prefs" | tr '\n' ' ')"
 fi
 grep -m1 '^renderer:' "$work/game.log" || true
+kill "$gpid" 2> /dev/null || true
+wait "$gpid" 2> /dev/null || true
+
+# A level at 480x720, where a cropping window used to cut off the top bar and
+# the pause button.
+"$root/bin/bubbles" --level 1 --data-dir "$work/level-data" > "$work/level.log" 2>&1 &
+gpid=$!
+id=""
+for i in $(seq 100); do
+  id=$(xdotool search --name "^$name\$" 2> /dev/null | head -1) && [ -n "$id" ] && break
+  sleep 0.1
+done
+[ -n "$id" ] || { cat "$work/level.log" >&2; echo "desktop-screenshots: the level run opened no window" >&2; exit 1; }
+xdotool windowsize "$id" 480 720
+sleep 8
+import -window "$id" "$here/docs/window-480x720-level.png"
+echo "docs/window-480x720-level.png"
