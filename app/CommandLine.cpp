@@ -189,7 +189,12 @@ std::string ResolveAssetDir(const CommandLine& cmd, const std::string& besideExe
     if (!cmd.assetsDir.empty()) dir = cmd.assetsDir;
     else if (!besideExe.empty() && files->isDirectoryExist(besideExe)) dir = besideExe;
     else dir = builtIn;
-    if (dir.empty() || !files->isDirectoryExist(dir)) {
+    if (dir.empty()) {
+        message = "bubbles: no asset directory found" +
+                  (besideExe.empty() ? std::string() : " (looked for '" + besideExe + "')") + "; use --assets DIR";
+        return "";
+    }
+    if (!files->isDirectoryExist(dir)) {
         message = "bubbles: asset directory '" + dir + "' does not exist (use --assets DIR)";
         return "";
     }

@@ -26,6 +26,9 @@
 #ifndef BUBBLES_ASSET_DIR
 #define BUBBLES_ASSET_DIR ""
 #endif
+#ifndef BUBBLES_BUILD_DIR
+#define BUBBLES_BUILD_DIR ""
+#endif
 
 namespace {
 
@@ -59,7 +62,21 @@ int main(int argc, char** argv) {
 
     std::string message;
     std::string exeDir = TakeSdlPath(SDL_GetBasePath());
-    std::string assets = ResolveAssetDir(cmd, exeDir.empty() ? "" : exeDir + "assets", BUBBLES_ASSET_DIR, message);
+    // Beside the binary in a build or an unpacked archive; ../share/bubbles
+    // in an installed layout (bin/bubbles).
+    std::string besideExe;
+    if (!exeDir.empty()) {
+        besideExe = exeDir + "assets";
+        if (!eng::FileUtils::getInstance()->isDirectoryExist(besideExe) &&
+            eng::FileUtils::getInstance()->isDirectoryExist(exeDir + "../share/bubbles"))
+            besideExe = exeDir + "../share/bubbles";
+    }
+    // The build's own assets are a fallback for binaries inside the build
+    // tree only: an installed game that lost its share/bubbles must say so,
+    // not quietly read a build directory that may be gone or newer.
+    const std::string buildDir = BUBBLES_BUILD_DIR;
+    const bool inBuildTree = buildDir.empty() || exeDir.compare(0, buildDir.size(), buildDir) == 0;
+    std::string assets = ResolveAssetDir(cmd, besideExe, inBuildTree ? BUBBLES_ASSET_DIR : "", message);
     if (assets.empty()) return Fail(message);
     std::string dataDir = cmd.dataDir.empty() ? TakeSdlPath(SDL_GetPrefPath("bubbles", "bubbles")) : cmd.dataDir;
     if (!PrepareDataDir(dataDir, message)) return Fail(message);
@@ -94,8 +111,21 @@ int main(int argc, char** argv) {
     } else {
         std::string error;
         eng::SdlWindowBackend::setRendererChoice(cmd.renderer);
-        auto window = eng::SdlWindowBackend::create("Bubbles", kWindowWidth, kWindowHeight, error);
+        const Preferences::WindowPlacement placement = Preferences::sharedPreferences()->getWindow();
+        const bool remembered = placement.width > 0 && placement.height > 0;
+        auto window = eng::SdlWindowBackend::create(
+            "Kitty Bubbles", kWindowWidth, kWindowHeight, error,
+            remembered ? placement.width : eng::SdlWindowBackend::kFitDesktop,
+            remembered ? placement.height : eng::SdlWindowBackend::kFitDesktop, placement.fullscreen);
         if (!window) return Fail("bubbles: cannot open the game window: " + error);
+        eng::SdlWindowBackend* w = window.get();
+        // Kept as the player leaves it, so the next start opens the same way.
+        window->setWindowStateHandler([w] {
+            Preferences::WindowPlacement now;
+            w->getWindowedSize(now.width, now.height);
+            now.fullscreen = w->isFullscreen();
+            Preferences::sharedPreferences()->setWindow(now);
+        });
         eng::Log("renderer: %s (%s)", window->getRendererName().c_str(), window->getRendererReason().c_str());
         view = std::move(window);
         eng::AudioEngine::setBackend(eng::CreateMixerAudio());
@@ -126,7 +156,7 @@ int main(int argc, char** argv) {
         if (!cmd.headless) {
             std::string text = DataModel::sharedDataModel()->GetString("start_cannot_start");
             text += (text.empty() ? "" : "\n\n") + StartLayerDialog::GetStartupError();
-            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Bubbles", text.c_str(), nullptr);
+            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Kitty Bubbles", text.c_str(), nullptr);
         }
         rc = 1;
     } else if (!cmd.screenshot.empty() && !director->saveScreenshot(cmd.screenshot))

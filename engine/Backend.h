@@ -45,6 +45,9 @@ public:
     // True when the output keeps its pixels from one presented frame to the
     // next, so a frame may redraw only the part that changed.
     virtual bool keepsPixelsBetweenFrames() const { return false; }
+    // False while nothing of the output can be seen (a minimised window):
+    // frames go on but are not drawn.
+    virtual bool isOutputVisible() const { return true; }
 
     // Writes the current output as a PNG; false with a log line on failure.
     bool saveScreenshot(const std::string& path) const;

@@ -1,6 +1,7 @@
 #include "engine/Director.h"
 
 #include <vector>
+#include "engine/KeyInput.h"
 
 #include "engine/Action.h"
 #include "engine/Backend.h"
@@ -41,6 +42,7 @@ Director* Director::getInstanceIfCreated() { return Instance(); }
 void Director::resetInstance() {
     Director* d = Instance();
     if (!d) return;
+    KeyRouter::clearFocus();
     // Objects created and not kept since the last frame go first, while the
     // scheduler and action manager they may mention still exist.
     AutoreleasePool::getInstance()->drain();
@@ -171,7 +173,10 @@ void Director::drawScene(float dt) {
             scheduler_->update(dt);
             actionManager_->update(dt);
         }
-        if (Renderer* renderer = getRenderer()) {
+        Renderer* renderer = getRenderer();
+        if (renderer && !backend_->isOutputVisible()) {
+            ++skippedFrames_;
+        } else if (renderer) {
             bool draw = true, partial = false;
             std::vector<Rect> changed;
             if (backend_->skipsUnchangedFrames()) {

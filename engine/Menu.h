@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/KeyInput.h"
 #include "engine/Layer.h"
 
 namespace eng {
@@ -99,7 +100,8 @@ protected:
     Color3B disabledColor_{126, 126, 126};
 };
 
-class Menu : public Layer {
+// A menu is a KeyTarget: the arrow keys move the focus ring over its buttons.
+class Menu : public Layer, public KeyTarget {
 public:
     static constexpr int DEFAULT_PRIORITY = -128;
     enum class State { Waiting, TrackingTouch };

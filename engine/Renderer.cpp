@@ -74,9 +74,22 @@ Renderer::~Renderer() {
 Size Renderer::getOutputSize() const {
     if (!targetStack_.empty() && targetStack_.back())
         return targetStack_.back()->getContentSize();
+    if (frameTarget_) return frameTargetSize_;
     int w = 0, h = 0;
     if (sdl_) SDL_GetRendererOutputSize(sdl_, &w, &h);
     return Size(float(w), float(h));
+}
+
+void Renderer::setFrameTarget(SDL_Texture* target) {
+    frameTarget_ = target;
+    frameTargetSize_ = Size();
+    if (target) {
+        int w = 0, h = 0;
+        SDL_QueryTexture(target, nullptr, nullptr, &w, &h);
+        frameTargetSize_ = Size(float(w), float(h));
+    }
+    if (sdl_ && targetStack_.empty()) SDL_SetRenderTarget(sdl_, target);
+    cachedHeight_ = -1;
 }
 
 float Renderer::outputHeight() const {
@@ -104,7 +117,7 @@ void Renderer::beginFrame(const Color4B& clearColor) {
         Log("Renderer: %zu render target(s) were not popped last frame", targetStack_.size());
         targetStack_.clear();
         savedClips_.clear();
-        SDL_SetRenderTarget(sdl_, nullptr);
+        SDL_SetRenderTarget(sdl_, frameTarget_);
     }
     clipStack_.clear();
     cachedHeight_ = -1;
@@ -345,7 +358,7 @@ void Renderer::beginPartialFrame(const Color4B& clearColor, const Rect& area) {
     if (!targetStack_.empty()) {
         targetStack_.clear();
         savedClips_.clear();
-        SDL_SetRenderTarget(sdl_, nullptr);
+        SDL_SetRenderTarget(sdl_, frameTarget_);
     }
     clipStack_.clear();
     cachedHeight_ = -1;
@@ -465,8 +478,8 @@ void Renderer::pushTarget(Texture2D* target) {
     targetStack_.push_back(target);
     savedClips_.push_back(std::move(clipStack_));
     clipStack_.clear();
-    SDL_SetRenderTarget(sdl_, target ? target->getSdlTexture() : nullptr);
-    recordTarget(RenderCall::Target, target ? target->getSdlTexture() : nullptr, nullptr);
+    SDL_SetRenderTarget(sdl_, target ? target->getSdlTexture() : frameTarget_);
+    recordTarget(RenderCall::Target, target ? target->getSdlTexture() : frameTarget_, nullptr);
     cachedHeight_ = -1;
     applyClip();
 }
@@ -491,8 +504,8 @@ void Renderer::popTarget() {
     clipStack_ = std::move(savedClips_.back());
     savedClips_.pop_back();
     Texture2D* t = targetStack_.empty() ? nullptr : targetStack_.back();
-    SDL_SetRenderTarget(sdl_, t ? t->getSdlTexture() : nullptr);
-    recordTarget(RenderCall::Target, t ? t->getSdlTexture() : nullptr, nullptr);
+    SDL_SetRenderTarget(sdl_, t ? t->getSdlTexture() : frameTarget_);
+    recordTarget(RenderCall::Target, t ? t->getSdlTexture() : frameTarget_, nullptr);
     cachedHeight_ = -1;
     applyClip();
 }

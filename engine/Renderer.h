@@ -34,8 +34,14 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
     SDL_Renderer* getSdlRenderer() const { return sdl_; }
-    // The size of what is drawn into now: the pushed render target, else the window.
+    // The size of what is drawn into now: the pushed render target, else the
+    // frame target, else the window.
     Size getOutputSize() const;
+    // A texture (SDL_TEXTUREACCESS_TARGET, not owned) that stands in for the
+    // window: frames are drawn into it and the backend shows it scaled. Null
+    // draws into the window itself.
+    void setFrameTarget(SDL_Texture* target);
+    SDL_Texture* getFrameTarget() const { return frameTarget_; }
 
     // Clears the window, resets clips and targets left over, zeroes the counters.
     void beginFrame(const Color4B& clear);
@@ -104,6 +110,8 @@ public:
 private:
     struct IntRect { int x = 0, y = 0, w = 0, h = 0; };
     SDL_Renderer* sdl_;
+    SDL_Texture* frameTarget_ = nullptr;
+    Size frameTargetSize_;
     std::vector<Rect> clipStack_;  // window rects (y up) of the current output
     std::vector<std::vector<Rect>> savedClips_;  // clip stacks of the outputs under pushed targets
     std::vector<Texture2D*> targetStack_;

@@ -80,6 +80,21 @@ void TouchDispatcher::setPriority(int priority, TouchDelegate* d) {
 
 bool TouchDispatcher::isRegistered(const TouchDelegate* d) const { return find(d) != nullptr; }
 
+std::vector<TouchDelegate*> TouchDispatcher::getDelegatesInOrder() const {
+    std::vector<const Handler*> all;
+    for (const Handler* h : handlers_)
+        if (!h->removed) all.push_back(h);
+    for (const Handler* h : added_)
+        if (!h->removed) all.push_back(h);
+    std::stable_sort(all.begin(), all.end(), [](const Handler* a, const Handler* b) {
+        return a->priority != b->priority ? a->priority < b->priority : a->seq > b->seq;
+    });
+    std::vector<TouchDelegate*> out;
+    out.reserve(all.size());
+    for (const Handler* h : all) out.push_back(h->delegate);
+    return out;
+}
+
 void TouchDispatcher::sortHandlers() {
     // Lower priority first; at equal priority the later registration first.
     std::stable_sort(handlers_.begin(), handlers_.end(), [](const Handler* a, const Handler* b) {

@@ -54,6 +54,9 @@ public:
     void touchEnded(int id, const Vec2& windowPoint);
     void touchCancelled(int id, const Vec2& windowPoint);
 
+    // The registered handlers in the order a new touch would ask them.
+    std::vector<TouchDelegate*> getDelegatesInOrder() const;
+
     // Touches currently down (for tests and diagnostics).
     size_t getActiveTouchCount() const { return active_.size(); }
 

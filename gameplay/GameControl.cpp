@@ -1,5 +1,6 @@
 #include "gameplay/GameControl.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "board/Util.h"
@@ -82,6 +83,30 @@ void GameControl::ccTouchMoved(eng::Touch* touch, void*) {
         AimStraightUp();
         gameView_->CannonCanntRotationNotice();
     }
+}
+
+bool GameControl::KeyAim(float angle) {
+    if (!isCouldClick_ || !BaseDataBoard::sharedBaseDataBoard()->getIsPlayingGame()) return false;
+    // Half a degree inside the cone: at the limit itself a drag is refused.
+    const float limit = kConeLimit - 0.5f;
+    angle = std::max(-limit, std::min(limit, angle));
+    const float rad = angle * 3.14159265f / 180.0f;
+    // A point well up the screen along the aim, as a finger would give.
+    const eng::Vec2 p = util_->GetCCPoint(kCannonDesign.x + 600.0f * std::sin(rad), kCannonDesign.y + 600.0f * std::cos(rad));
+    gameView_->RotationCannon(angle);
+    gameView_->CannonHideCanntRotationNotice();
+    gameView_->ShowLineDot(p, int(angle), !touchActive_);
+    keyAngle_ = angle;
+    touchPoint_ = p;
+    aimValid_ = true;
+    touchActive_ = true;
+    return true;
+}
+
+bool GameControl::KeyFire() {
+    if (!(touchActive_ && aimValid_) && !KeyAim(keyAngle_)) return false;
+    ccTouchEnded(nullptr);
+    return true;
 }
 
 void GameControl::ccTouchEnded(eng::Touch*, void*) {

@@ -29,6 +29,15 @@ public:
     const eng::Vec2& getTouchPoint() const { return touchPoint_; }
     bool getTouchActive() const { return touchActive_; }
 
+    // Keys and pads aim by angle instead of by point: the cannon turns to
+    // `angle` (kept inside the cone) and the dotted line follows, as a drag
+    // there would. False while a turn is not open.
+    bool KeyAim(float angle);
+    bool KeyTurn(float degrees) { return KeyAim(keyAngle_ + degrees); }
+    // Fires along the aim taken (by key or finger); false when no shot left.
+    bool KeyFire();
+    float getKeyAngle() const { return keyAngle_; }
+
     // Angle from the cannon (design 320, 200) to a screen point; 0 is up, + right.
     float AngleTo(const eng::Vec2& screenPoint) const;
     // Elevation above the horizontal handed to the shot for aiming angle a.
@@ -44,4 +53,5 @@ private:
     bool aimValid_ = false;
     eng::Vec2 touchPoint_;
     bool touchActive_ = false;
+    float keyAngle_ = 0;
 };

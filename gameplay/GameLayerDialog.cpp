@@ -22,6 +22,7 @@
 namespace {
 const char* const kPhysicsKey = "GameLayerDialog.TimeCallback";
 const char* const kScoreKey = "GameLayerDialog.ScoreReadout";
+const char* const kKeySweepKey = "GameLayerDialog.KeySweep";
 constexpr int kPauseTag = 0;
 constexpr int kPropertyHelpTag = 1;
 constexpr int kExitNoticeKind = 1;
@@ -253,6 +254,9 @@ void GameLayerDialog::TimeCallback(float dt) {
 void GameLayerDialog::ExitDialog() {
     levelStarted_ = false;
     unschedule(kPhysicsKey);
+    heldTurn_ = 0;
+    stick_ = 0;
+    unschedule(kKeySweepKey);
     BaseDataBoard* data = BaseDataBoard::sharedBaseDataBoard();
     for (bool& flag : data->StartPropertyFlags) flag = false;
     data->setIsPlayingGame(false);
@@ -275,6 +279,68 @@ void GameLayerDialog::CancelFinish() {
     CCBaseDialog::CancelFinish();
     if (gamePageLayer_) gamePageLayer_->removeAllChildrenWithCleanup(true);
     if (effectLayer_) effectLayer_->removeAllChildrenWithCleanup(true);
+}
+
+bool GameLayerDialog::onKeyDown(eng::Key key, unsigned modifiers) {
+    // The game screen is modal: keys never reach the map beneath it.
+    if (!levelStarted_ || (gameLayer_ && gameLayer_->IsHaveDialog())) return true;
+    GameControl* control = GameControl::sharedGameControl();
+    switch (key) {
+        case eng::Key::Left:
+        case eng::Key::Right:
+            heldTurn_ = key == eng::Key::Left ? -1 : 1;
+            heldFine_ = (modifiers & eng::kKeyFine) != 0;
+            heldTime_ = 0;
+            control->KeyTurn(float(heldTurn_) * (heldFine_ ? kFineKeyStep : kKeyStep));
+            UpdateSweepSchedule();
+            break;
+        case eng::Key::Fire:
+        case eng::Key::Confirm:
+            control->KeyFire();
+            break;
+        case eng::Key::Swap:
+            CatClickCallback(nullptr);
+            break;
+        case eng::Key::Pause:
+            if (BaseDataBoard::sharedBaseDataBoard()->getIsPlayingGame()) {
+                AudioEffectManager::instance()->PlayAudioEffect(kSoundButton);
+                DialogFactory::GetInstance()->ShowPauseGameDialog(gameLayer_);
+            }
+            break;
+        default:
+            break;
+    }
+    return true;
+}
+
+void GameLayerDialog::onKeyUp(eng::Key key) {
+    if ((key == eng::Key::Left && heldTurn_ < 0) || (key == eng::Key::Right && heldTurn_ > 0)) {
+        heldTurn_ = 0;
+        UpdateSweepSchedule();
+    }
+}
+
+void GameLayerDialog::onAimAxis(float value) {
+    stick_ = value;
+    UpdateSweepSchedule();
+}
+
+void GameLayerDialog::UpdateSweepSchedule() {
+    const bool wanted = heldTurn_ != 0 || stick_ != 0;
+    if (wanted && !isScheduled(kKeySweepKey))
+        schedule([this](float dt) { KeySweep(dt); }, kKeySweepKey, 0);
+    else if (!wanted && isScheduled(kKeySweepKey))
+        unschedule(kKeySweepKey);
+}
+
+void GameLayerDialog::KeySweep(float dt) {
+    if (!levelStarted_) return;
+    float degrees = stick_ * kStickSweep * dt;
+    if (heldTurn_ != 0) {
+        heldTime_ += dt;
+        if (heldTime_ > kSweepDelay) degrees += float(heldTurn_) * (heldFine_ ? kFineKeySweep : kKeySweep) * dt;
+    }
+    if (degrees != 0) GameControl::sharedGameControl()->KeyTurn(degrees);
 }
 
 void GameLayerDialog::keyBackClicked() {

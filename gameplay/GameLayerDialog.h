@@ -20,6 +20,15 @@ public:
     void onTouchMoved(eng::Touch* touch) override;
     void onTouchEnded(eng::Touch* touch) override;
     void keyBackClicked() override;
+    // Left/Right turn the cannon (held: a steady sweep; fine: small steps),
+    // Space or Enter fire, Tab swaps with the cat, P pauses.
+    bool onKeyDown(eng::Key key, unsigned modifiers) override;
+    void onKeyUp(eng::Key key) override;
+    void onAimAxis(float value) override;
+    static constexpr float kKeyStep = 2.0f, kFineKeyStep = 0.5f;          // degrees per press
+    static constexpr float kKeySweep = 60.0f, kFineKeySweep = 12.0f;      // degrees per second held
+    static constexpr float kStickSweep = 90.0f;                            // at full stick
+    static constexpr float kSweepDelay = 0.18f;  // a tap is one step; holding longer sweeps
     void InitFiled() override;
     void CancelFinish() override;
 
@@ -66,4 +75,10 @@ private:
     bool levelStarted_ = false;
     bool touchOnProps_ = false;
     bool touchAccepted_ = false;
+    int heldTurn_ = 0;        // -1 left, 1 right, 0 none
+    bool heldFine_ = false;
+    float heldTime_ = 0;
+    float stick_ = 0;
+    void KeySweep(float dt);
+    void UpdateSweepSchedule();
 };

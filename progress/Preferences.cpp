@@ -10,6 +10,20 @@ namespace {
 
 constexpr const char* kFileName = "preferences.txt";
 constexpr const char* kColourBlindKey = "colour_blind";
+constexpr const char* kWindowWidthKey = "window_width";
+constexpr const char* kWindowHeightKey = "window_height";
+constexpr const char* kFullscreenKey = "fullscreen";
+
+// A side of the window in pixels, or -1 when the text is not one.
+int ParseSide(const std::string& v) {
+    if (v.empty() || v.size() > 5) return -1;
+    int n = 0;
+    for (char c : v) {
+        if (c < '0' || c > '9') return -1;
+        n = n * 10 + (c - '0');
+    }
+    return n >= Preferences::kMinWindowSide && n <= Preferences::kMaxWindowSide ? n : -1;
+}
 
 std::unique_ptr<Preferences>& Instance() {
     static std::unique_ptr<Preferences> instance;
@@ -51,6 +65,22 @@ bool Preferences::ToggleColourBlind() {
     return colourBlind_;
 }
 
+Preferences::WindowPlacement Preferences::getWindow() {
+    EnsureLoaded();
+    return window_;
+}
+
+bool Preferences::setWindow(const WindowPlacement& placement) {
+    EnsureLoaded();
+    WindowPlacement p = placement;
+    if (p.width < kMinWindowSide || p.height < kMinWindowSide || p.width > kMaxWindowSide ||
+        p.height > kMaxWindowSide)
+        p.width = p.height = 0;
+    if (p == window_) return true;
+    window_ = p;
+    return Save();
+}
+
 void Preferences::EnsureLoaded() {
     // The writable directory is set once at start-up; a test or a tool that
     // points it elsewhere gets that directory's preferences, not stale ones.
@@ -61,6 +91,7 @@ void Preferences::EnsureLoaded() {
 void Preferences::Load(const std::string& path) {
     loadedFrom_ = path;
     colourBlind_ = false;
+    window_ = WindowPlacement();
     otherLines_.clear();
     std::string text;
     if (!eng::FileUtils::getInstance()->isFileExist(path)) return;  // never written: everything off
@@ -71,6 +102,7 @@ void Preferences::Load(const std::string& path) {
     // The whole file is judged before anything is taken from it, so one broken
     // line cannot switch a preference on half-way.
     bool colourBlind = false;
+    WindowPlacement window;
     std::vector<std::pair<std::string, std::string>> others;
     int lineNo = 0;
     size_t pos = 0;
@@ -95,11 +127,29 @@ void Preferences::Load(const std::string& path) {
                 return;
             }
             colourBlind = value == "1";
+        } else if (key == kWindowWidthKey || key == kWindowHeightKey) {
+            const int side = ParseSide(value);
+            if (side < 0) {
+                eng::Log("preferences: %s line %d: %s must be a whole number of pixels from %d to %d, not '%s'; "
+                         "the window opens at its usual size",
+                         path.c_str(), lineNo, key.c_str(), kMinWindowSide, kMaxWindowSide, value.c_str());
+                window.width = window.height = -1;
+            } else if (window.width >= 0) {
+                (key == kWindowWidthKey ? window.width : window.height) = side;
+            }
+        } else if (key == kFullscreenKey) {
+            if (value != "0" && value != "1")
+                eng::Log("preferences: %s line %d: fullscreen must be 0 or 1, not '%s'; the game opens in a window",
+                         path.c_str(), lineNo, value.c_str());
+            window.fullscreen = value == "1";
         } else {
             others.emplace_back(key, value);
         }
     }
     colourBlind_ = colourBlind;
+    // Only a whole size is worth opening at.
+    if (window.width <= 0 || window.height <= 0) window.width = window.height = 0;
+    window_ = window;
     otherLines_ = std::move(others);
 }
 
@@ -114,6 +164,11 @@ bool Preferences::Save() const {
         return false;
     }
     std::string out = std::string(kColourBlindKey) + "=" + (colourBlind_ ? "1" : "0") + "\n";
+    if (window_.width > 0 && window_.height > 0) {
+        out += std::string(kWindowWidthKey) + "=" + std::to_string(window_.width) + "\n";
+        out += std::string(kWindowHeightKey) + "=" + std::to_string(window_.height) + "\n";
+    }
+    if (window_.fullscreen) out += std::string(kFullscreenKey) + "=1\n";
     for (const auto& kv : otherLines_) out += kv.first + "=" + kv.second + "\n";
     bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
     ok = std::fclose(f) == 0 && ok;

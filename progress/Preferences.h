@@ -1,7 +1,8 @@
 #pragma once
 // The player's display preferences that live outside the save database: a
 // small text file "preferences.txt" in the writable directory, one
-// "key=value" per line. Today it holds one switch, the colour-blind symbols.
+// "key=value" per line: the colour-blind symbols and the game window's size
+// and full-screen choice.
 //
 // The file is read on first use and again whenever the writable directory has
 // changed since; a missing file means every preference is off, a bad one is
@@ -25,6 +26,20 @@ public:
     // Flips the switch and stores it; the new value.
     bool ToggleColourBlind();
 
+    // The window as the player left it; width and height 0 when never stored
+    // (or stored wrong, which is logged): the window opens at its usual size.
+    struct WindowPlacement {
+        int width = 0, height = 0;
+        bool fullscreen = false;
+        bool operator==(const WindowPlacement& o) const {
+            return width == o.width && height == o.height && fullscreen == o.fullscreen;
+        }
+    };
+    static constexpr int kMinWindowSide = 160, kMaxWindowSide = 16384;
+    WindowPlacement getWindow();
+    // Stores it when it changed; false (logged) when the file cannot be written.
+    bool setWindow(const WindowPlacement& placement);
+
     // The file's full path in the current writable directory.
     static std::string FilePath();
 
@@ -36,5 +51,6 @@ private:
 
     std::string loadedFrom_;  // path the values were read from; empty before the first read
     bool colourBlind_ = false;
+    WindowPlacement window_;
     std::vector<std::pair<std::string, std::string>> otherLines_;  // unknown keys, kept as found
 };

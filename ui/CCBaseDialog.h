@@ -3,6 +3,7 @@
 // and out upwards, and a menu that only receives touches through the dialog.
 // Dialogs take touches at priority -130 and swallow all of them, so nothing
 // under a dialog reacts; the one shown last is served first.
+#include "engine/KeyInput.h"
 #include "ui/BaseLayer.h"
 
 namespace eng {
@@ -11,7 +12,8 @@ class Menu;
 class MenuItem;
 }  // namespace eng
 
-class CCBaseDialog : public BaseLayer {
+// Modal for keys too: the focus ring stays on the dialog's own buttons.
+class CCBaseDialog : public BaseLayer, public eng::KeyTarget {
 public:
     static constexpr int kTouchPriority = -130;
     static constexpr int kDialogZOrder = 1000;
@@ -33,6 +35,7 @@ public:
     void onTouchEnded(eng::Touch* touch) override;
     void onTouchCancelled(eng::Touch* touch) override;
     void keyBackClicked() override;
+    bool isKeyModal() const override { return true; }
 
     virtual eng::Menu* getMenu() const { return menu_; }
     virtual void setMenu(eng::Menu* menu);

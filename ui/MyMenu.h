@@ -4,6 +4,7 @@
 // on a vertically scrolling map. Horizontal movement never cancels a press.
 #include <vector>
 
+#include "engine/KeyInput.h"
 #include "engine/Layer.h"
 
 namespace eng {
@@ -11,7 +12,7 @@ class MenuItem;
 class RefArray;
 }  // namespace eng
 
-class MyMenu : public eng::LayerColor {
+class MyMenu : public eng::LayerColor, public eng::KeyTarget {
 public:
     static constexpr int kTouchPriority = -128;
     static constexpr float kDragLimit = 10.0f;

@@ -1,6 +1,7 @@
 #include "engine/sdl/SdlWindowBackend.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +19,8 @@
 #endif
 
 #include "engine/Director.h"
+#include "engine/KeyInput.h"
+#include "engine/Log.h"
 #include "engine/Renderer.h"
 #include "engine/Touch.h"
 
@@ -103,6 +106,16 @@ std::string ProbeGlRendererInChild() {
 
 }  // namespace
 
+// The window's drawable size in pixels. SDL's software renderer answers with
+// the bound target's size instead, so the target is unbound to ask.
+static void DrawableSize(SDL_Renderer* sdl, int& w, int& h) {
+    w = h = 0;
+    SDL_Texture* bound = SDL_GetRenderTarget(sdl);
+    if (bound) SDL_SetRenderTarget(sdl, nullptr);
+    SDL_GetRendererOutputSize(sdl, &w, &h);
+    if (bound) SDL_SetRenderTarget(sdl, bound);
+}
+
 bool SdlWindowBackend::setRendererChoice(const std::string& choice) {
     if (choice != "auto" && choice != "software" && choice != "accelerated") return false;
     RendererChoice() = choice;
@@ -163,12 +176,21 @@ bool SdlWindowBackend::createRenderer() {
 }
 
 std::unique_ptr<SdlWindowBackend> SdlWindowBackend::create(const std::string& title, int width, int height,
-                                                           std::string& error) {
+                                                           std::string& error, int windowWidth, int windowHeight,
+                                                           bool fullscreen) {
     if (width <= 0 || height <= 0) {
         error = "window size " + std::to_string(width) + "x" + std::to_string(height) + " is not usable";
         return nullptr;
     }
     std::unique_ptr<SdlWindowBackend> b(new SdlWindowBackend());
+    b->designW_ = width;
+    b->designH_ = height;
+    const bool fitDesktop = windowWidth == kFitDesktop || windowHeight == kFitDesktop;
+    // A remembered size that no longer fits (another monitor) opens at the design size.
+    if (windowWidth < 160 || windowHeight < 160 || windowWidth > 16384 || windowHeight > 16384) {
+        windowWidth = width;
+        windowHeight = height;
+    }
 #if defined(__unix__) && !defined(__ANDROID__)
     // Before this process opens the display: the child must not share its connection.
     if (RendererChoice() == "auto" && !(std::getenv("SDL_RENDER_DRIVER") && *std::getenv("SDL_RENDER_DRIVER")) &&
@@ -181,6 +203,9 @@ std::unique_ptr<SdlWindowBackend> SdlWindowBackend::create(const std::string& ti
         return nullptr;
     }
     b->ownsVideo_ = true;
+    // Pads are a bonus: a machine without joystick support still plays.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        Log("game pads unavailable: %s", SDL_GetError());
     // Mouse and fingers are told apart here; SDL must not fake one from the other.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -188,8 +213,17 @@ std::unique_ptr<SdlWindowBackend> SdlWindowBackend::create(const std::string& ti
     // Filtered sampling, so turned and scaled sprites (falling bubbles, the
     // cannon) keep smooth rims on a player's screen.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    b->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                  SDL_WINDOW_RESIZABLE);
+    // The design size is taller than many laptop screens: a first start opens
+    // the window as large as fits the desktop, in the design's shape.
+    SDL_Rect usable{};
+    if (fitDesktop && SDL_GetDisplayUsableBounds(0, &usable) == 0 &&
+        usable.w > 0 && usable.h > 0 && (usable.w < width || usable.h < height)) {
+        const double fit = std::min(double(usable.w) / width, double(usable.h) * 0.92 / height);
+        windowWidth = std::max(160, int(width * fit));
+        windowHeight = std::max(240, int(height * fit));
+    }
+    b->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowWidth,
+                                  windowHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!b->window_) {
         error = std::string("cannot open the window: ") + SDL_GetError();
         return nullptr;
@@ -200,32 +234,129 @@ std::unique_ptr<SdlWindowBackend> SdlWindowBackend::create(const std::string& ti
     }
     SDL_SetRenderDrawBlendMode(b->sdl_, SDL_BLENDMODE_BLEND);
     b->renderer_.reset(new Renderer(b->sdl_));
+    b->windowedW_ = windowWidth;
+    b->windowedH_ = windowHeight;
+    SDL_SetWindowMinimumSize(b->window_, 160, 240);
+    if (fullscreen) b->setFullscreen(true);
+    b->updateLayout();
     return b;
 }
 
+void SdlWindowBackend::updateLayout() {
+    int ow = 0, oh = 0;
+    DrawableSize(sdl_, ow, oh);
+    if (ow <= 0 || oh <= 0) return;
+    if (ow == designW_ && oh == designH_) {
+        // The design size itself: drawn straight into the window, as sharp and
+        // cheap as it gets.
+        renderer_->setFrameTarget(nullptr);
+        if (frameTarget_) SDL_DestroyTexture(frameTarget_);
+        frameTarget_ = nullptr;
+        viewport_ = Viewport{0, 0, ow, oh};
+        return;
+    }
+    if (!frameTarget_) {
+        // Drawing at the design size and scaling the finished picture once
+        // keeps every draw pixel-exact, so a frame drawn only where it changed
+        // equals one drawn in full at any window size.
+        frameTarget_ = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, designW_, designH_);
+        if (!frameTarget_) {
+            Log("window: cannot make the %dx%d frame target (%s); drawing unscaled", designW_, designH_,
+                SDL_GetError());
+            viewport_ = Viewport{0, 0, designW_, designH_};
+            return;
+        }
+        SDL_SetTextureBlendMode(frameTarget_, SDL_BLENDMODE_NONE);
+        renderer_->setFrameTarget(frameTarget_);
+    }
+    // The largest design-shaped rectangle that fits, centred; whole pixels so
+    // that input maps exactly onto what is shown.
+    const double scale = std::min(double(ow) / designW_, double(oh) / designH_);
+    const int vw = std::max(1, int(designW_ * scale + 0.5)), vh = std::max(1, int(designH_ * scale + 0.5));
+    viewport_ = Viewport{(ow - vw) / 2, (oh - vh) / 2, vw, vh};
+}
+
+void SdlWindowBackend::composite() {
+    SDL_SetRenderTarget(sdl_, nullptr);
+    SDL_RenderSetClipRect(sdl_, nullptr);
+    SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
+    SDL_RenderClear(sdl_);
+    const SDL_Rect dst{viewport_.x, viewport_.y, viewport_.w, viewport_.h};
+    SDL_RenderCopy(sdl_, frameTarget_, nullptr, &dst);
+}
+
+void SdlWindowBackend::setFullscreen(bool on) {
+    if (on == fullscreen_) return;
+    if (on) rememberWindowedSize();
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        Log("window: cannot %s full screen: %s", on ? "enter" : "leave", SDL_GetError());
+        return;
+    }
+    fullscreen_ = on;
+    redrawRequested_ = true;
+    updateLayout();
+    if (onWindowState_) onWindowState_();
+}
+
+void SdlWindowBackend::rememberWindowedSize() {
+    const Uint32 flags = SDL_GetWindowFlags(window_);
+    if (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED))
+        return;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    if (w > 0 && h > 0) {
+        windowedW_ = w;
+        windowedH_ = h;
+    }
+}
+
+void SdlWindowBackend::getWindowedSize(int& width, int& height) const {
+    width = windowedW_;
+    height = windowedH_;
+}
+
+bool SdlWindowBackend::saveWindowScreenshot(const std::string& path) {
+    int ow = 0, oh = 0;
+    DrawableSize(sdl_, ow, oh);
+    if (ow <= 0 || oh <= 0) return false;
+    // Composed again and read back before any present: the back buffer is
+    // only defined until then.
+    if (frameTarget_) composite();
+    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, ow, oh, 32, SDL_PIXELFORMAT_RGBA32);
+    bool ok = shot && SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels, shot->pitch) == 0;
+    if (ok) ok = IMG_SavePNG(shot, path.c_str()) == 0;
+    if (!ok) Log("window screenshot %s: %s", path.c_str(), SDL_GetError());
+    if (shot) SDL_FreeSurface(shot);
+    if (frameTarget_) SDL_SetRenderTarget(sdl_, frameTarget_);
+    return ok;
+}
+
 SdlWindowBackend::~SdlWindowBackend() {
+    for (auto& c : controllers_) SDL_GameControllerClose(c.second);
+    controllers_.clear();
+    if (renderer_) renderer_->setFrameTarget(nullptr);
+    if (frameTarget_) SDL_DestroyTexture(frameTarget_);
     renderer_.reset();
     if (sdl_) SDL_DestroyRenderer(sdl_);
     if (window_) SDL_DestroyWindow(window_);
-    if (ownsVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
+    if (ownsVideo_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
 }
 
-Size SdlWindowBackend::getWindowSize() const {
-    int w = 0, h = 0;
-    if (sdl_ && SDL_GetRendererOutputSize(sdl_, &w, &h) == 0) return Size(float(w), float(h));
-    if (window_) SDL_GetWindowSize(window_, &w, &h);
-    return Size(float(w), float(h));
-}
+Size SdlWindowBackend::getWindowSize() const { return Size(float(designW_), float(designH_)); }
 
 Vec2 SdlWindowBackend::windowToEngine(float x, float y) const {
-    // Events come in window points (y down); drawing is in output pixels,
-    // which differ on high-density screens.
-    int ww = 1, wh = 1;
+    // Events come in window points (y down); the picture sits in drawable
+    // pixels, which differ on high-density screens, inside the viewport.
+    int ww = 1, wh = 1, ow = 0, oh = 0;
     SDL_GetWindowSize(window_, &ww, &wh);
-    const Size out = getWindowSize();
-    const float sx = ww > 0 ? out.width / float(ww) : 1.0f;
-    const float sy = wh > 0 ? out.height / float(wh) : 1.0f;
-    return Vec2(x * sx, out.height - y * sy);
+    DrawableSize(sdl_, ow, oh);
+    const float sx = ww > 0 && ow > 0 ? float(ow) / float(ww) : 1.0f;
+    const float sy = wh > 0 && oh > 0 ? float(oh) / float(wh) : 1.0f;
+    const float vw = viewport_.w > 0 ? float(viewport_.w) : float(designW_);
+    const float vh = viewport_.h > 0 ? float(viewport_.h) : float(designH_);
+    const float dx = (x * sx - float(viewport_.x)) * float(designW_) / vw;
+    const float dy = (y * sy - float(viewport_.y)) * float(designH_) / vh;
+    return Vec2(dx, float(designH_) - dy);
 }
 
 int SdlWindowBackend::touchIdForFinger(long long finger, bool create) {
@@ -276,6 +407,7 @@ void SdlWindowBackend::handleEvent(const SDL_Event& e, Director& director) {
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
             mouseDown_ = true;
+            KeyRouter::clearFocus();
             lastMouse_ = windowToEngine(float(e.button.x), float(e.button.y));
             touches->touchBegan(0, lastMouse_);
             break;
@@ -300,6 +432,7 @@ void SdlWindowBackend::handleEvent(const SDL_Event& e, Director& director) {
             const int id = touchIdForFinger(finger, e.type == SDL_FINGERDOWN);
             if (id < 0) break;
             if (e.type == SDL_FINGERDOWN) {
+                KeyRouter::clearFocus();
                 touches->touchBegan(id, p);
             } else if (e.type == SDL_FINGERMOTION) {
                 touches->touchMoved(id, p);
@@ -310,11 +443,20 @@ void SdlWindowBackend::handleEvent(const SDL_Event& e, Director& director) {
             break;
         }
         case SDL_KEYDOWN:
-            if (e.key.repeat) break;
-            if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)
-                director.getKeypadDispatcher()->dispatchBackClicked();
-            else if (e.key.keysym.sym == SDLK_MENU)
-                director.getKeypadDispatcher()->dispatchMenuClicked();
+        case SDL_KEYUP:
+            handleKey(e, director);
+            break;
+        case SDL_CONTROLLERDEVICEADDED:
+        case SDL_CONTROLLERDEVICEREMOVED:
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+        case SDL_CONTROLLERAXISMOTION:
+            handleController(e, director);
+            break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            // The driver threw away what the frame target held.
+            redrawRequested_ = true;
             break;
         case SDL_APP_WILLENTERBACKGROUND:
             goBackground(director);
@@ -326,18 +468,28 @@ void SdlWindowBackend::handleEvent(const SDL_Event& e, Director& director) {
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_MINIMIZED:
                 case SDL_WINDOWEVENT_HIDDEN:
+                    minimised_ = true;
+                    goBackground(director);
+                    break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     goBackground(director);
                     break;
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_SHOWN:
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    if (!(SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN))) {
+                        if (minimised_) redrawRequested_ = true;
+                        minimised_ = false;
+                    }
                     // Focus can come back to a minimised window's taskbar
                     // entry; only a visible window is back.
                     if (!(SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED)) goForeground(director);
                     break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     redrawRequested_ = true;
+                    updateLayout();
+                    rememberWindowedSize();
+                    if (onWindowState_) onWindowState_();
                     director.onWindowResized(getWindowSize());
                     break;
                 case SDL_WINDOWEVENT_EXPOSED:
@@ -384,7 +536,120 @@ float SdlWindowBackend::beginFrame(double animationInterval) {
     return std::min(float(elapsed), kMaxFrameDelta);
 }
 
-void SdlWindowBackend::present() { SDL_RenderPresent(sdl_); }
+void SdlWindowBackend::handleKey(const SDL_Event& e, Director& director) {
+    const SDL_Keycode sym = e.key.keysym.sym;
+    const bool down = e.type == SDL_KEYDOWN;
+    // Held keys repeat as one long press: the game sweeps the cannon from key
+    // down to key up, and a menu moves one button per press.
+    if (down && e.key.repeat) return;
+    if (down && (sym == SDLK_F11 || ((sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT)))) {
+        setFullscreen(!fullscreen_);
+        return;
+    }
+    if (sym == SDLK_ESCAPE || sym == SDLK_AC_BACK) {
+        if (down) director.getKeypadDispatcher()->dispatchBackClicked();
+        return;
+    }
+    if (sym == SDLK_MENU) {
+        if (down) director.getKeypadDispatcher()->dispatchMenuClicked();
+        return;
+    }
+    Key key;
+    switch (sym) {
+        case SDLK_LEFT: key = Key::Left; break;
+        case SDLK_RIGHT: key = Key::Right; break;
+        case SDLK_UP: key = Key::Up; break;
+        case SDLK_DOWN: key = Key::Down; break;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: key = Key::Confirm; break;
+        case SDLK_SPACE: key = Key::Fire; break;
+        case SDLK_TAB: key = Key::Swap; break;
+        case SDLK_p: key = Key::Pause; break;
+        default: return;
+    }
+    if (down)
+        KeyRouter::keyDown(key, (e.key.keysym.mod & KMOD_SHIFT) ? kKeyFine : 0u);
+    else
+        KeyRouter::keyUp(key);
+}
+
+void SdlWindowBackend::handleController(const SDL_Event& e, Director& director) {
+    switch (e.type) {
+        case SDL_CONTROLLERDEVICEADDED: {
+            // `which` is a device index here, an instance id everywhere else.
+            SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which);
+            if (!pad) {
+                Log("game pad %d cannot be opened: %s", int(e.cdevice.which), SDL_GetError());
+                return;
+            }
+            const int id = int(SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)));
+            if (controllers_.count(id)) {
+                SDL_GameControllerClose(pad);  // told twice about one pad
+                return;
+            }
+            controllers_[id] = pad;
+            const char* name = SDL_GameControllerName(pad);
+            Log("game pad connected: %s", name ? name : "(unnamed)");
+            return;
+        }
+        case SDL_CONTROLLERDEVICEREMOVED: {
+            auto it = controllers_.find(int(e.cdevice.which));
+            if (it == controllers_.end()) return;
+            SDL_GameControllerClose(it->second);
+            controllers_.erase(it);
+            if (aimAxis_ != 0) {
+                aimAxis_ = 0;
+                KeyRouter::aimAxis(0);
+            }
+            Log("game pad disconnected");
+            return;
+        }
+        case SDL_CONTROLLERAXISMOTION: {
+            if (e.caxis.axis != SDL_CONTROLLER_AXIS_LEFTX) return;
+            // A resting stick is rarely at exactly 0: a dead zone, then the
+            // rest of the travel spread over 0..1.
+            constexpr float kDeadZone = 0.25f;
+            float v = std::max(-1.0f, float(e.caxis.value) / 32767.0f);
+            const float mag = std::fabs(v);
+            v = mag < kDeadZone ? 0.0f : std::copysign((mag - kDeadZone) / (1.0f - kDeadZone), v);
+            if (v == aimAxis_) return;
+            aimAxis_ = v;
+            KeyRouter::aimAxis(v);
+            return;
+        }
+        default:
+            break;
+    }
+    const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
+    Key key;
+    switch (e.cbutton.button) {
+        case SDL_CONTROLLER_BUTTON_B:
+            if (down) director.getKeypadDispatcher()->dispatchBackClicked();
+            return;
+        case SDL_CONTROLLER_BUTTON_A: key = Key::Confirm; break;
+        case SDL_CONTROLLER_BUTTON_X: key = Key::Swap; break;
+        case SDL_CONTROLLER_BUTTON_START: key = Key::Pause; break;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: key = Key::Left; break;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: key = Key::Right; break;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: key = Key::Up; break;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: key = Key::Down; break;
+        default: return;
+    }
+    if (down)
+        KeyRouter::keyDown(key, 0);
+    else
+        KeyRouter::keyUp(key);
+}
+
+void SdlWindowBackend::present() {
+    if (!frameTarget_) {
+        SDL_RenderPresent(sdl_);
+        return;
+    }
+    composite();
+    SDL_RenderPresent(sdl_);
+    SDL_SetRenderTarget(sdl_, frameTarget_);
+}
 
 void SdlWindowBackend::presentRects(const std::vector<Rect>& changed) {
     if (!keepsPixelsBetweenFrames() || changed.empty()) {

@@ -122,14 +122,19 @@ TEST_F(SdlWindowBackendTest, BackgroundAndForegroundOnlyOnRealChangesEscapeIsBac
     EXPECT_EQ(d()->getTotalFrames(), 1u);
 }
 
-TEST_F(SdlWindowBackendTest, ResizingChangesTheWindowSizeTheGameSees) {
+TEST_F(SdlWindowBackendTest, ResizingKeepsTheDesignSizeTheGameSees) {
+    // The picture is scaled into the window (WindowScalingTest); the game's
+    // layout never changes under it.
     eng::Size told;
     d()->setResizeHandler([&told](const eng::Size& s) { told = s; });
     SDL_SetWindowSize(window_, 480, 720);
     d()->mainLoop(2);
-    EXPECT_EQ(d()->getWinSize(), eng::Size(480, 720));
-    EXPECT_EQ(told, eng::Size(480, 720));
-    EXPECT_EQ(d()->getRunningScene()->getContentSize(), eng::Size(480, 720));
+    EXPECT_EQ(d()->getWinSize(), eng::Size(640, 960));
+    EXPECT_EQ(told, eng::Size(640, 960));
+    EXPECT_EQ(d()->getRunningScene()->getContentSize(), eng::Size(640, 960));
+    Mouse(SDL_MOUSEBUTTONDOWN, 240, 360);  // the middle of the window is the middle of the design
+    d()->mainLoop(1);
+    EXPECT_EQ(log(), (std::vector<std::string>{"began 0 320,480"}));
 }
 
 TEST_F(SdlWindowBackendTest, FrameTimeIsRealButCapped) {

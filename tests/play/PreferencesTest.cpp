@@ -117,4 +117,46 @@ TEST_F(PreferencesTest, AnUnwritableDirectoryKeepsTheSwitchForThisRun) {
     EXPECT_NE(log_.back().find("cannot write"), std::string::npos) << log_.back();
 }
 
+TEST_F(PreferencesTest, TheWindowIsRememberedAndABadSizeOpensTheUsualWindow) {
+    struct Case {
+        const char* text;
+        int width, height;
+        bool fullscreen, logged;
+    };
+    const Case cases[] = {
+        {"window_width=900\nwindow_height=960\n", 900, 960, false, false},
+        {"colour_blind=1\nwindow_width=1280\nwindow_height=720\nfullscreen=1\n", 1280, 720, true, false},
+        {"fullscreen=1\n", 0, 0, true, false},
+        {"window_width=900\n", 0, 0, false, false},  // half a size is no size
+        {"window_width=90\nwindow_height=960\n", 0, 0, false, true},
+        {"window_width=99999\nwindow_height=960\n", 0, 0, false, true},
+        {"window_width=-640\nwindow_height=960\n", 0, 0, false, true},
+        {"window_width=640.5\nwindow_height=960\n", 0, 0, false, true},
+        {"window_width=640\nwindow_height=960\nfullscreen=yes\n", 640, 960, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ASSERT_TRUE(testsupport::WriteFile(File(), c.text));
+        Preferences::ResetForTest();
+        log_.clear();
+        const Preferences::WindowPlacement w = prefs()->getWindow();
+        EXPECT_EQ(w.width, c.width);
+        EXPECT_EQ(w.height, c.height);
+        EXPECT_EQ(w.fullscreen, c.fullscreen);
+        EXPECT_EQ(!log_.empty(), c.logged);
+    }
+    // Stored at once, beside the colour-blind switch and unknown keys, and read back.
+    ASSERT_TRUE(testsupport::WriteFile(File(), "colour_blind=1\nvolume=3\n"));
+    Preferences::ResetForTest();
+    ASSERT_TRUE(prefs()->setWindow({1000, 700, true}));
+    Preferences::ResetForTest();
+    EXPECT_TRUE(prefs()->getColourBlind());
+    EXPECT_TRUE((prefs()->getWindow() == Preferences::WindowPlacement{1000, 700, true}));
+    EXPECT_NE(testsupport::ReadFile(File()).find("volume=3"), std::string::npos);
+    // A size no window can have is not stored.
+    ASSERT_TRUE(prefs()->setWindow({20, 20, false}));
+    Preferences::ResetForTest();
+    EXPECT_TRUE((prefs()->getWindow() == Preferences::WindowPlacement{0, 0, false}));
+}
+
 }  // namespace

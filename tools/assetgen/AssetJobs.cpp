@@ -21,4 +21,10 @@ std::vector<Job> AllJobs()
     return jobs;
 }
 
+std::vector<Job> DesktopJobs() {
+    std::vector<Job> jobs;
+    AddIconJobs(jobs);
+    return jobs;
+}
+
 }  // namespace assetgen

@@ -30,5 +30,9 @@ void AddLevelMapJobs(std::vector<Job>& jobs);   // map/level.plist, game/base.pl
 void AddGiftSheetJobs(std::vector<Job>& jobs);  // game/gifts.plist: the reward dialogs
 
 std::vector<Job> AllJobs();
+// The files the desktop reads, not the game (icons/bubbles-<size>.png): plain
+// PNGs, written apart from the game's scrambled assets (--desktop).
+void AddIconJobs(std::vector<Job>& jobs);
+std::vector<Job> DesktopJobs();
 
 }  // namespace assetgen

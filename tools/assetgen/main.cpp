@@ -3,6 +3,7 @@
 //
 //   bubbles-assetgen --out DIR --key KEY [--expect LISTFILE] [--only SUBSTR] [--jobs N]
 //   bubbles-assetgen --list
+//   bubbles-assetgen --desktop --out DIR   (the desktop's icons, plain PNGs)
 #include "tools/assetgen/AssetJobs.h"
 #include "tools/assetgen/OutputDir.h"
 
@@ -25,7 +26,8 @@ int Usage(const char* why)
     std::fprintf(stderr, "bubbles-assetgen: %s\n", why);
     std::fprintf(stderr,
                  "usage: bubbles-assetgen --out DIR --key KEY [--expect LISTFILE] [--only TEXT] [--jobs N]\n"
-                 "       bubbles-assetgen --list\n");
+                 "       bubbles-assetgen --list\n"
+                 "       bubbles-assetgen --desktop --out DIR [--list]\n");
     return 2;
 }
 
@@ -49,7 +51,7 @@ bool ReadList(const std::string& path, std::set<std::string>& out)
 int main(int argc, char** argv)
 {
     std::string outDir, key, expectFile, only;
-    bool list = false;
+    bool list = false, desktop = false;
     unsigned jobsWanted = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -73,12 +75,14 @@ int main(int argc, char** argv)
             jobsWanted = static_cast<unsigned>(std::max(1, std::atoi(n.c_str())));
         } else if (a == "--list") {
             list = true;
+        } else if (a == "--desktop") {
+            desktop = true;
         } else {
             return Usage(("unknown argument " + a).c_str());
         }
     }
 
-    std::vector<Job> jobs = AllJobs();
+    std::vector<Job> jobs = desktop ? DesktopJobs() : AllJobs();
     if (list) {
         std::set<std::string> all;
         for (const Job& j : jobs)
@@ -89,6 +93,8 @@ int main(int argc, char** argv)
     }
     if (outDir.empty())
         return Usage("--out is required");
+    // The desktop's files are never scrambled; any key will do for them.
+    if (desktop && key.empty()) key = "unscrambled!";
     if (key.size() != 12)
         return Usage("--key must be exactly 12 characters (the image key)");
 
