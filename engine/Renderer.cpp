@@ -291,8 +291,9 @@ bool Renderer::getChangedRects(std::vector<Rect>& changed, size_t maxRects) cons
     if (boxes.empty()) return true;
     // Many scattered changes: one box round them all is as good.
     if (boxes.size() > 64) {
-        for (size_t i = 1; i < boxes.size(); ++i) boxes[0].take(boxes[i]);
-        boxes.resize(1);
+        Box all = boxes[0];
+        for (const Box& box : boxes) all.take(box);
+        boxes.assign(1, all);
     }
     for (bool settled = false; !settled;) {
         settled = true;

@@ -652,11 +652,14 @@ void SdlWindowBackend::present() {
 }
 
 void SdlWindowBackend::presentRects(const std::vector<Rect>& changed) {
-    if (!keepsPixelsBetweenFrames() || changed.empty()) {
-        if (changed.empty() && keepsPixelsBetweenFrames()) return;  // nothing to send
+    // Scaled into the window, the whole design target is shown again; only
+    // SDL's software renderer drawing straight into the window surface can
+    // send just the changed parts.
+    if (frameTarget_ || rendererName_ != "software") {
         present();
         return;
     }
+    if (changed.empty()) return;
     SDL_RenderFlush(sdl_);
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(sdl_, &w, &h);

@@ -42,8 +42,8 @@ public:
     void pollEvents(Director& director) override;
     float beginFrame(double animationInterval) override;
     void present() override;
-    // SDL's software renderer draws into the window surface: only the parts
-    // that changed are sent to the display.
+    // SDL's software renderer drawing into the window surface sends only the
+    // parts that changed to the display.
     void presentRects(const std::vector<Rect>& changed) override;
     bool isHeadless() const override { return false; }
     bool skipsUnchangedFrames() const override { return true; }

@@ -163,17 +163,17 @@ TEST_F(FrameEconomyTest, EveryKindOfChangeDrawnInPartMatchesAFullRedraw) {
         {"scale", [](FrameEconomyTest& t) { t.ball_->setScale(1.7f); }},
         {"hide", [](FrameEconomyTest& t) { t.card_->setVisible(false); }},
         {"show again", [](FrameEconomyTest& t) { t.card_->setVisible(true); }},
+        {"two far apart", [](FrameEconomyTest& t) {
+             t.ball_->setPosition(180, 320);
+             t.card_->setRotation(35);
+         }},
+        {"over the stretched strip", [](FrameEconomyTest& t) { t.ball_->setPosition(300, 190); }},
         {"remove", [](FrameEconomyTest& t) { t.ball_->removeFromParent(); }},
         {"add", [](FrameEconomyTest& t) {
              Sprite* s = Sprite::createWithTexture(t.card_->getTexture());
              s->setPosition(100, 800);
              t.layer_->addChild(s, 3);
          }},
-        {"two far apart", [](FrameEconomyTest& t) {
-             t.ball_->setPosition(180, 320);
-             t.card_->setRotation(35);
-         }},
-        {"over the stretched strip", [](FrameEconomyTest& t) { t.ball_->setPosition(300, 190); }},
         {"restack", [](FrameEconomyTest& t) { t.card_->setZOrder(-1); }},
         {"new image", [](FrameEconomyTest& t) { t.card_->setTexture(t.background_->getTexture()); }},
     };

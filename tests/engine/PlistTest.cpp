@@ -133,13 +133,17 @@ TEST(Plist, Base64DataEndsAtItsPadding) {
         SCOPED_TRACE(c.text);
         std::string out;
         EXPECT_EQ(eng::DecodeBase64(c.text, out), c.ok);
-        if (c.ok) EXPECT_EQ(out, c.bytes);
+        if (c.ok) {
+            EXPECT_EQ(out, c.bytes);
+        }
         // And in a document, where the reader names the fault.
         LogCapture log;
         PlistValue v;
         const bool read = Read(std::string("<plist><dict><key>a</key><data>") + c.text + "</data></dict></plist>", v);
         EXPECT_EQ(read, c.ok);
-        if (!c.ok) EXPECT_NE(log.all().find("bad base64 in <data>"), std::string::npos) << log.all();
+        if (!c.ok) {
+            EXPECT_NE(log.all().find("bad base64 in <data>"), std::string::npos) << log.all();
+        }
     }
 }
 

@@ -132,7 +132,9 @@ protected:
         TapNode(item, 30);
         StartGameDialog* start = Dialog<StartGameDialog>(DialogFactory::kStartGame);
         EXPECT_NE(start, nullptr) << "tapping level " << level << " opens its start dialog";
-        if (start) EXPECT_EQ(start->getLevel(), level);
+        if (start) {
+            EXPECT_EQ(start->getLevel(), level);
+        }
         return start;
     }
 
