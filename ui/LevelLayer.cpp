@@ -372,7 +372,8 @@ void LevelLayer::onTouchEnded(eng::Touch* touch) {
 }
 
 void LevelLayer::keyBackClicked() {
-    if (IsHaveDialog()) return;
+    // Hidden, the map is under the game screen, whose own back key asks to leave the level.
+    if (IsHaveDialog() || !isVisible()) return;
     DialogFactory::GetInstance()->ShowExitGameNoticeDialog(this, 4);
 }
 

@@ -540,10 +540,10 @@ TEST_F(InLevelDialogsTest, AQuestionAskedAgainWhileOpenIsCountedOnce) {
 
 TEST_F(InLevelDialogsTest, Screenshots) {
     for (const char* lang : {"zh", "en"}) {
-        Relaunch();
-        // The string table of the language is read by the next data model.
+        // The string table of the language is read when the game launches.
+        TearDown();
         DataModel::SetLanguage(lang);
-        DataModel::ResetForTest();
+        SetUp();
         const std::string tag = lang;
         Open(1);
         TapPauseButton();
