@@ -557,7 +557,7 @@ TEST_F(InLevelDialogsTest, Screenshots) {
         EXPECT_TRUE(director()->saveScreenshot("/tmp/inlevel_replay_" + tag + ".png"));
         Factory()->CancelExitGameNoticeDialog();
         EndLevel(3);
-        StepFrames(150);
+        StepFrames(80);  // the stars lit, just before the card-flip reward comes up
         EXPECT_TRUE(director()->saveScreenshot("/tmp/inlevel_passed_" + tag + ".png"));
         Factory()->CancelGameLayerDialog();
         Open(1);
