@@ -540,10 +540,10 @@ TEST_F(InLevelDialogsTest, AQuestionAskedAgainWhileOpenIsCountedOnce) {
 
 TEST_F(InLevelDialogsTest, Screenshots) {
     for (const char* lang : {"zh", "en"}) {
-        Relaunch();
-        // The string table of the language is read by the next data model.
+        // The string table of the language is read when the game launches.
+        TearDown();
         DataModel::SetLanguage(lang);
-        DataModel::ResetForTest();
+        SetUp();
         const std::string tag = lang;
         Open(1);
         TapPauseButton();
@@ -557,7 +557,7 @@ TEST_F(InLevelDialogsTest, Screenshots) {
         EXPECT_TRUE(director()->saveScreenshot("/tmp/inlevel_replay_" + tag + ".png"));
         Factory()->CancelExitGameNoticeDialog();
         EndLevel(3);
-        StepFrames(150);
+        StepFrames(80);  // the stars lit, just before the card-flip reward comes up
         EXPECT_TRUE(director()->saveScreenshot("/tmp/inlevel_passed_" + tag + ".png"));
         Factory()->CancelGameLayerDialog();
         Open(1);
