@@ -93,7 +93,8 @@ protected:
     // there, or the entry point of a build without it said so.
     bool Asked(DialogFactory::DialogKind kind, eng::Node* parent, const char* standIn) const {
         CCBaseDialog* d = DialogFactory::GetInstance()->getDialog(kind);
-        return (d && d->getParent() == parent) || Logged(standIn);
+        // Shown on a dialog, a dialog sits in that dialog's content layer.
+        return (d && d->getParent() && d->getShowParent() == parent) || Logged(standIn);
     }
     std::string Text(const char* key) const { return DataModel::sharedDataModel()->GetString(key); }
     // Draws one more frame, so the picture shows the state just set.
