@@ -183,6 +183,7 @@ TEST_F(BuyDialogTest, ALifeIsBoughtWithExactlyItsPriceAndRefusedBelowIt) {
             EXPECT_EQ(NoticeShown(), success) << "the success notice is on the map";
             EXPECT_EQ(Shown(DialogFactory::kNotice)->getParent(), map());
             EXPECT_EQ(map()->getDialogCount(), 1) << "the notice alone";
+            Shot("life_bought");
         }
     }
 }
