@@ -395,6 +395,13 @@ TEST_F(BuyDialogTest, TheUnlockOfferCountsTheMissingStarsAndOpensTheGate) {
     EXPECT_EQ(d->getBuyCaption()->getString(), Text("buy_unlock_button"));
     EXPECT_EQ(d->getPriceText(), "30");
     EXPECT_FALSE(d->isNotEnough());
+    // The star count, its coin and the price's diamond side by side, apart.
+    ASSERT_NE(d->getDiamondIcon(), nullptr);
+    ASSERT_NE(d->getCoinIcon(), nullptr);
+    const eng::Rect count = d->getDescriptionLabel()->boundingBox();
+    EXPECT_LT(count.getMaxX(), d->getDiamondIcon()->boundingBox().getMinX());
+    EXPECT_LT(d->getCoinIcon()->boundingBox().getMaxX(), count.getMinX());
+    EXPECT_TRUE(d->getCoinIcon()->isVisible());
     Shot("unlock");
 
     TapNode(d->getBuyButton());
