@@ -1,5 +1,6 @@
 #include "ui/BuyPropertyDialog.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "board/Util.h"
@@ -21,6 +22,8 @@ namespace {
 constexpr const char* kItemFont = "fnt/property_buy.fnt";
 constexpr const char* kCaptionFont = "fnt/notice_dialog.fnt";
 constexpr const char* kWarningFont = "fnt/gifts_font2.fnt";
+// Where the price's diamond starts on the panel.
+constexpr float kDiamondX = 400;
 // Item 3 lifts a curse; turning it down loses the level.
 constexpr int kRelieveCurseId = 3;
 
@@ -144,7 +147,7 @@ void BuyPropertyDialog::CreateUI() {
     if ((diamondIcon_ = FrameSprite("levelLayer_diamond.png"))) {
         diamondIcon_->setAnchorPoint(eng::Vec2(0, 0.5f));
         diamondIcon_->setScale(1.1f * s);
-        diamondIcon_->setPosition(GetCCPoint(400, 350));
+        diamondIcon_->setPosition(GetCCPoint(kDiamondX, 350));
         addChild(diamondIcon_, 2);
     }
 }
@@ -286,13 +289,16 @@ void BuyPropertyDialog::SetBuyUnlockInfo(int lockIndex) {
     // The padlock takes the name's place.
     if (nameLabel_) nameLabel_->setVisible(false);
 
-    float halfWidth = 0;
+    // Panel units from here on. The star count is centred, unless a large
+    // count would reach the diamond of the price: then it moves left of it.
+    float halfWidth = 0, centre = 320;
     if (eng::LabelBMFont* d = Description()) {
         d->setWidth(0);
         d->setString(offer.descriptionText);
         d->setScale(1.3f * s);
-        d->setPosition(GetCCPoint(320, 330));
-        halfWidth = d->getContentSize().width * d->getScale() / 2;
+        halfWidth = d->getContentSize().width * 1.3f / 2;
+        if (diamondIcon_) centre = std::min(centre, kDiamondX - 12 - halfWidth);
+        d->setPosition(GetCCPoint(centre, 330));
     }
     if (!coinIcon_ && (coinIcon_ = FrameSprite("levelLayer_coin.png"))) {
         coinIcon_->setAnchorPoint(eng::Vec2(1, 0.5f));
@@ -301,7 +307,7 @@ void BuyPropertyDialog::SetBuyUnlockInfo(int lockIndex) {
     }
     if (coinIcon_) {
         coinIcon_->setVisible(true);
-        coinIcon_->setPosition(GetCCPoint(320 - halfWidth / s - 20, 330));
+        coinIcon_->setPosition(GetCCPoint(centre - halfWidth - 20, 330));
     }
     if (!unlockInfoLabel_ && (unlockInfoLabel_ = Label(kItemFont, 500))) {
         unlockInfoLabel_->setPosition(GetCCPoint(320, 240));

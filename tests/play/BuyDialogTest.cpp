@@ -86,6 +86,24 @@ protected:
         return have;
     }
     static std::string Text(const char* key) { return DataModel::sharedDataModel()->GetString(key); }
+    // The dialog of a kind when it is on screen, else null.
+    static CCBaseDialog* Shown(DialogFactory::DialogKind kind) {
+        CCBaseDialog* d = DialogFactory::GetInstance()->getDialog(kind);
+        return d && d->getParent() ? d : nullptr;
+    }
+    // The game screen's own question whether to leave the level is up. (A
+    // level opened straight from the launched game, as here, sits beside the
+    // map rather than on it, so the map answers the back key with its own
+    // question; that one is not the offer's business.)
+    bool QuestionOnGameScreen() const {
+        CCBaseDialog* q = Shown(DialogFactory::kExitGameNotice);
+        return q && Screen() && q->getShowParent() == Screen()->getGameLayer();
+    }
+    // The message of the notice on screen ("" when none is shown).
+    static std::string NoticeShown() {
+        auto* notice = static_cast<NoticeDialog*>(Shown(DialogFactory::kNotice));
+        return notice && notice->getMessageLabel() ? notice->getMessageLabel()->getString() : std::string();
+    }
 
     // A finger on the middle of a node, wherever it sits in the tree.
     void TapNode(eng::Node* node) {
@@ -154,21 +172,18 @@ TEST_F(BuyDialogTest, ALifeIsBoughtWithExactlyItsPriceAndRefusedBelowIt) {
             EXPECT_EQ(after.Diamond, before.Diamond);
             EXPECT_EQ(d->getParent(), map()) << "the offer stays open";
             EXPECT_TRUE(d->getLastNoticeText().empty());
+            EXPECT_EQ(NoticeShown(), "") << "the label on the panel says it; no notice";
         } else {
             EXPECT_EQ(after.Health, 8);
             EXPECT_EQ(after.Diamond, 0);
             EXPECT_EQ(HealthUtil::instance()->State().livesText, "x8") << "the lives bar was refreshed";
             EXPECT_EQ(d->getParent(), nullptr) << "the offer closes after a purchase";
-            EXPECT_EQ(d->getLastNoticeText(),
-                      FormatText(Text("buy_property_success"), {Text("property_name_1"), 10.0}));
-            // What is left on the map is the notice telling the outcome.
-            auto* notice = static_cast<NoticeDialog*>(DialogFactory::GetInstance()->getDialog(DialogFactory::kNotice));
-            ASSERT_NE(notice, nullptr);
-            EXPECT_EQ(notice->getShowParent(), map());
-            EXPECT_EQ(notice->getMessageLabel()->getString(), d->getLastNoticeText());
-            EXPECT_EQ(map()->getDialogCount(), 1);
-            notice->CancelNoAnim();
-            EXPECT_EQ(map()->getDialogCount(), 0);
+            const std::string success = FormatText(Text("buy_property_success"), {Text("property_name_1"), 10.0});
+            EXPECT_EQ(d->getLastNoticeText(), success);
+            EXPECT_EQ(NoticeShown(), success) << "the success notice is on the map";
+            EXPECT_EQ(Shown(DialogFactory::kNotice)->getParent(), map());
+            EXPECT_EQ(map()->getDialogCount(), 1) << "the notice alone";
+            Shot("life_bought");
         }
     }
 }
@@ -234,6 +249,7 @@ TEST_F(BuyDialogTest, PurchasesDuringALevelAndOfStartItemsShowNoSuccessNotice) {
     StepFrames(kSettle);
     EXPECT_EQ(Saved().Diamond, 97);
     EXPECT_TRUE(Buy()->getLastNoticeText().empty());
+    EXPECT_EQ(NoticeShown(), "");
 
     OpenLevel(5);
     ASSERT_TRUE(Board()->getIsPlayingGame());
@@ -249,6 +265,7 @@ TEST_F(BuyDialogTest, PurchasesDuringALevelAndOfStartItemsShowNoSuccessNotice) {
     EXPECT_EQ(bar.updated, std::vector<int>({104, 6}));
     EXPECT_EQ(bar.pages, std::vector<int>({20, 1}));
     EXPECT_TRUE(Buy()->getLastNoticeText().empty());
+    EXPECT_EQ(NoticeShown(), "");
     EXPECT_EQ(Buy()->getParent(), nullptr);
 
     // A curse stops play until it is lifted: the play controller offers item 3.
@@ -264,6 +281,7 @@ TEST_F(BuyDialogTest, PurchasesDuringALevelAndOfStartItemsShowNoSuccessNotice) {
     EXPECT_TRUE(Board()->getIsPlayingGame());
     EXPECT_EQ(Saved().Diamond, 86);
     EXPECT_TRUE(Buy()->getLastNoticeText().empty());
+    EXPECT_EQ(NoticeShown(), "");
 
     // Each purchase is reported with its item's name, quantity and price.
     const std::string reported = testsupport::ReadFile(dataDir() + "analytics.log");
@@ -278,8 +296,8 @@ TEST_F(BuyDialogTest, DecliningToLiftTheCurseShowsTheFailedResult) {
     for (const Case c : {Case{3, false, true}, Case{3, true, true}, Case{1, false, false}, Case{1, true, false}}) {
         SCOPED_TRACE(std::to_string(c.item) + (c.backKey ? " back key" : " close button"));
         Relaunch();
-        log_.clear();
-        Offer(map(), c.item);
+        OpenLevel(5);
+        Offer(Screen()->getGameLayer(), c.item);
         if (c.backKey) {
             PressBack();
         } else if (!HaveCloseButtonArt()) {
@@ -290,16 +308,15 @@ TEST_F(BuyDialogTest, DecliningToLiftTheCurseShowsTheFailedResult) {
         }
         StepFrames(kSettle);
         EXPECT_EQ(Buy()->getParent(), nullptr);
-        const bool failedShown = Logged("the result dialog is not available") ||
-                                 DialogFactory::GetInstance()->getDialog(DialogFactory::kGameResult) != nullptr;
-        EXPECT_EQ(failedShown, c.fails);
+        CCBaseDialog* result = Shown(DialogFactory::kGameResult);
+        EXPECT_EQ(result != nullptr, c.fails);
+        if (result) EXPECT_EQ(result->getParent(), Screen()->getGameLayer());
+        EXPECT_FALSE(QuestionOnGameScreen()) << "the back key was the offer's alone";
         EXPECT_EQ(Buy()->getBuyItem(), nullptr);
     }
 
-    // In a level the back key belongs to the offer, not to the game screen's
-    // question whether to leave.
+    // The offer the play controller makes when a curse falls, declined.
     Relaunch();
-    log_.clear();
     OpenLevel(5);
     Board()->CurseBubble();
     StepFrames(30 + kSettle);
@@ -307,10 +324,8 @@ TEST_F(BuyDialogTest, DecliningToLiftTheCurseShowsTheFailedResult) {
     PressBack();
     StepFrames(kSettle);
     EXPECT_EQ(Buy()->getParent(), nullptr);
-    EXPECT_TRUE(Logged("the result dialog is not available") ||
-                DialogFactory::GetInstance()->getDialog(DialogFactory::kGameResult) != nullptr);
-    EXPECT_FALSE(Logged("the exit notice is not available"));
-    EXPECT_EQ(DialogFactory::GetInstance()->getDialog(DialogFactory::kExitGameNotice), nullptr);
+    EXPECT_NE(Shown(DialogFactory::kGameResult), nullptr);
+    EXPECT_FALSE(QuestionOnGameScreen());
 }
 
 class PlainDialog : public CCBaseDialog {
@@ -380,6 +395,13 @@ TEST_F(BuyDialogTest, TheUnlockOfferCountsTheMissingStarsAndOpensTheGate) {
     EXPECT_EQ(d->getBuyCaption()->getString(), Text("buy_unlock_button"));
     EXPECT_EQ(d->getPriceText(), "30");
     EXPECT_FALSE(d->isNotEnough());
+    // The star count, its coin and the price's diamond side by side, apart.
+    ASSERT_NE(d->getDiamondIcon(), nullptr);
+    ASSERT_NE(d->getCoinIcon(), nullptr);
+    const eng::Rect count = d->getDescriptionLabel()->boundingBox();
+    EXPECT_LT(count.getMaxX(), d->getDiamondIcon()->boundingBox().getMinX());
+    EXPECT_LT(d->getCoinIcon()->boundingBox().getMaxX(), count.getMinX());
+    EXPECT_TRUE(d->getCoinIcon()->isVisible());
     Shot("unlock");
 
     TapNode(d->getBuyButton());
@@ -389,6 +411,7 @@ TEST_F(BuyDialogTest, TheUnlockOfferCountsTheMissingStarsAndOpensTheGate) {
     EXPECT_EQ(testsupport::ReadFile(dataDir() + "analytics.log").find("\tbuy\t"), std::string::npos)
         << "opening a gate is not reported as a purchase";
     EXPECT_TRUE(d->getLastNoticeText().empty());
+    EXPECT_EQ(NoticeShown(), "");
     EXPECT_EQ(d->getParent(), nullptr);
 
     // A gate the game does not have is not offered at all.

@@ -26,6 +26,7 @@
 #include "progress/HealthUtil.h"
 #include "progress/PropertyPurchase.h"
 #include "tests/play/PlayFixture.h"
+#include "ui/BuyPropertyDialog.h"
 #include "ui/DialogFactory.h"
 #include "ui/HealthBar.h"
 #include "ui/HealthHeartSprite.h"
@@ -289,11 +290,15 @@ TEST_F(LevelMapTest, GateOpensForThirtyDiamondsThroughItsOffer) {
     TapItem(gate);  // the gate is below the centred frontier, on screen
     ASSERT_TRUE(Asked(DialogFactory::kBuyProperty, "the unlock dialog"));
     EXPECT_EQ(map()->getOpeningGate(), 1);
-    // What the offer's buy button does.
-    PurchaseOutcome bought = BuyPropertyFlow(200, false);
-    ASSERT_EQ(bought.Status, 0);
-    EXPECT_EQ(bought.delivery, PurchaseOutcome::Delivery::UnlockGate);
-    eng::NotificationCenter::getInstance()->postNotification(notify::kUnlockNewLevel);
+    // The offer's buy button pays and posts "UnlockNewLevel"; the offer closes.
+    auto* offer = static_cast<BuyPropertyDialog*>(DialogFactory::GetInstance()->getDialog(DialogFactory::kBuyProperty));
+    ASSERT_NE(offer, nullptr);
+    StepFrames(45);  // slid in, buttons popped in
+    ASSERT_NE(offer->getBuyButton(), nullptr);
+    const eng::Vec2 buy = offer->getBuyButton()->convertToWorldSpaceAR(eng::Vec2(0, 0));
+    Tap(buy.x, buy.y);
+    StepFrames(30);
+    EXPECT_EQ(offer->getParent(), nullptr);
     EXPECT_EQ(StoredUser()->LockLevel, 21);
     EXPECT_FLOAT_EQ(StoredUser()->Diamond, 15) << "the gate costs 30 diamonds";
     CloseDialogs();
