@@ -8,6 +8,7 @@
 #include "engine/Label.h"
 #include "engine/Log.h"
 #include "engine/Menu.h"
+#include "gameplay/GameView.h"
 #include "engine/Scale9Sprite.h"
 #include "engine/Sprite.h"
 #include "gameplay/NumberSprite.h"
@@ -346,7 +347,8 @@ void BuyPropertyDialog::BtnClickCallback(eng::Ref* sender) {
         if (!notEnough_) BuyProperty();
         return;
     }
-    if (item_ && item_->ID == kRelieveCurseId) DialogFactory::GetInstance()->ShowFaildGameResultDialog(getShowParent());
+    // Declining to lift the curse loses the level: decided once, the failed result shown once.
+    if (item_ && item_->ID == kRelieveCurseId) GameView::sharedGameView()->CurseReliefDeclined();
     Close();
 }
 
@@ -357,7 +359,8 @@ void BuyPropertyDialog::keyBackClicked() {
         return;
     }
     AudioEffectManager::instance()->PlayAudioEffect(kSoundButton);
-    if (item_ && item_->ID == kRelieveCurseId) DialogFactory::GetInstance()->ShowFaildGameResultDialog(getShowParent());
+    // Declining to lift the curse loses the level: decided once, the failed result shown once.
+    if (item_ && item_->ID == kRelieveCurseId) GameView::sharedGameView()->CurseReliefDeclined();
     Close();
 }
 

@@ -310,7 +310,9 @@ TEST_F(BuyDialogTest, DecliningToLiftTheCurseShowsTheFailedResult) {
         EXPECT_EQ(Buy()->getParent(), nullptr);
         CCBaseDialog* result = Shown(DialogFactory::kGameResult);
         EXPECT_EQ(result != nullptr, c.fails);
-        if (result) EXPECT_EQ(result->getParent(), Screen()->getGameLayer());
+        if (result) {
+            EXPECT_EQ(result->getParent(), Screen()->getGameLayer());
+        }
         EXPECT_FALSE(QuestionOnGameScreen()) << "the back key was the offer's alone";
         EXPECT_EQ(Buy()->getBuyItem(), nullptr);
     }
