@@ -164,5 +164,7 @@ int main(int argc, char** argv) {
     UmengUtil::GetInstance()->Flush();
     eng::Director::resetInstance();
     eng::AudioEngine::reset();
+    // SDL's own state (its error text among it) goes with it.
+    SDL_Quit();
     return rc;
 }

@@ -15,8 +15,16 @@ namespace eng {
 
 namespace {
 
+// The parsed fonts, kept for the life of the process; let go of at its end,
+// so nothing the fonts hold is left behind.
+struct FontCacheMap : std::map<std::string, BMFontConfiguration*> {
+    ~FontCacheMap() {
+        for (auto& e : *this) e.second->release();
+    }
+};
+
 std::map<std::string, BMFontConfiguration*>& FontCache() {
-    static std::map<std::string, BMFontConfiguration*> cache;
+    static FontCacheMap cache;
     return cache;
 }
 
