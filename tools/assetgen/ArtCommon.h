@@ -50,4 +50,11 @@ constexpr int kUnlockEffectFrames = 6;
 // Frame name helper: Name("cat_idle_", 3) -> "cat_idle_3.png".
 std::string FrameName(const std::string& stem, int n);
 
+// Strokes the current path in colour `c`, `w` pixels wide.
+void Stroke(cairo_t* cr, const Color& c, double w);
+// A round glossy button with a darker rim underneath; pressed sinks it a
+// little and darkens the face. Gives back the face's centre and radius.
+void RoundButton(cairo_t* cr, double w, double h, const Color& base, bool pressed, double& cx, double& cy,
+                 double& r);
+
 }  // namespace assetgen

@@ -14,13 +14,6 @@ namespace assetgen {
 
 namespace {
 
-void Stroke(cairo_t* cr, const Color& c, double w)
-{
-    SetColor(cr, c);
-    cairo_set_line_width(cr, w);
-    cairo_stroke(cr);
-}
-
 // Drawn for nine-slice use: the outer third on each side holds the rounded
 // frame, and nothing varies along the edges, so they stretch cleanly.
 void PanelBackground(cairo_t* cr, double w, double h)

@@ -27,13 +27,6 @@ void Ellipse(cairo_t* cr, double cx, double cy, double rx, double ry)
     cairo_restore(cr);
 }
 
-void Stroke(cairo_t* cr, const Color& c, double w)
-{
-    cairo_set_line_width(cr, w);
-    SetColor(cr, c);
-    cairo_stroke(cr);
-}
-
 void Label(cairo_t* cr, double w, double h, const std::string& text, double size, const Color& top,
            const Color& bottom, const Color& outline, double cy = -1)
 {

@@ -18,13 +18,6 @@ namespace {
 const char* kZhFont = "WenQuanYi Micro Hei Bold";
 const char* kEnFont = "DejaVu Sans Bold";
 
-void Stroke(cairo_t* cr, const Color& c, double w)
-{
-    SetColor(cr, c);
-    cairo_set_line_width(cr, w);
-    cairo_stroke(cr);
-}
-
 // A gradient fill that leaves no path behind, so the next stroke draws only its own shape.
 void FillV(cairo_t* cr, double y0, double y1, const Color& top, const Color& bottom)
 {

@@ -15,13 +15,6 @@ namespace {
 const char* const kChineseFont = "WenQuanYi Micro Hei Bold";
 const char* const kLatinFont = "DejaVu Sans Bold";
 
-void Stroke(cairo_t* cr, const Color& c, double w)
-{
-    SetColor(cr, c);
-    cairo_set_line_width(cr, w);
-    cairo_stroke(cr);
-}
-
 // Words sized to fit `room` pixels across, centred on (cx, cy).
 void FitText(cairo_t* cr, double w, double h, const std::string& text, double cx, double cy, double room,
              TextStyle st)
@@ -45,34 +38,6 @@ TextStyle ButtonWords(const std::string& font, double size, const Color& outline
     return st;
 }
 
-// A round glossy button; gives back the face's centre and radius so the icon
-// sinks with the face when pressed.
-void RoundFace(cairo_t* cr, double w, double h, const Color& base, bool pressed, double& cx, double& cy, double& r)
-{
-    cx = w / 2;
-    r = std::min(w, h) / 2 - 4;
-    cy = h / 2 - 2 + (pressed ? 3 : 0);
-    cairo_arc(cr, w / 2, h / 2 + 2, r, 0, 2 * M_PI);
-    SetColor(cr, base.Darker(0.5));
-    cairo_fill(cr);
-    cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
-    cairo_pattern_t* g = cairo_pattern_create_linear(0, cy - r, 0, cy + r);
-    AddStop(g, 0, pressed ? base : base.Lighter(0.35));
-    AddStop(g, 1, pressed ? base.Darker(0.3) : base.Darker(0.05));
-    cairo_set_source(cr, g);
-    cairo_fill_preserve(cr);
-    cairo_pattern_destroy(g);
-    Stroke(cr, Color::Hex(0xFFFFFF, 0.95), 3.5);
-    cairo_arc(cr, cx, cy, r + 1.5, 0, 2 * M_PI);
-    Stroke(cr, base.Darker(0.55), 2);
-    cairo_save(cr);
-    cairo_arc(cr, cx, cy, r - 5, 0, 2 * M_PI);
-    cairo_clip(cr);
-    cairo_arc(cr, cx, cy - r * 0.95, r * 0.9, 0, 2 * M_PI);
-    cairo_set_source_rgba(cr, 1, 1, 1, pressed ? 0.22 : 0.38);
-    cairo_fill(cr);
-    cairo_restore(cr);
-}
 
 // Fills the current path white over a dark outline of the button's colour.
 void IconInk(cairo_t* cr, const Color& base, double outline)
@@ -212,7 +177,7 @@ void MusicSwitch(cairo_t* cr, double w, double h, bool on, bool pressed)
 {
     const Color base = on ? kSwitchOn : kSwitchOff;
     double cx, cy, r;
-    RoundFace(cr, w, h, base, pressed, cx, cy, r);
+    RoundButton(cr, w, h, base, pressed, cx, cy, r);
     NoteGlyph(cr, cx, cy, r, base);
     if (!on) OffSlash(cr, cx, cy, r);
 }
@@ -221,7 +186,7 @@ void SoundSwitch(cairo_t* cr, double w, double h, bool on, bool pressed)
 {
     const Color base = on ? kSwitchOn : kSwitchOff;
     double cx, cy, r;
-    RoundFace(cr, w, h, base, pressed, cx, cy, r);
+    RoundButton(cr, w, h, base, pressed, cx, cy, r);
     SpeakerGlyph(cr, cx - r * 0.08, cy, r, base, on);
     if (!on) OffSlash(cr, cx, cy, r);
 }
@@ -230,7 +195,7 @@ void HelpButton(cairo_t* cr, double w, double h, bool pressed)
 {
     const Color base = Color::Hex(0xFF9A1E);
     double cx, cy, r;
-    RoundFace(cr, w, h, base, pressed, cx, cy, r);
+    RoundButton(cr, w, h, base, pressed, cx, cy, r);
     TextStyle st = ButtonWords(kLatinFont, r * 1.2, base.Darker(0.6));
     st.fillBottom = Color::Hex(0xFFFFFF);
     DrawText(cr, static_cast<int>(w), static_cast<int>(h), "?", cx, cy, st);

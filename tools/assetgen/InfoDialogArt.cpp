@@ -10,44 +10,6 @@ namespace assetgen {
 
 namespace {
 
-void Stroke(cairo_t* cr, const Color& c, double w)
-{
-    SetColor(cr, c);
-    cairo_set_line_width(cr, w);
-    cairo_stroke(cr);
-}
-
-// A round glossy button with a darker rim underneath; pressed sinks it a
-// little and darkens the face, so the two frames swap without a jump.
-void RoundButton(cairo_t* cr, double w, double h, const Color& base, bool pressed, double& cx, double& cy,
-                 double& r)
-{
-    cx = w / 2;
-    r = std::min(w, h) / 2 - 4;
-    const double sink = pressed ? 3 : 0;
-    cy = h / 2 - 2 + sink;
-    cairo_arc(cr, w / 2, h / 2 + 2, r, 0, 2 * M_PI);
-    SetColor(cr, base.Darker(0.5));
-    cairo_fill(cr);
-    cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
-    cairo_pattern_t* g = cairo_pattern_create_linear(0, cy - r, 0, cy + r);
-    AddStop(g, 0, pressed ? base : base.Lighter(0.35));
-    AddStop(g, 1, pressed ? base.Darker(0.3) : base.Darker(0.05));
-    cairo_set_source(cr, g);
-    cairo_fill_preserve(cr);
-    cairo_pattern_destroy(g);
-    Stroke(cr, Color::Hex(0xFFFFFF, 0.95), 3.5);
-    cairo_arc(cr, cx, cy, r + 1.5, 0, 2 * M_PI);
-    Stroke(cr, base.Darker(0.55), 2);
-    // Gloss across the upper half.
-    cairo_save(cr);
-    cairo_arc(cr, cx, cy, r - 5, 0, 2 * M_PI);
-    cairo_clip(cr);
-    cairo_arc(cr, cx, cy - r * 0.95, r * 0.9, 0, 2 * M_PI);
-    cairo_set_source_rgba(cr, 1, 1, 1, pressed ? 0.22 : 0.38);
-    cairo_fill(cr);
-    cairo_restore(cr);
-}
 
 void CloseButton(cairo_t* cr, double w, double h, bool pressed)
 {

@@ -13,13 +13,6 @@ namespace assetgen {
 
 namespace {
 
-void Stroke(cairo_t* cr, const Color& c, double w)
-{
-    SetColor(cr, c);
-    cairo_set_line_width(cr, w);
-    cairo_stroke(cr);
-}
-
 // FillVertical keeps the path; the next shape must not take this one along.
 void FillGradient(cairo_t* cr, double y0, double y1, const Color& top, const Color& bottom)
 {
