@@ -139,11 +139,6 @@ namespace {
 // does after the end fires a shot.
 class EveryLevelEndsOnceTest : public LevelEndTest, public ::testing::WithParamInterface<std::tuple<int, long>> {
 protected:
-    bool TurnOpen() const {
-        return GameControl::sharedGameControl()->getIsCouldClick() && Board()->getIsPlayingGame() &&
-               Board()->getCurrentReadyBubble() && !View()->getIsAutoShootBubble() && !View()->IsLevelDecided() &&
-               !(View()->getGameLayer() && View()->getGameLayer()->IsHaveDialog());
-    }
     // A curse offers its relief for diamonds; the bot takes it, as the offer
     // delivers a purchase, and the offer closes.
     void TakeTheCurseRelief() {
@@ -151,20 +146,6 @@ protected:
         Board()->RelieveCurseBubble();
         if (CCBaseDialog* offer = DialogFactory::GetInstance()->getDialog(DialogFactory::kBuyProperty))
             if (offer->getParent()) offer->CancelNoAnim();
-    }
-    std::vector<eng::Rect> NodesToAvoid() const {
-        std::vector<eng::Rect> out;
-        auto add = [&out](eng::Node* n) {
-            if (!n) return;
-            const eng::Size& s = n->getContentSize();
-            eng::Vec2 a = n->convertToWorldSpace(eng::Vec2(0, 0)), b = n->convertToWorldSpace(eng::Vec2(s.width, s.height));
-            out.emplace_back(std::min(a.x, b.x) - 4, std::min(a.y, b.y) - 4, std::fabs(b.x - a.x) + 8,
-                             std::fabs(b.y - a.y) + 8);
-        };
-        add(View()->getCatMneuItem());
-        if (eng::Menu* buttons = Screen()->getButtonMenu())
-            for (eng::Node* b : buttons->getChildren()) add(b);
-        return out;
     }
 };
 

@@ -155,25 +155,7 @@ protected:
             << "ready, go, and the level starts";
     }
 
-    bool TurnOpen() const {
-        return GameControl::sharedGameControl()->getIsCouldClick() && Board()->getIsPlayingGame() &&
-               Board()->getCurrentReadyBubble() && !GameView::sharedGameView()->getIsAutoShootBubble();
-    }
 
-    std::vector<eng::Rect> NodesToAvoid() const {
-        std::vector<eng::Rect> out;
-        auto add = [&out](eng::Node* n) {
-            if (!n) return;
-            const eng::Size& s = n->getContentSize();
-            eng::Vec2 a = n->convertToWorldSpace(eng::Vec2(0, 0)), b = n->convertToWorldSpace(eng::Vec2(s.width, s.height));
-            out.emplace_back(std::min(a.x, b.x) - 4, std::min(a.y, b.y) - 4, std::fabs(b.x - a.x) + 8,
-                             std::fabs(b.y - a.y) + 8);
-        };
-        add(GameView::sharedGameView()->getCatMneuItem());
-        if (eng::Menu* buttons = Screen()->getButtonMenu())
-            for (eng::Node* b : buttons->getChildren()) add(b);
-        return out;
-    }
 
     // The bot plays the open level until the result dialog is up.
     GameResultDialog* PlayUntilTheResult() {

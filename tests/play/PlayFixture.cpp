@@ -2,6 +2,8 @@
 
 #include <box2d/box2d.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "board/BaseDataBoard.h"
@@ -10,7 +12,10 @@
 #include "engine/Log.h"
 #include "engine/Texture2D.h"
 #include "gameplay/Box2dUtil.h"
+#include "engine/Menu.h"
+#include "gameplay/GameControl.h"
 #include "gameplay/GameLayerDialog.h"
+#include "gameplay/GameView.h"
 #include "gameplay/OpenLevel.h"
 #include "media/DataModel.h"
 #include "progress/GameClock.h"
@@ -85,6 +90,29 @@ void PlayFixture::PassStartScreen() {
     eng::Vec2 at = start->getStartButton()->getPosition();
     Tap(at.x, at.y);
     StepFrames(1);
+}
+
+bool PlayFixture::TurnOpen() const {
+    GameView* view = GameView::sharedGameView();
+    return GameControl::sharedGameControl()->getIsCouldClick() && Board()->getIsPlayingGame() &&
+           Board()->getCurrentReadyBubble() && !view->getIsAutoShootBubble() && !view->IsLevelDecided() &&
+           !(view->getGameLayer() && view->getGameLayer()->IsHaveDialog());
+}
+
+std::vector<eng::Rect> PlayFixture::NodesToAvoid() const {
+    std::vector<eng::Rect> out;
+    auto add = [&out](eng::Node* n) {
+        if (!n) return;
+        const eng::Size& s = n->getContentSize();
+        eng::Vec2 a = n->convertToWorldSpace(eng::Vec2(0, 0)), b = n->convertToWorldSpace(eng::Vec2(s.width, s.height));
+        out.emplace_back(std::min(a.x, b.x) - 4, std::min(a.y, b.y) - 4, std::fabs(b.x - a.x) + 8,
+                         std::fabs(b.y - a.y) + 8);
+    };
+    add(GameView::sharedGameView()->getCatMneuItem());
+    if (Screen())
+        if (eng::Menu* buttons = Screen()->getButtonMenu())
+            for (eng::Node* b : buttons->getChildren()) add(b);
+    return out;
 }
 
 GameLayerDialog* PlayFixture::Screen() const { return DialogFactory::GetInstance()->getGameLayerDialog(); }

@@ -60,6 +60,13 @@ protected:
     int Played(const std::string& file) const;
     bool Logged(const std::string& text) const;
 
+    // A shot can be aimed and fired now: the cannon is loaded, the level is on
+    // and undecided, no shot is in the air and no dialog covers the screen.
+    bool TurnOpen() const;
+    // Design rectangles a finger must not start on to aim: the cat and the
+    // game screen's buttons.
+    std::vector<eng::Rect> NodesToAvoid() const;
+
     // Presses at `from`, drags to `to` over `frames` frames and lifts there.
     void Shoot(const eng::Vec2& from, const eng::Vec2& to, unsigned long frames = 8) {
         Drag(from.x, from.y, to.x, to.y, frames);
