@@ -221,7 +221,13 @@ size_t TextureCache::addImages(const std::vector<std::string>& paths) {
             work();
         } else {
             std::vector<std::thread> pool;
-            for (size_t t = 0; t < threads; ++t) pool.emplace_back(work);
+            for (size_t t = 0; t < threads; ++t)
+                pool.emplace_back([&work] {
+                    work();
+                    // A decoder that failed left SDL's error text in this
+                    // thread's storage, which SDL frees only when asked.
+                    SDL_TLSCleanup();
+                });
             for (auto& t : pool) t.join();
         }
         // Textures belong to the renderer's thread: made here, in request order.
