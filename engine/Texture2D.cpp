@@ -220,15 +220,20 @@ size_t TextureCache::addImages(const std::vector<std::string>& paths) {
         if (threads <= 1) {
             work();
         } else {
-            std::vector<std::thread> pool;
-            for (size_t t = 0; t < threads; ++t)
-                pool.emplace_back([&work] {
-                    work();
-                    // A decoder that failed left SDL's error text in this
-                    // thread's storage, which SDL frees only when asked.
-                    SDL_TLSCleanup();
-                });
-            for (auto& t : pool) t.join();
+            // SDL's own threads: a decoder that fails leaves SDL's error text
+            // in the thread's storage, which only SDL's threads give back.
+            std::vector<SDL_Thread*> pool;
+            for (size_t t = 0; t < threads; ++t) {
+                SDL_Thread* thread = SDL_CreateThread(
+                    [](void* job) {
+                        (*static_cast<decltype(work)*>(job))();
+                        return 0;
+                    },
+                    "image decoder", &work);
+                if (thread) pool.push_back(thread);
+            }
+            if (pool.empty()) work();  // no thread could be started: decode here
+            for (SDL_Thread* t : pool) SDL_WaitThread(t, nullptr);
         }
         // Textures belong to the renderer's thread: made here, in request order.
         for (auto& j : jobs) {
