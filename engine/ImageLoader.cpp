@@ -43,6 +43,84 @@ uint32_t ReadBE32(const unsigned char* p) {
     return uint32_t(p[3]) | uint32_t(p[2]) << 8 | uint32_t(p[1]) << 16 | uint32_t(p[0]) << 24;
 }
 uint16_t ReadBE16(const unsigned char* p) { return uint16_t(p[0] << 8 | p[1]); }
+uint16_t ReadLE16(const unsigned char* p) { return uint16_t(p[1] << 8 | p[0]); }
+
+// Reads the picture size a header claims, without decoding. Returns false
+// when the format is not one we can measure; the decoder then has the last word.
+bool ClaimedSize(const std::string& bytes, const std::string& ext, uint64_t& w, uint64_t& h) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t n = bytes.size();
+    if (n >= 24 && std::memcmp(p, "\x89PNG\r\n\x1a\n", 8) == 0 && std::memcmp(p + 12, "IHDR", 4) == 0) {
+        w = ReadBE32(p + 16);
+        h = ReadBE32(p + 20);
+        return true;
+    }
+    if (n >= 10 && std::memcmp(p, "GIF8", 4) == 0) {
+        w = ReadLE16(p + 6);
+        h = ReadLE16(p + 8);
+        return true;
+    }
+    if (n >= 26 && p[0] == 'B' && p[1] == 'M') {
+        int32_t sw = int32_t(ReadLE32(p + 18)), sh = int32_t(ReadLE32(p + 22));
+        w = uint64_t(sw < 0 ? -int64_t(sw) : int64_t(sw));
+        h = uint64_t(sh < 0 ? -int64_t(sh) : int64_t(sh));
+        return true;
+    }
+    if (n >= 12 && std::memcmp(p, "qoif", 4) == 0) {
+        w = ReadBE32(p + 4);
+        h = ReadBE32(p + 8);
+        return true;
+    }
+    if (n >= 30 && std::memcmp(p, "RIFF", 4) == 0 && std::memcmp(p + 8, "WEBP", 4) == 0) {
+        if (std::memcmp(p + 12, "VP8X", 4) == 0) {
+            w = uint64_t(p[24] | p[25] << 8 | p[26] << 16) + 1;
+            h = uint64_t(p[27] | p[28] << 8 | p[29] << 16) + 1;
+            return true;
+        }
+        return false;  // simple VP8 and VP8L are limited to 16383 a side by their format
+    }
+    if (n >= 4 && p[0] == 0xFF && p[1] == 0xD8) {
+        // Walk the markers to the first start-of-frame, which carries the size.
+        size_t i = 2;
+        while (i + 9 <= n) {
+            if (p[i] != 0xFF) return false;
+            unsigned char m = p[i + 1];
+            if (m == 0xFF) { ++i; continue; }
+            if (m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC) {
+                h = ReadBE16(p + i + 5);
+                w = ReadBE16(p + i + 7);
+                return true;
+            }
+            if (m == 0xD8 || (m >= 0xD0 && m <= 0xD7) || m == 0x01) { i += 2; continue; }
+            i += 2 + ReadBE16(p + i + 2);
+        }
+        return false;
+    }
+    if (ext == "tga" && n >= 18) {
+        w = ReadLE16(p + 12);
+        h = ReadLE16(p + 14);
+        return true;
+    }
+    if (ext == "pcx" && n >= 12 && p[0] == 0x0A) {
+        uint16_t x0 = ReadLE16(p + 4), y0 = ReadLE16(p + 6), x1 = ReadLE16(p + 8), y1 = ReadLE16(p + 10);
+        w = x1 >= x0 ? uint64_t(x1 - x0) + 1 : 0;
+        h = y1 >= y0 ? uint64_t(y1 - y0) + 1 : 0;
+        return true;
+    }
+    return false;
+}
+
+// Refuses a picture whose header claims more than a texture can hold, before
+// any decoder allocates room for it.
+bool ClaimedSizeFits(const std::string& bytes, const std::string& ext, std::string& error) {
+    uint64_t w = 0, h = 0;
+    if (!ClaimedSize(bytes, ext, w, h)) return true;
+    if (w > uint64_t(kMaxTextureSide) || h > uint64_t(kMaxTextureSide) || w * h * 4 > kMaxDecompressedBytes) {
+        error = "image size " + std::to_string(w) + "x" + std::to_string(h) + " out of range";
+        return false;
+    }
+    return true;
+}
 
 // Every decoded image ends up in one layout (bytes R,G,B,A), so textures,
 // read-backs and tests all see the same thing.
@@ -185,6 +263,7 @@ const char* ImgType(const std::string& ext) {
 SDL_Surface* DecodeByName(const std::string& bytes, const std::string& lowerName, std::string& error) {
     std::string ext = Extension(lowerName);
     if (ext == "pvr") return DecodePvr(bytes, error);
+    if (!ClaimedSizeFits(bytes, ext, error)) return nullptr;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(std::min<size_t>(bytes.size(), INT32_MAX)));
     if (!rw) {
         error = std::string("cannot open memory stream: ") + SDL_GetError();

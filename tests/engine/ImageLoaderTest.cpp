@@ -224,6 +224,42 @@ TEST_F(ImageLoading, CorruptContainersFailCleanly) {
     SDL_FreeSurface(src);
 }
 
+// Headers that claim a picture of 30000x30000 (about 3.6 GB of pixels) are
+// refused from the header, before a decoder reserves room for them.
+TEST_F(ImageLoading, HeadersClaimingHugePicturesAreRefusedBeforeDecoding) {
+    auto be32 = [](uint32_t v) {
+        return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+    };
+    auto le16 = [](uint16_t v) { return std::string{char(v & 0xff), char(v >> 8)}; };
+    auto le32 = [](uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
+    std::string png = std::string("\x89PNG\r\n\x1a\n", 8) + be32(13) + "IHDR" + be32(30000) + be32(30000) +
+                      std::string("\x08\x06\x00\x00\x00", 5) + be32(0) + std::string(64, '\0');
+    std::string tga = std::string("\x00\x00\x02", 3) + std::string(9, '\0') + le16(30000) + le16(30000) +
+                      std::string("\x20\x00", 2) + std::string(64, '\xff');
+    std::string bmp = "BM" + le32(0) + le32(0) + le32(54) + le32(40) + le32(30000) + le32(uint32_t(-30000)) +
+                      std::string(64, '\0');
+    std::string gif = "GIF89a" + le16(30000) + le16(30000) + std::string(64, '\0');
+    std::string jpg = std::string("\xff\xd8\xff\xe0", 4) + std::string("\x00\x04\x00\x00", 4) +
+                      std::string("\xff\xc0\x00\x11\x08", 5) + std::string("\x75\x30\x75\x30", 4) +
+                      std::string(64, '\0');
+    std::string qoi = "qoif" + be32(30000) + be32(30000) + std::string("\x04\x00", 2) + std::string(64, '\0');
+    std::string wide = std::string("\x89PNG\r\n\x1a\n", 8) + be32(13) + "IHDR" + be32(20000) + be32(1) +
+                       std::string(64, '\0');
+    const std::pair<const char*, std::string> cases[] = {
+        {"huge.png", png}, {"huge.tga", tga}, {"huge.bmp", bmp}, {"huge.gif", gif},
+        {"huge.jpg", jpg}, {"huge.qoi", qoi}, {"wide.png", wide},
+        {"huge.png.gz", Gzip(png)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        std::string bytes = c.second, err;
+        SDL_Surface* s = DecodeImageData(bytes, c.first, false, err);
+        EXPECT_EQ(s, nullptr);
+        EXPECT_NE(err.find("out of range"), std::string::npos) << err;
+        SDL_FreeSurface(s);
+    }
+}
+
 TEST_F(ImageLoading, ParallelLoadMatchesOneByOne) {
     std::vector<std::string> names;
     for (int i = 0; i < 6; ++i) {
