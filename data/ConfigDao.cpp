@@ -74,15 +74,34 @@ void ConfigDao::PlaceWorkingCopy() {
     // it is replaced like an outdated one.
     sqlite3* db = dao_.GetDatabase();
     if (!db) return;
-    int probe = sqlite3_exec(db, "SELECT count(*) FROM Property", nullptr, nullptr, nullptr);
+    // What the game reads: the item table and the first level's goals and board.
+    // A copy that lost any of them would open every level empty.
+    sqlite3_stmt* st = nullptr;
+    int probe = sqlite3_prepare_v2(db,
+                                   "SELECT (SELECT count(*) FROM Property) > 0 AND "
+                                   "(SELECT count(*) FROM LevelConfig WHERE level=1) > 0 AND "
+                                   "(SELECT count(*) FROM LevelMap WHERE level=1) > 0",
+                                   -1, &st, nullptr);
+    bool complete = false;
+    if (probe == SQLITE_OK) {
+        probe = sqlite3_step(st);
+        if (probe == SQLITE_ROW) {
+            complete = sqlite3_column_int(st, 0) != 0;
+            probe = SQLITE_OK;
+        }
+    }
+    sqlite3_finalize(st);
     sqlite3_close(db);
-    bool unreadable = probe != SQLITE_OK && probe != SQLITE_BUSY && probe != SQLITE_LOCKED;
-    int version = unreadable ? 0 : GetConfigDBVersion();
+    const bool busy = probe == SQLITE_BUSY || probe == SQLITE_LOCKED;
+    if (busy) return;  // in use by another copy of the game: leave it be
+    // A schema error (a table gone) reads as incomplete, anything else as unreadable.
+    const bool unreadable = probe != SQLITE_OK && probe != SQLITE_ERROR;
+    int version = unreadable || !complete ? 0 : GetConfigDBVersion();
     if (version >= data::kRequiredConfigVersion) return;
     // The copy replaces the old file in one rename, so the old one stays in place
     // whenever the packaged file cannot be had.
     eng::Log("configuration %s is %s, replacing it with the packaged one", path_.c_str(),
-             unreadable ? "unreadable" : "outdated");
+             unreadable ? "unreadable" : !complete ? "missing its item or level tables" : "outdated");
     CopyConfigDB();
 }
 
@@ -157,7 +176,16 @@ LevelDataPtr ConfigDao::QueryBoardLevelData(int level) {
             }
         });
     if (!read) return nullptr;
+    bool configured = false;
     data::ForEachRow(dao_, data::SqlFormat("SELECT * FROM LevelConfig WHERE level=%d", level),
-                     [&](const std::string& name, const char* text) { FillLevelConfig(*levelData, name, text); });
+                     [&](const std::string& name, const char* text) {
+                         configured = true;
+                         FillLevelConfig(*levelData, name, text);
+                     });
+    if (!configured || levelData->getBubbleAtArray().empty()) {
+        // Said once per load, so an empty board is never a silent mystery.
+        eng::Log("configuration %s: level %d has no %s", path_.c_str(), level,
+                 configured ? "board rows" : "goals (LevelConfig row)");
+    }
     return levelData;
 }
