@@ -1,5 +1,7 @@
 #include "data/ConfigDao.h"
 
+#include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +15,20 @@ namespace {
 
 ConfigDao* g_configDao = nullptr;
 
+// A whole number as the game keeps it: a value beyond an int (a hand-edited or
+// foreign file) is clamped and named, never wrapped into another meaning such
+// as 4294967294 read as -2, unlimited shots.
+int WholeNumber(const std::string& name, const char* text) {
+    char* end = nullptr;
+    const double v = std::strtod(text, &end);
+    if (end == text || std::isnan(v)) return 0;
+    if (v > double(INT_MAX) || v < double(INT_MIN)) {
+        eng::Log("configuration: %s %s is out of range, using %d", name.c_str(), text, v > 0 ? INT_MAX : INT_MIN);
+        return v > 0 ? INT_MAX : INT_MIN;
+    }
+    return int(v);
+}
+
 bool FileExists(const std::string& path) {
     FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return false;
@@ -21,29 +37,29 @@ bool FileExists(const std::string& path) {
 }
 
 void FillProperty(PropertyInfo& p, const std::string& name, const char* text) {
-    if (name == "ID") p.ID = std::atoi(text);
+    if (name == "ID") p.ID = WholeNumber(name, text);
     else if (name == "Name") p.Name = text;
     else if (name == "NameKey") p.NameKey = text;
-    else if (name == "PropertyCount") p.PropertyCount = std::atoi(text);
-    else if (name == "MinLevel") p.MinLevel = std::atoi(text);
+    else if (name == "PropertyCount") p.PropertyCount = WholeNumber(name, text);
+    else if (name == "MinLevel") p.MinLevel = WholeNumber(name, text);
     else if (name == "Price") p.Price = float(std::strtod(text, nullptr));
     else if (name == "AffectKey") p.AffectKey = text;
-    else if (name == "BuyCount") p.BuyCount = std::atoi(text);
+    else if (name == "BuyCount") p.BuyCount = WholeNumber(name, text);
     else if (name == "Icon") p.Icon = text;
 }
 
 void FillLevelConfig(LevelData& d, const std::string& name, const char* text) {
     auto real = [text] { return float(std::strtod(text, nullptr)); };
-    if (name == "MapStyle") d.setMayStyle(std::atoi(text));
+    if (name == "MapStyle") d.setMayStyle(WholeNumber(name, text));
     else if (name == "Star_1") d.setStar1Score(real());
     else if (name == "Star_2") d.setStar2Score(real());
     else if (name == "Star_3") d.setStar3Score(real());
-    else if (name == "Teach") d.setTeachId(std::atoi(text));
-    else if (name == "ShootBubbleCount") d.setShootBubbleCount(std::atoi(text));
+    else if (name == "Teach") d.setTeachId(WholeNumber(name, text));
+    else if (name == "ShootBubbleCount") d.setShootBubbleCount(WholeNumber(name, text));
     else if (name == "Coin_1") d.setCoin1(real());
     else if (name == "Coin_2") d.setCoin2(real());
     else if (name == "Coin_3") d.setCoin3(real());
-    else if (name == "PassType") d.setPassType(std::atoi(text));
+    else if (name == "PassType") d.setPassType(WholeNumber(name, text));
 }
 
 }  // namespace
@@ -133,7 +149,7 @@ int ConfigDao::CopyConfigDB() {
 int ConfigDao::GetConfigDBVersion() {
     int version = 1;
     data::ForEachRow(dao_, "SELECT * FROM ConfigVersion", [&version](const std::string& name, const char* text) {
-        if (name == "Version") version = std::atoi(text);
+        if (name == "Version") version = WholeNumber(name, text);
     });
     return version;
 }
@@ -170,7 +186,7 @@ LevelDataPtr ConfigDao::QueryBoardLevelData(int level) {
         dao_, data::SqlFormat("SELECT * FROM LevelMap WHERE level=%d", level),
         [&](const std::string& name, const char* text) {
             if (name == "row_id") {
-                row = std::atoi(text);
+                row = WholeNumber(name, text);
             } else if (name.compare(0, 4, "col_") == 0) {
                 levelData->SetBubbleAttribute(row, std::atoi(name.c_str() + 4), text);
             }

@@ -77,7 +77,18 @@ bool ClaimedSize(const std::string& bytes, const std::string& ext, uint64_t& w, 
             h = uint64_t(p[27] | p[28] << 8 | p[29] << 16) + 1;
             return true;
         }
-        return false;  // simple VP8 and VP8L are limited to 16383 a side by their format
+        if (std::memcmp(p + 12, "VP8L", 4) == 0 && p[20] == 0x2f) {
+            const uint32_t bits = ReadLE32(p + 21);
+            w = (bits & 0x3fff) + 1;
+            h = ((bits >> 14) & 0x3fff) + 1;
+            return true;
+        }
+        if (std::memcmp(p + 12, "VP8 ", 4) == 0 && p[23] == 0x9d && p[24] == 0x01 && p[25] == 0x2a) {
+            w = ReadLE16(p + 26) & 0x3fff;
+            h = ReadLE16(p + 28) & 0x3fff;
+            return true;
+        }
+        return false;
     }
     if (n >= 4 && p[0] == 0xFF && p[1] == 0xD8) {
         // Walk the markers to the first start-of-frame, which carries the size.
@@ -95,6 +106,41 @@ bool ClaimedSize(const std::string& bytes, const std::string& ext, uint64_t& w, 
             i += 2 + ReadBE16(p + i + 2);
         }
         return false;
+    }
+    if (n >= 3 && p[0] == 'P' && p[1] >= '1' && p[1] <= '6' && std::isspace(p[2])) {
+        // Netpbm: two decimal numbers after the magic, with # comments allowed.
+        size_t i = 2;
+        uint64_t dims[2] = {0, 0};
+        for (uint64_t& d : dims) {
+            while (i < n && (std::isspace(p[i]) || p[i] == '#')) {
+                if (p[i] == '#') while (i < n && p[i] != '\n') ++i;
+                else ++i;
+            }
+            if (i >= n || !std::isdigit(p[i])) return false;
+            while (i < n && std::isdigit(p[i]) && d < (uint64_t(1) << 40)) d = d * 10 + uint64_t(p[i++] - '0');
+        }
+        w = dims[0];
+        h = dims[1];
+        return true;
+    }
+    if (n >= 8 && (std::memcmp(p, "II*\0", 4) == 0 || std::memcmp(p, "MM\0*", 4) == 0)) {
+        // TIFF: the first directory's ImageWidth (256) and ImageLength (257) tags.
+        const bool le = p[0] == 'I';
+        auto u16 = [&](size_t at) { return le ? ReadLE16(p + at) : ReadBE16(p + at); };
+        auto u32 = [&](size_t at) { return le ? ReadLE32(p + at) : ReadBE32(p + at); };
+        const size_t dir = u32(4);
+        if (dir > n || n - dir < 2) return false;
+        const size_t count = u16(dir);
+        bool haveW = false, haveH = false;
+        for (size_t e = 0; e < count && dir + 2 + e * 12 + 12 <= n; ++e) {
+            const size_t at = dir + 2 + e * 12;
+            const uint16_t tag = u16(at), type = u16(at + 2);
+            if (tag != 256 && tag != 257) continue;
+            const uint64_t v = type == 3 ? u16(at + 8) : type == 4 ? u32(at + 8) : 0;
+            (tag == 256 ? w : h) = v;
+            (tag == 256 ? haveW : haveH) = true;
+        }
+        return haveW && haveH;
     }
     if (ext == "tga" && n >= 18) {
         w = ReadLE16(p + 12);

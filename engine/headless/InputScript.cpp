@@ -160,6 +160,15 @@ bool InputScript::load(const std::string& path, std::string& error) {
         error = path + ": cannot read the input script";
         return false;
     }
+    // A script is a few lines per tap: anything this large is not one.
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    if (size > std::streamoff(64) << 20) {
+        error = path + ": an input script of " + std::to_string(size) + " bytes is too large (64 MB at most)";
+        return false;
+    }
+    in.clear();
+    if (size >= 0) in.seekg(0, std::ios::beg);
     std::ostringstream ss;
     ss << in.rdbuf();
     return parse(ss.str(), path, error);

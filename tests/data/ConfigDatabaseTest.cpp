@@ -1,5 +1,6 @@
 // The configuration database: when the working copy is replaced, and how its
 // rows become items and levels.
+#include <climits>
 #include <filesystem>
 
 #include "tests/data/SaveFixture.h"
@@ -180,6 +181,21 @@ TEST_F(ConfigDatabase, MissingConfigurationOrMapFallsBackToDefaults) {
     // Neither half goes missing without a word.
     EXPECT_TRUE(Logged("level 3 has no goals"));
     EXPECT_TRUE(Logged("level 2 has no board rows"));
+}
+
+// A hand-edited or foreign file with whole numbers beyond an int: clamped and
+// named, never wrapped (4294967294 must not come back as -2, unlimited shots).
+TEST_F(ConfigDatabase, WholeNumbersBeyondAnIntAreClampedNotWrapped) {
+    MakeConfig(Packaged(), "CREATE TABLE ConfigVersion(Version INTEGER); INSERT INTO ConfigVersion VALUES(1);",
+               "INSERT INTO LevelMap(level,row_id,col_0) VALUES(4,0,'1,1');"
+               "INSERT INTO LevelConfig VALUES(4,4294967297,1,2,3,-4294967296,4294967294,1,2,3,1e300);");
+    LevelDataPtr level = ConfigDao::sharedConfigDao()->QueryBoardLevelData(4);
+    ASSERT_TRUE(level);
+    EXPECT_EQ(level->getShootBubbleCount(), INT_MAX);
+    EXPECT_EQ(level->getMayStyle(), INT_MAX);
+    EXPECT_EQ(level->getTeachId(), INT_MIN);
+    EXPECT_EQ(level->getPassType(), INT_MAX);
+    EXPECT_TRUE(Logged("configuration: ShootBubbleCount 4294967294 is out of range"));
 }
 
 TEST_F(ConfigDatabase, UnreadableFileGivesNullReaders) {

@@ -249,6 +249,11 @@ TEST_F(ImageLoading, HeadersClaimingHugePicturesAreRefusedBeforeDecoding) {
         {"huge.png", png}, {"huge.tga", tga}, {"huge.bmp", bmp}, {"huge.gif", gif},
         {"huge.jpg", jpg}, {"huge.qoi", qoi}, {"wide.png", wide},
         {"huge.png.gz", Gzip(png)},
+        {"huge.webp", "RIFF" + le32(64) + "WEBPVP8L" + le32(40) + std::string("\x2f", 1) + le32(0x0fffffffu) +
+                          std::string(40, '\0')},
+        {"huge.tif", std::string("II*\0", 4) + le32(8) + le16(2) + le16(256) + le16(4) + le32(1) + le32(30000) +
+                         le16(257) + le16(4) + le32(1) + le32(30000) + le32(0) + std::string(64, '\0')},
+        {"huge.ppm", "P6\n# drawn by hand\n30000 30000\n255\n" + std::string(64, '\0')},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.first);
