@@ -142,6 +142,34 @@ bool ClaimedSize(const std::string& bytes, const std::string& ext, uint64_t& w, 
         }
         return haveW && haveH;
     }
+    if (n >= 22 && std::memcmp(p, "gimp xcf ", 9) == 0) {
+        w = ReadBE32(p + 14);
+        h = ReadBE32(p + 18);
+        return true;
+    }
+    if (n >= 24 && std::memcmp(p, "FORM", 4) == 0 &&
+        (std::memcmp(p + 8, "ILBM", 4) == 0 || std::memcmp(p + 8, "PBM ", 4) == 0) &&
+        std::memcmp(p + 12, "BMHD", 4) == 0) {
+        w = ReadBE16(p + 20);
+        h = ReadBE16(p + 22);
+        return true;
+    }
+    if (n >= 9 && std::memcmp(p, "/* XPM */", 9) == 0) {
+        // The first string holds "width height colours chars-per-pixel".
+        size_t i = 9;
+        while (i < n && p[i] != '"') ++i;
+        uint64_t dims[2] = {0, 0};
+        for (uint64_t& d : dims) {
+            ++i;
+            while (i < n && p[i] == ' ') ++i;
+            if (i >= n || !std::isdigit(p[i])) return false;
+            while (i < n && std::isdigit(p[i]) && d < (uint64_t(1) << 40)) d = d * 10 + uint64_t(p[i++] - '0');
+            --i;
+        }
+        w = dims[0];
+        h = dims[1];
+        return true;
+    }
     if (ext == "tga" && n >= 18) {
         w = ReadLE16(p + 12);
         h = ReadLE16(p + 14);

@@ -253,6 +253,10 @@ TEST_F(ImageLoading, HeadersClaimingHugePicturesAreRefusedBeforeDecoding) {
                           std::string(40, '\0')},
         {"huge.tif", std::string("II*\0", 4) + le32(8) + le16(2) + le16(256) + le16(4) + le32(1) + le32(30000) +
                          le16(257) + le16(4) + le32(1) + le32(30000) + le32(0) + std::string(64, '\0')},
+        {"huge.xcf", "gimp xcf file" + std::string(1, '\0') + be32(30000) + be32(30000) + std::string(64, '\0')},
+        {"huge.lbm", "FORM" + be32(100) + "ILBMBMHD" + be32(20) + std::string("\x75\x30\x75\x30", 4) +
+                         std::string(64, '\0')},
+        {"huge.xpm", "/* XPM */\nstatic char* x[] = {\n\"30000 30000 1 1\",\n\"a c #000000\",\n"},
         {"huge.ppm", "P6\n# drawn by hand\n30000 30000\n255\n" + std::string(64, '\0')},
     };
     for (const auto& c : cases) {
