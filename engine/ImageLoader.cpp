@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
@@ -169,6 +170,23 @@ bool ClaimedSize(const std::string& bytes, const std::string& ext, uint64_t& w, 
         w = dims[0];
         h = dims[1];
         return true;
+    }
+    if (ext == "svg" || (n >= 5 && std::memcmp(p, "<?xml", 5) == 0)) {
+        // The rasteriser draws at the width and height the <svg> element names.
+        const size_t tag = bytes.find("<svg");
+        if (tag == std::string::npos) return false;
+        const size_t close = bytes.find('>', tag);
+        const std::string head = bytes.substr(tag, close == std::string::npos ? std::string::npos : close - tag);
+        auto attr = [&head](const char* name, uint64_t& out) {
+            const size_t at = head.find(std::string(" ") + name + "=");
+            if (at == std::string::npos) return false;
+            const size_t from = at + std::strlen(name) + 3;
+            if (from > head.size()) return false;
+            const double v = std::strtod(head.c_str() + from, nullptr);
+            out = !(v > 0) ? 0 : v > 1e12 ? uint64_t(1e12) : uint64_t(v);
+            return true;
+        };
+        return attr("width", w) && attr("height", h);
     }
     if (ext == "tga" && n >= 18) {
         w = ReadLE16(p + 12);

@@ -257,6 +257,8 @@ TEST_F(ImageLoading, HeadersClaimingHugePicturesAreRefusedBeforeDecoding) {
         {"huge.lbm", "FORM" + be32(100) + "ILBMBMHD" + be32(20) + std::string("\x75\x30\x75\x30", 4) +
                          std::string(64, '\0')},
         {"huge.xpm", "/* XPM */\nstatic char* x[] = {\n\"30000 30000 1 1\",\n\"a c #000000\",\n"},
+        {"huge.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"30000\" height=\"30000\"><rect "
+                     "width=\"10\" height=\"10\"/></svg>"},
         {"huge.ppm", "P6\n# drawn by hand\n30000 30000\n255\n" + std::string(64, '\0')},
     };
     for (const auto& c : cases) {
