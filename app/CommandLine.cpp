@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 
 #include "engine/FileUtils.h"
@@ -198,6 +199,11 @@ std::string ResolveAssetDir(const CommandLine& cmd, const std::string& besideExe
         message = "bubbles: asset directory '" + dir + "' does not exist (use --assets DIR)";
         return "";
     }
+    // Made absolute once here: the file layer treats a relative name as relative
+    // to this directory, so a relative directory would be resolved twice.
+    std::error_code ec;
+    std::string absolute = std::filesystem::absolute(dir, ec).lexically_normal().string();
+    if (!ec && !absolute.empty()) dir = absolute;
     if (dir.back() != '/') dir += '/';
     return dir;
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "data/ConfigDao.h"
 #include "data/RowReader.h"
@@ -134,8 +135,22 @@ BaseDao::BaseDao() {
 }
 
 void BaseDao::CheckUserFile() {
+    std::error_code ec;
+    const auto status = std::filesystem::status(path_, ec);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        // Nothing can be written there; saying so once beats a failed write per tap.
+        eng::Log("save %s is a directory or device, not a file: progress cannot be kept until it is moved away",
+                 path_.c_str());
+        return;
+    }
     if (!FileExists(path_)) {
         eng::Log("no save at %s: starting a new profile", path_.c_str());
+        return;
+    }
+    // SQLite takes an empty file for a new database, which would quietly start
+    // a new profile over whatever emptied it; it is moved aside like any damage.
+    if (std::filesystem::file_size(path_, ec) == 0 && !ec) {
+        MoveAside("it is empty (0 bytes)");
         return;
     }
     sqlite3* db = dao_.GetDatabase();
@@ -159,6 +174,10 @@ void BaseDao::CheckUserFile() {
     }
     // Damaged, cut short or keyed differently: keep the file for recovery and
     // start a new profile beside it, never over it.
+    MoveAside(sqlite3_errstr(rc));
+}
+
+void BaseDao::MoveAside(const std::string& why) {
     std::string aside;
     for (int n = 1; n < 1000 && aside.empty(); ++n) {
         std::string candidate = path_ + ".damaged-" + std::to_string(n);
@@ -170,10 +189,10 @@ void BaseDao::CheckUserFile() {
         std::string journal = path_ + "-journal";
         if (FileExists(journal)) std::rename(journal.c_str(), (aside + "-journal").c_str());
         eng::Log("save %s cannot be read (%s); moved it to %s and starting a new profile", path_.c_str(),
-                 sqlite3_errstr(rc), aside.c_str());
+                 why.c_str(), aside.c_str());
     } else {
         eng::Log("save %s cannot be read (%s) and could not be moved aside; leaving it untouched",
-                 path_.c_str(), sqlite3_errstr(rc));
+                 path_.c_str(), why.c_str());
     }
 }
 
@@ -181,11 +200,15 @@ void BaseDao::CreateTables() {
     // A table and its first row are made in one transaction, so a game killed in
     // between never leaves a profile table without its row.
     long now = long(GameClock::NowMillis() / 1000);
-    Atomic(SqlFormat(kCreateUserInfo, "UserInfo") + ";" + SqlFormat(kInsertUserInfo, "UserInfo", now));
-    Exec(SqlFormat(kCreateUserLevelInfo, "UserLevelInfo"));
-    Exec(SqlFormat(kCreateTest, "Test"));
-    Exec(SqlFormat(kCreateUserProperty, "UserProperty"));
-    Atomic(SqlFormat(kCreateSetting, "Setting") + SqlFormat(kInsertSetting, "Setting"));
+    // Tables an earlier start made are left alone: creating them again would
+    // only fail, with an error line on every start.
+    auto missing = [this](const char* table) { return TableState(table) != 1; };
+    if (missing("UserInfo"))
+        Atomic(SqlFormat(kCreateUserInfo, "UserInfo") + ";" + SqlFormat(kInsertUserInfo, "UserInfo", now));
+    if (missing("UserLevelInfo")) Exec(SqlFormat(kCreateUserLevelInfo, "UserLevelInfo"));
+    if (missing("Test")) Exec(SqlFormat(kCreateTest, "Test"));
+    if (missing("UserProperty")) Exec(SqlFormat(kCreateUserProperty, "UserProperty"));
+    if (missing("Setting")) Atomic(SqlFormat(kCreateSetting, "Setting") + SqlFormat(kInsertSetting, "Setting"));
     // Files written before the single-transaction start may lack the rows.
     if (CountRows(SqlFormat("SELECT * FROM %s", "UserInfo")) == 0) {
         eng::Log("save %s has no profile row; writing a new one", path_.c_str());

@@ -80,6 +80,8 @@ public:
 private:
     BaseDao();
     void CheckUserFile();
+    // Renames an unusable save to the first free "<save>.damaged-N" and says why.
+    void MoveAside(const std::string& why);
     void CreateTables();
     // 1 the table exists, 0 it does not, -1 the file cannot be read.
     int TableState(const char* table);

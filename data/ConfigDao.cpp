@@ -1,5 +1,7 @@
 #include "data/ConfigDao.h"
 
+#include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +15,20 @@ namespace {
 
 ConfigDao* g_configDao = nullptr;
 
+// A whole number as the game keeps it: a value beyond an int (a hand-edited or
+// foreign file) is clamped and named, never wrapped into another meaning such
+// as 4294967294 read as -2, unlimited shots.
+int WholeNumber(const std::string& name, const char* text) {
+    char* end = nullptr;
+    const double v = std::strtod(text, &end);
+    if (end == text || std::isnan(v)) return 0;
+    if (v > double(INT_MAX) || v < double(INT_MIN)) {
+        eng::Log("configuration: %s %s is out of range, using %d", name.c_str(), text, v > 0 ? INT_MAX : INT_MIN);
+        return v > 0 ? INT_MAX : INT_MIN;
+    }
+    return int(v);
+}
+
 bool FileExists(const std::string& path) {
     FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return false;
@@ -21,29 +37,29 @@ bool FileExists(const std::string& path) {
 }
 
 void FillProperty(PropertyInfo& p, const std::string& name, const char* text) {
-    if (name == "ID") p.ID = std::atoi(text);
+    if (name == "ID") p.ID = WholeNumber(name, text);
     else if (name == "Name") p.Name = text;
     else if (name == "NameKey") p.NameKey = text;
-    else if (name == "PropertyCount") p.PropertyCount = std::atoi(text);
-    else if (name == "MinLevel") p.MinLevel = std::atoi(text);
+    else if (name == "PropertyCount") p.PropertyCount = WholeNumber(name, text);
+    else if (name == "MinLevel") p.MinLevel = WholeNumber(name, text);
     else if (name == "Price") p.Price = float(std::strtod(text, nullptr));
     else if (name == "AffectKey") p.AffectKey = text;
-    else if (name == "BuyCount") p.BuyCount = std::atoi(text);
+    else if (name == "BuyCount") p.BuyCount = WholeNumber(name, text);
     else if (name == "Icon") p.Icon = text;
 }
 
 void FillLevelConfig(LevelData& d, const std::string& name, const char* text) {
     auto real = [text] { return float(std::strtod(text, nullptr)); };
-    if (name == "MapStyle") d.setMayStyle(std::atoi(text));
+    if (name == "MapStyle") d.setMayStyle(WholeNumber(name, text));
     else if (name == "Star_1") d.setStar1Score(real());
     else if (name == "Star_2") d.setStar2Score(real());
     else if (name == "Star_3") d.setStar3Score(real());
-    else if (name == "Teach") d.setTeachId(std::atoi(text));
-    else if (name == "ShootBubbleCount") d.setShootBubbleCount(std::atoi(text));
+    else if (name == "Teach") d.setTeachId(WholeNumber(name, text));
+    else if (name == "ShootBubbleCount") d.setShootBubbleCount(WholeNumber(name, text));
     else if (name == "Coin_1") d.setCoin1(real());
     else if (name == "Coin_2") d.setCoin2(real());
     else if (name == "Coin_3") d.setCoin3(real());
-    else if (name == "PassType") d.setPassType(std::atoi(text));
+    else if (name == "PassType") d.setPassType(WholeNumber(name, text));
 }
 
 }  // namespace
@@ -74,15 +90,34 @@ void ConfigDao::PlaceWorkingCopy() {
     // it is replaced like an outdated one.
     sqlite3* db = dao_.GetDatabase();
     if (!db) return;
-    int probe = sqlite3_exec(db, "SELECT count(*) FROM Property", nullptr, nullptr, nullptr);
+    // What the game reads: the item table and the first level's goals and board.
+    // A copy that lost any of them would open every level empty.
+    sqlite3_stmt* st = nullptr;
+    int probe = sqlite3_prepare_v2(db,
+                                   "SELECT (SELECT count(*) FROM Property) > 0 AND "
+                                   "(SELECT count(*) FROM LevelConfig WHERE level=1) > 0 AND "
+                                   "(SELECT count(*) FROM LevelMap WHERE level=1) > 0",
+                                   -1, &st, nullptr);
+    bool complete = false;
+    if (probe == SQLITE_OK) {
+        probe = sqlite3_step(st);
+        if (probe == SQLITE_ROW) {
+            complete = sqlite3_column_int(st, 0) != 0;
+            probe = SQLITE_OK;
+        }
+    }
+    sqlite3_finalize(st);
     sqlite3_close(db);
-    bool unreadable = probe != SQLITE_OK && probe != SQLITE_BUSY && probe != SQLITE_LOCKED;
-    int version = unreadable ? 0 : GetConfigDBVersion();
+    const bool busy = probe == SQLITE_BUSY || probe == SQLITE_LOCKED;
+    if (busy) return;  // in use by another copy of the game: leave it be
+    // A schema error (a table gone) reads as incomplete, anything else as unreadable.
+    const bool unreadable = probe != SQLITE_OK && probe != SQLITE_ERROR;
+    int version = unreadable || !complete ? 0 : GetConfigDBVersion();
     if (version >= data::kRequiredConfigVersion) return;
     // The copy replaces the old file in one rename, so the old one stays in place
     // whenever the packaged file cannot be had.
     eng::Log("configuration %s is %s, replacing it with the packaged one", path_.c_str(),
-             unreadable ? "unreadable" : "outdated");
+             unreadable ? "unreadable" : !complete ? "missing its item or level tables" : "outdated");
     CopyConfigDB();
 }
 
@@ -114,7 +149,7 @@ int ConfigDao::CopyConfigDB() {
 int ConfigDao::GetConfigDBVersion() {
     int version = 1;
     data::ForEachRow(dao_, "SELECT * FROM ConfigVersion", [&version](const std::string& name, const char* text) {
-        if (name == "Version") version = std::atoi(text);
+        if (name == "Version") version = WholeNumber(name, text);
     });
     return version;
 }
@@ -151,13 +186,22 @@ LevelDataPtr ConfigDao::QueryBoardLevelData(int level) {
         dao_, data::SqlFormat("SELECT * FROM LevelMap WHERE level=%d", level),
         [&](const std::string& name, const char* text) {
             if (name == "row_id") {
-                row = std::atoi(text);
+                row = WholeNumber(name, text);
             } else if (name.compare(0, 4, "col_") == 0) {
                 levelData->SetBubbleAttribute(row, std::atoi(name.c_str() + 4), text);
             }
         });
     if (!read) return nullptr;
+    bool configured = false;
     data::ForEachRow(dao_, data::SqlFormat("SELECT * FROM LevelConfig WHERE level=%d", level),
-                     [&](const std::string& name, const char* text) { FillLevelConfig(*levelData, name, text); });
+                     [&](const std::string& name, const char* text) {
+                         configured = true;
+                         FillLevelConfig(*levelData, name, text);
+                     });
+    if (!configured || levelData->getBubbleAtArray().empty()) {
+        // Said once per load, so an empty board is never a silent mystery.
+        eng::Log("configuration %s: level %d has no %s", path_.c_str(), level,
+                 configured ? "board rows" : "goals (LevelConfig row)");
+    }
     return levelData;
 }

@@ -36,10 +36,12 @@ sqlite3* DatabaseDao::Open() {
     sqlite3* db = nullptr;
     int rc = sqlite3_open(path_->c_str(), &db);
     if (rc != SQLITE_OK) {
-        eng::Log("open db error:%d,reason:%s\n", rc, sqlite3_errstr(rc));
+        if (rc != lastOpenError_) eng::Log("open db error:%d,reason:%s\n", rc, sqlite3_errstr(rc));
+        lastOpenError_ = rc;
         sqlite3_close(db);
         return nullptr;
     }
+    lastOpenError_ = SQLITE_OK;
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
     if (!keyed_) return db;
     std::string key = data::UserDbKey::DerivesOnEveryOpen() ? data::UserDbKey::Passphrase()

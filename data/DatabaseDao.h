@@ -51,6 +51,9 @@ private:
     std::unique_ptr<std::string> path_;
     sqlite3* held_ = nullptr;
     int holdDepth_ = 0;
+    // The open failure last logged: the same one again is not worth a line on
+    // every statement of a session.
+    int lastOpenError_ = SQLITE_OK;
 };
 
 // The user database: same operations, every connection keyed.

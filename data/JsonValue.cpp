@@ -67,6 +67,30 @@ private:
         return Number(out);
     }
 
+    // The JSON grammar exactly: -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
+    // strtod alone would also take "+5", ".5e1" and "05".
+    static bool StrictNumber(const std::string& t) {
+        size_t i = 0;
+        auto digits = [&] {
+            size_t from = i;
+            while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i;
+            return i > from;
+        };
+        if (i < t.size() && t[i] == '-') ++i;
+        if (i < t.size() && t[i] == '0') ++i;
+        else if (!digits()) return false;
+        if (i < t.size() && t[i] == '.') {
+            ++i;
+            if (!digits()) return false;
+        }
+        if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+            ++i;
+            if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+            if (!digits()) return false;
+        }
+        return i == t.size();
+    }
+
     bool Number(JsonValue& out) {
         size_t start = pos_;
         if (pos_ < s_.size() && s_[pos_] == '-') ++pos_;
@@ -75,6 +99,10 @@ private:
             ++pos_;
         std::string piece = s_.substr(start, pos_ - start);
         if (piece.empty() || piece == "-") return Fail("expected a value");
+        if (!StrictNumber(piece)) {
+            pos_ = start;
+            return Fail("malformed number");
+        }
         char* end = nullptr;
         double v = std::strtod(piece.c_str(), &end);
         if (!end || *end != '\0' || !std::isfinite(v)) {

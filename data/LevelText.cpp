@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -18,6 +19,9 @@ enum Kind { Normal = 1, Stone, Cursed, Bomb, Thunder, Venom, Deduction, Blast, R
 constexpr int kMaxColour = 8;
 constexpr int kMaxState = 3;  // 1 ice, 2 fog, 3 time
 constexpr int kMaxRows = 60;
+constexpr int kMaxShots = 9999;
+constexpr int kMaxStyleOrLesson = 999;
+constexpr double kMaxScore = 10000000;  // kept exactly by the float the game reads
 
 struct Line {
     int number;
@@ -40,6 +44,21 @@ std::vector<std::string> Words(const std::string& s) {
     return out;
 }
 
+// Control bytes shown as \xNN, so a message never carries them to the terminal.
+std::string Printable(const std::string& s) {
+    std::string out;
+    for (unsigned char c : s) {
+        if (c < 0x20 || c == 0x7f) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02X", unsigned(c));
+            out += buf;
+        } else {
+            out += char(c);
+        }
+    }
+    return out;
+}
+
 std::string Trim(const std::string& s) {
     size_t b = s.find_first_not_of(" \t\r");
     if (b == std::string::npos) return "";
@@ -51,20 +70,28 @@ bool ParseInt(const std::string& s, long& out) {
     char* end = nullptr;
     errno = 0;
     out = std::strtol(s.c_str(), &end, 10);
-    return errno == 0 && end && *end == '\0';
+    // The end must be the end of the string, not a NUL byte inside it.
+    return errno == 0 && end == s.c_str() + s.size();
 }
 
 bool ParseReal(const std::string& s, double& out) {
     if (s.empty()) return false;
     char* end = nullptr;
     out = std::strtod(s.c_str(), &end);
-    return end && *end == '\0' && std::isfinite(out);
+    return end == s.c_str() + s.size() && std::isfinite(out);
 }
 
 // One cell: "." or "0" for empty, else type[,colour[,state]]. Returns the code
 // the database stores, or "" after reporting the fault.
 std::string CheckCell(const std::string& token, const std::string& where, int col, std::vector<std::string>& errors) {
     if (token == "." || token == "0") return "0";
+    // Only digits and commas: the database stores the text as it stands, and a
+    // sign, a space or a NUL byte would read differently there than here.
+    if (token.find_first_not_of("0123456789,") != std::string::npos) {
+        errors.push_back(where + "column " + std::to_string(col) + ": cell \"" + Printable(token) +
+                         "\" is not kind[,colour[,state]]");
+        return "";
+    }
     std::vector<long> parts;
     std::stringstream in(token);
     std::string piece;
@@ -161,6 +188,12 @@ LevelSource ParseLevelText(const std::string& file, const std::string& text, std
                 std::string code = CheckCell(words[c], where + "row " + std::to_string(row) + ", ", int(c), errors);
                 cells.push_back(code.empty() ? "0" : code);
             }
+            // A short row would shift every bubble a designer meant for it; empty
+            // cells are written as "." so the grid is always whole.
+            if (int(words.size()) < width)
+                errors.push_back(where + "row " + std::to_string(row) + ": " + std::to_string(words.size()) +
+                                 (words.size() == 1 ? " cell" : " cells") + " where " +
+                                 (row % 2 ? "odd rows hold 10" : "even rows hold 11") + " (write . for an empty cell)");
             while (int(cells.size()) < width) cells.push_back("0");
             level.rows.push_back(cells);
             continue;
@@ -208,16 +241,26 @@ LevelSource ParseLevelText(const std::string& file, const std::string& text, std
         }
         std::string bad;
         if (name == "PassType" && v != 1 && v != 2) bad = "PassType must be 1 (clear the top) or 2 (timed)";
+        // The game reads these back as whole numbers and scores as floats: a
+        // value beyond the ranges below would come back as something else.
         if (name == "ShootBubbleCount" && !(v > 0 || v == -2)) bad = "ShootBubbleCount must be positive, or -2 for unlimited";
+        if (name == "ShootBubbleCount" && v > kMaxShots)
+            bad = "ShootBubbleCount must be at most " + std::to_string(kMaxShots) + ", or -2 for unlimited";
         if (name == "MapStyle" && v < 1) bad = "MapStyle must be 1 or more";
+        if (name == "MapStyle" && v > kMaxStyleOrLesson) bad = "MapStyle must be 1 to " + std::to_string(kMaxStyleOrLesson);
         if ((name == "Teach" || name.compare(0, 5, "Star_") == 0 || name.compare(0, 5, "Coin_") == 0) && v < 0)
             bad = name + " must not be negative";
+        if (name == "Teach" && v > kMaxStyleOrLesson) bad = "Teach must be 0 to " + std::to_string(kMaxStyleOrLesson);
+        if ((name.compare(0, 5, "Star_") == 0 || name.compare(0, 5, "Coin_") == 0) && v > kMaxScore)
+            bad = name + " must be at most " + std::to_string(long(kMaxScore));
         if (!bad.empty()) {
             errors.push_back(where + bad);
             continue;
         }
         seen[name] = v;
     }
+    // An empty file still has a first line to point at.
+    if (number == 0) number = 1;
     int endLine = boardLine ? boardLine : number;
     if (!level.levelLine) errors.push_back(Where(file, 1) + "missing \"level N\"");
     for (const std::string& name : LevelValueNames()) {

@@ -1,7 +1,11 @@
 #include "data/SaveTransfer.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <set>
 
@@ -37,6 +41,11 @@ public:
         if (!v) return false;
         if (v->kind != JsonValue::Number || v->number < lo || v->number > hi)
             return Fail(std::string(name) + " must be a number from " + Num(lo) + " to " + Num(hi));
+        // Counts are kept as floats: a whole number beyond what a float holds
+        // exactly would be stored as its neighbour without a word.
+        if (v->number == std::floor(v->number) && double(float(v->number)) != v->number)
+            return Fail(std::string(name) + " " + std::to_string((long long)(v->number)) +
+                        " cannot be kept exactly; whole numbers up to 16777216 can");
         out = float(v->number);
         return true;
     }
@@ -146,7 +155,18 @@ int Bind(sqlite3_stmt* stmt, std::initializer_list<double> values) {
 }
 
 // The path is the player's own (from the command line), read as given.
-bool ReadTextFile(const std::string& path, std::string& out) {
+bool ReadTextFile(const std::string& path, std::string& out, std::string& why) {
+    // A FIFO or device would block the open or the read for ever; a save is a file.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        why = std::strerror(errno);
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        why = "it is not a regular file";
+        return false;
+    }
+    why = "read error";
     FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return false;
     char buf[4096];
@@ -346,8 +366,9 @@ SaveTransferResult ImportSave(const std::string& path) {
     std::string text;
     std::string error;
     SaveSnapshot snapshot;
-    if (!ReadTextFile(path, text)) {
-        result.message = "import refused: cannot read " + path;
+    std::string why;
+    if (!ReadTextFile(path, text, why)) {
+        result.message = "import refused: cannot read " + path + " (" + why + ")";
     } else if (!SnapshotFromJson(text, snapshot, error)) {
         result.message = "import refused: " + path + ": " + error + "; the current save is unchanged";
     } else if (!WriteSnapshot(*BaseDao::instance(), snapshot, error)) {

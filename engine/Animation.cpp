@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Plist.h"
@@ -86,7 +88,7 @@ bool AnimationCache::addAnimationsWithFile(const std::string& plist) {
             continue;
         }
         float delay = a["delay"].asFloat(a["delayPerUnit"].asFloat(0.1f));
-        if (!(delay > 0)) {
+        if (!(delay > 0) || !std::isfinite(delay)) {
             Log("AnimationCache: %s: animation %s has delay %g, using 0.1", plist.c_str(), name.c_str(),
                 double(delay));
             delay = 0.1f;

@@ -1,5 +1,7 @@
 // Bitmap-font labels: the .fnt reader, its cache, and glyph layout.
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -68,11 +70,20 @@ bool ToInt(const std::map<std::string, std::string>& f, const char* key, int& ou
     auto it = f.find(key);
     if (it == f.end() || it->second.empty()) return false;
     char* end = nullptr;
+    errno = 0;
     long v = std::strtol(it->second.c_str(), &end, 10);
-    if (*end != '\0') return false;
+    if (*end != '\0' || errno == ERANGE || v < INT_MIN || v > INT_MAX) return false;
     out = int(v);
     return true;
 }
+
+// Limits a font file may claim: no texture is larger than this a side, and a
+// font has at most as many pages as a page id can name.
+constexpr int kMaxFontPages = 256;
+constexpr int kMaxFontSide = 16384;
+constexpr int kMaxGlyphMetric = 4096;
+
+bool Within(int v, int lo, int hi) { return v >= lo && v <= hi; }
 
 }  // namespace
 
@@ -132,11 +143,21 @@ bool BMFontConfiguration::parse(const std::string& text, const std::string& fntP
         if (!ParseFields(line, tag, f)) { bad("malformed key=value pairs"); continue; }
         if (tag == "info" || tag == "chars" || tag == "kernings") continue;
         if (tag == "common") {
-            if (!ToInt(f, "lineHeight", lineHeight_) || lineHeight_ <= 0) { bad("no usable lineHeight"); continue; }
-            if (!ToInt(f, "base", base_)) base_ = lineHeight_;
+            int lineHeight = 0;
+            if (!ToInt(f, "lineHeight", lineHeight) || !Within(lineHeight, 1, kMaxGlyphMetric)) {
+                bad("no usable lineHeight");
+                continue;
+            }
+            lineHeight_ = lineHeight;
+            if (!ToInt(f, "base", base_) || !Within(base_, -kMaxGlyphMetric, kMaxGlyphMetric)) base_ = lineHeight_;
             haveCommon_ = true;
             int pages = 1;
-            if (ToInt(f, "pages", pages) && pages > 1) pages_.resize(size_t(pages));
+            if (f.count("pages") && (!ToInt(f, "pages", pages) || !Within(pages, 1, kMaxFontPages))) {
+                Log("bitmap font %s:%d: pages=%s is not 1 to %d, the page lines decide", fntPath.c_str(), lineNo,
+                    f["pages"].c_str(), kMaxFontPages);
+            } else if (pages > 1) {
+                pages_.resize(size_t(pages));
+            }
         } else if (tag == "page") {
             int id = 0;
             auto file = f.find("file");
@@ -157,6 +178,13 @@ bool BMFontConfiguration::parse(const std::string& text, const std::string& fntP
             ToInt(f, "xoffset", g.xOffset);
             ToInt(f, "yoffset", g.yOffset);
             ToInt(f, "page", g.page);
+            if (id > 0x10FFFF || !Within(x, 0, kMaxFontSide) || !Within(y, 0, kMaxFontSide) ||
+                w > kMaxGlyphMetric || h > kMaxGlyphMetric || !Within(g.xAdvance, -kMaxGlyphMetric, kMaxGlyphMetric) ||
+                !Within(g.xOffset, -kMaxGlyphMetric, kMaxGlyphMetric) ||
+                !Within(g.yOffset, -kMaxGlyphMetric, kMaxGlyphMetric) || !Within(g.page, 0, kMaxFontPages - 1)) {
+                bad("char id, position, size or page out of range");
+                continue;
+            }
             g.id = uint32_t(id);
             g.rect = Rect(float(x), float(y), float(w), float(h));
             glyphs_[g.id] = g;

@@ -187,11 +187,21 @@ bool ParticleSystem::initWithDictionary(const PlistValue& d, const std::string& 
     rotatePerSecondVar_ = d["rotatePerSecondVariance"].asFloat(0);
     life_ = d["particleLifespan"].asFloat(1);
     lifeVar_ = d["particleLifespanVariance"].asFloat(0);
-    if (life_ <= 0) {
-        Log("particle emitter: particleLifespan %g is not positive", double(life_));
+    // A lifespan below a millisecond never shows a particle and makes the
+    // default rate (all particles once per lifespan) unbounded.
+    if (!(life_ >= 1e-3f) || !std::isfinite(life_)) {
+        Log("particle emitter: particleLifespan %g is not a usable number of seconds", double(life_));
         return false;
     }
+    if (!std::isfinite(lifeVar_)) {
+        Log("particle emitter: particleLifespanVariance %g is not finite, using 0", double(lifeVar_));
+        lifeVar_ = 0;
+    }
     emissionRate_ = d.has("emissionRate") ? d["emissionRate"].asFloat(0) : float(totalParticles_) / life_;
+    if (!std::isfinite(emissionRate_) || emissionRate_ < 0) {
+        Log("particle emitter: emissionRate %g is not a usable rate", double(emissionRate_));
+        return false;
+    }
 
     std::string texName = d["textureFileName"].asString();
     Texture2D* tex = nullptr;
@@ -316,12 +326,17 @@ void ParticleSystem::update(float dt) {
         if (duration_ != DURATION_INFINITY) emitTime = std::max(0.0, std::min(double(dt), double(duration_) - elapsed_));
         emitBudget_ += emitTime * double(emissionRate_);
         // The tolerance absorbs the rounding of 1/60 s frames summed in floats.
-        while (emitBudget_ >= 1.0 - 1e-3) {
+        while (emitBudget_ >= 1.0 - 1e-3 && !isFull()) {
             emitBudget_ -= 1.0;
-            if (isFull()) continue;  // a full system drops what it owes
             addParticle();
         }
-        if (emitBudget_ < 0) emitBudget_ = 0;
+        // A full system drops what it owes but keeps the fraction, so the rate
+        // holds; dropping it in one step keeps a huge rate from looping for ever.
+        if (emitBudget_ >= 1.0 - 1e-3) {
+            emitBudget_ = std::fmod(emitBudget_, 1.0);
+            if (emitBudget_ >= 1.0 - 1e-3) emitBudget_ -= 1.0;
+        }
+        if (!(emitBudget_ >= 0)) emitBudget_ = 0;
     }
     if (active_) {
         elapsed_ += dt;

@@ -1,5 +1,8 @@
 #include "engine/Plist.h"
 
+#include <climits>
+#include <cmath>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -61,11 +64,18 @@ double PlistValue::asDouble(double fallback) const {
 }
 
 int PlistValue::asInt(int fallback) const {
-    if (type_ == Type::Integer) return int(integer_);
+    // Out-of-range numbers saturate, so a reader's own range check sees them
+    // as too big instead of as whatever a wrapped conversion would give.
+    if (type_ == Type::Integer)
+        return integer_ > INT_MAX ? INT_MAX : integer_ < INT_MIN ? INT_MIN : int(integer_);
     if (type_ == Type::None || type_ == Type::Dict || type_ == Type::Array || type_ == Type::Data ||
         type_ == Type::Date)
         return fallback;
-    return int(asDouble(fallback));
+    const double v = asDouble(fallback);
+    if (std::isnan(v)) return fallback;
+    if (v >= double(INT_MAX)) return INT_MAX;
+    if (v <= double(INT_MIN)) return INT_MIN;
+    return int(v);
 }
 
 bool PlistValue::asBool(bool fallback) const {

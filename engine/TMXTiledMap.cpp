@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -55,7 +56,8 @@ int TMXProperties::intValue(const std::string& key, int fallback) const {
     if (!v || v->empty()) return fallback;
     char* end = nullptr;
     long i = std::strtol(v->c_str(), &end, 10);
-    return end == v->c_str() ? fallback : int(i);
+    if (end == v->c_str()) return fallback;
+    return i > INT_MAX ? INT_MAX : i < INT_MIN ? INT_MIN : int(i);
 }
 
 const TMXObject* TMXObjectGroup::objectNamed(const std::string& name) const {
@@ -67,8 +69,9 @@ const TMXObject* TMXObjectGroup::objectNamed(const std::string& name) const {
 Rect TMXTilesetInfo::rectForGID(uint32_t gid) const {
     const uint32_t local = (gid & ~TMXLayer::FLIP_MASK) - firstGid;
     const float stepX = tileSize.width + spacing, stepY = tileSize.height + spacing;
-    int columns = stepX > 0 ? int((imageSize.width - margin * 2 + spacing) / stepX) : 1;
-    if (columns < 1) columns = 1;
+    const float across = stepX > 0 ? (imageSize.width - margin * 2 + spacing) / stepX : 1;
+    // Tileset images are textures, so no more columns than a texture is wide.
+    const int columns = !(across >= 1) ? 1 : across > 16384 ? 16384 : int(across);
     return Rect(margin + stepX * float(local % uint32_t(columns)), margin + stepY * float(local / uint32_t(columns)),
                 tileSize.width, tileSize.height);
 }
@@ -88,6 +91,19 @@ const char* Attr(const char** atts, const char* name) {
     for (int i = 0; atts && atts[i]; i += 2)
         if (std::strcmp(atts[i], name) == 0) return atts[i + 1];
     return nullptr;
+}
+
+// Layers are allocated cell by cell: a declared size beyond this (a 2048 x
+// 2048 map) is an error in the file, not a reason to reserve gigabytes.
+constexpr double kMaxLayerCells = 2048.0 * 2048.0;
+// Tile ids share their 32 bits with the flip flags.
+constexpr double kMaxFirstGid = double(~TMXLayer::FLIP_MASK & 0xFFFFFFFFu);
+
+// A map or layer size: whole, not negative, and allocatable.
+bool UsableGridSize(const Size& s) {
+    return s.width >= 0 && s.height >= 0 && std::floor(s.width) == s.width && std::floor(s.height) == s.height &&
+           double(s.width) * double(s.height) <= kMaxLayerCells && s.width <= kMaxLayerCells &&
+           s.height <= kMaxLayerCells;
 }
 
 float AttrFloat(const char** atts, const char* name, float fallback = 0) {
@@ -157,9 +173,12 @@ public:
             map_->orientation_ = o ? o : "orthogonal";
             map_->mapSize_ = Size(AttrFloat(atts, "width"), AttrFloat(atts, "height"));
             map_->tileSize_ = Size(AttrFloat(atts, "tilewidth"), AttrFloat(atts, "tileheight"));
-            if (map_->mapSize_.width < 0 || map_->mapSize_.height < 0 || map_->tileSize_.width < 0 ||
-                map_->tileSize_.height < 0) {
-                Log("tiled map %s: negative map or tile size", path_.c_str());
+            if (!UsableGridSize(map_->mapSize_) || !(map_->tileSize_.width >= 0) || !(map_->tileSize_.height >= 0) ||
+                !std::isfinite(map_->tileSize_.width) || !std::isfinite(map_->tileSize_.height)) {
+                Log("tiled map %s: map size %gx%g or tile size %gx%g is negative, fractional or too big", path_.c_str(),
+                    double(map_->mapSize_.width), double(map_->mapSize_.height), double(map_->tileSize_.width),
+                    double(map_->tileSize_.height));
+                map_->mapSize_ = Size();
                 failed = true;
             }
             owner_ = &map_->properties_;
@@ -167,7 +186,13 @@ public:
             TMXTilesetInfo ts;
             const char* n = Attr(atts, "name");
             ts.name = n ? n : "";
-            ts.firstGid = uint32_t(std::max(1.0f, AttrFloat(atts, "firstgid", 1)));
+            const float firstGid = AttrFloat(atts, "firstgid", 1);
+            if (!(firstGid >= 1) || double(firstGid) > kMaxFirstGid || std::floor(firstGid) != firstGid) {
+                Log("tiled map %s: tileset firstgid %g is not a tile id from 1 to %.0f", path_.c_str(),
+                    double(firstGid), kMaxFirstGid);
+                failed = true;
+            }
+            ts.firstGid = failed ? 1 : uint32_t(firstGid);
             ts.tileSize = Size(AttrFloat(atts, "tilewidth", map_->tileSize_.width),
                                AttrFloat(atts, "tileheight", map_->tileSize_.height));
             ts.spacing = AttrFloat(atts, "spacing");
@@ -187,6 +212,12 @@ public:
             const char* n = Attr(atts, "name");
             li.name = n ? n : "";
             li.size = Size(AttrFloat(atts, "width", map_->mapSize_.width), AttrFloat(atts, "height", map_->mapSize_.height));
+            if (!UsableGridSize(li.size)) {
+                Log("tiled map %s: layer \"%s\" size %gx%g is negative, fractional or too big", path_.c_str(),
+                    li.name.c_str(), double(li.size.width), double(li.size.height));
+                li.size = Size();
+                failed = true;
+            }
             li.opacity = AttrFloat(atts, "opacity", 1);
             const char* vis = Attr(atts, "visible");
             li.visible = !vis || std::strcmp(vis, "0") != 0;
@@ -432,8 +463,9 @@ const TMXTilesetInfo* TMXLayer::tilesetFor(uint32_t gid) const {
 }
 
 uint32_t TMXLayer::getTileGIDAt(const Vec2& tileCoord) const {
+    if (!(tileCoord.x >= 0 && tileCoord.x < layerSize_.width && tileCoord.y >= 0 && tileCoord.y < layerSize_.height))
+        return 0;
     const int x = int(tileCoord.x), y = int(tileCoord.y);
-    if (x < 0 || y < 0 || x >= int(layerSize_.width) || y >= int(layerSize_.height)) return 0;
     const size_t i = size_t(y) * size_t(layerSize_.width) + size_t(x);
     return i < tiles_.size() ? (tiles_[i] & ~FLIP_MASK) : 0;
 }

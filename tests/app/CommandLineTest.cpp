@@ -1,6 +1,8 @@
 // The command line: parsing (a table of good and bad argument lists) and a few
 // runs of the real binary.
 #include <gtest/gtest.h>
+
+#include <filesystem>
 #include <SDL_image.h>
 #include <sys/wait.h>
 
@@ -148,6 +150,40 @@ GameRun RunGame(const std::string& args) {
 }
 
 int Lines(const std::string& s) { return int(std::count(s.begin(), s.end(), '\n')); }
+
+// Share of near-black samples on a 16-pixel grid of a screenshot; -1 when unreadable.
+int DarkSamples(const std::string& png) {
+    SDL_Surface* shot = IMG_Load(png.c_str());
+    if (!shot) return -1;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(shot, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(shot);
+    if (!rgba) return -1;
+    int dark = 0;
+    for (int y = 0; y < rgba->h; y += 16)
+        for (int x = 0; x < rgba->w; x += 16) {
+            const uint8_t* p = static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch + x * 4;
+            dark += p[0] + p[1] + p[2] < 30;
+        }
+    SDL_FreeSurface(rgba);
+    return dark;
+}
+
+// A relative --assets is taken from the working directory, like any other
+// relative path on a command line, and the game draws from it.
+TEST(GameBinary, RelativeAssetDirectoryIsReadFromTheWorkingDirectory) {
+    testsupport::TempDir dir;
+    const std::filesystem::path assets(BUBBLES_ASSET_DIR);
+    std::string cmd = "cd '" + assets.parent_path().string() + "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " +
+                      BUBBLES_BINARY + " --headless --frames 60 --seed 7 --assets " + assets.filename().string() +
+                      " --screenshot " + dir.file("shot.png") + " --data-dir " + dir.path() + "data >" +
+                      dir.file("out") + " 2>" + dir.file("err");
+    int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << testsupport::ReadFile(dir.file("err"));
+    EXPECT_EQ(DarkSamples(dir.file("shot.png")), 0);
+    const std::string log = testsupport::ReadFile(dir.file("out")) + testsupport::ReadFile(dir.file("err"));
+    EXPECT_EQ(log.find("no such file"), std::string::npos) << log;
+    EXPECT_EQ(log.find("not found"), std::string::npos) << log;
+}
 
 TEST(GameBinary, UsageAndStartUpErrors) {
     testsupport::TempDir dir;

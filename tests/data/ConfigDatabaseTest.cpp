@@ -1,5 +1,6 @@
 // The configuration database: when the working copy is replaced, and how its
 // rows become items and levels.
+#include <climits>
 #include <filesystem>
 
 #include "tests/data/SaveFixture.h"
@@ -67,6 +68,8 @@ TEST_P(ConfigCopyRule, WorkingCopyIsReplacedOnlyWhenMissingOutdatedOrUnreadable)
     ConfigDao::sharedConfigDao();
     EXPECT_EQ(WorkingCopyIsPackaged(), c.replaced);
     EXPECT_FALSE(std::filesystem::exists(ConfigPath() + ".part"));
+    if (std::string(c.name).compare(0, 3, "no_") == 0 && c.replaced)
+        EXPECT_TRUE(Logged("is missing its item or level tables, replacing it with the packaged one"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -80,7 +83,16 @@ INSTANTIATE_TEST_SUITE_P(
         CopyCase{"no_version_table", "", false},
         CopyCase{"empty_version_table", "CREATE TABLE ConfigVersion(Version INTEGER);", false},
         CopyCase{"garbage", "garbage", true},
-        CopyCase{"empty_file", "empty", true}),
+        CopyCase{"empty_file", "empty", true},
+        // Current by its version but without what the game reads: every level would open empty.
+        CopyCase{"no_level_tables", "CREATE TABLE ConfigVersion(Version INTEGER); INSERT INTO ConfigVersion VALUES(1); "
+                                    "DROP TABLE LevelMap; DROP TABLE LevelConfig;", true},
+        CopyCase{"no_level_one_board", "CREATE TABLE ConfigVersion(Version INTEGER); INSERT INTO ConfigVersion "
+                                       "VALUES(1); DELETE FROM LevelMap WHERE level=1;", true},
+        CopyCase{"no_level_one_goals", "CREATE TABLE ConfigVersion(Version INTEGER); INSERT INTO ConfigVersion "
+                                       "VALUES(1); DELETE FROM LevelConfig WHERE level=1;", true},
+        CopyCase{"no_items", "CREATE TABLE ConfigVersion(Version INTEGER); INSERT INTO ConfigVersion VALUES(1); "
+                             "DELETE FROM Property;", true}),
     [](const ::testing::TestParamInfo<CopyCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ConfigDatabase, OutdatedCopyStaysWhenThePackagedFileIsMissing) {
@@ -166,6 +178,24 @@ TEST_F(ConfigDatabase, MissingConfigurationOrMapFallsBackToDefaults) {
     ASSERT_TRUE(configOnly);
     EXPECT_TRUE(configOnly->getBubbleAtArray().empty());
     EXPECT_EQ(configOnly->getShootBubbleCount(), 25);
+    // Neither half goes missing without a word.
+    EXPECT_TRUE(Logged("level 3 has no goals"));
+    EXPECT_TRUE(Logged("level 2 has no board rows"));
+}
+
+// A hand-edited or foreign file with whole numbers beyond an int: clamped and
+// named, never wrapped (4294967294 must not come back as -2, unlimited shots).
+TEST_F(ConfigDatabase, WholeNumbersBeyondAnIntAreClampedNotWrapped) {
+    MakeConfig(Packaged(), "CREATE TABLE ConfigVersion(Version INTEGER); INSERT INTO ConfigVersion VALUES(1);",
+               "INSERT INTO LevelMap(level,row_id,col_0) VALUES(4,0,'1,1');"
+               "INSERT INTO LevelConfig VALUES(4,4294967297,1,2,3,-4294967296,4294967294,1,2,3,1e300);");
+    LevelDataPtr level = ConfigDao::sharedConfigDao()->QueryBoardLevelData(4);
+    ASSERT_TRUE(level);
+    EXPECT_EQ(level->getShootBubbleCount(), INT_MAX);
+    EXPECT_EQ(level->getMayStyle(), INT_MAX);
+    EXPECT_EQ(level->getTeachId(), INT_MIN);
+    EXPECT_EQ(level->getPassType(), INT_MAX);
+    EXPECT_TRUE(Logged("configuration: ShootBubbleCount 4294967294 is out of range"));
 }
 
 TEST_F(ConfigDatabase, UnreadableFileGivesNullReaders) {

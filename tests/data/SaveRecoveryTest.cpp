@@ -67,6 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
                    }},
         DamageCase{"garbage", [](const std::string& p) { testsupport::WriteFile(p, std::string(8192, '\x5a')); }},
         DamageCase{"tiny_garbage", [](const std::string& p) { testsupport::WriteFile(p, "oops"); }},
+        // SQLite would take an empty file for a new database and start over silently.
+        DamageCase{"empty", [](const std::string& p) { testsupport::WriteFile(p, ""); }},
         DamageCase{"first_page_flipped",
                    [](const std::string& p) {
                        std::string b = testsupport::ReadFile(p);
@@ -248,6 +250,27 @@ TEST_F(SaveRecovery, SecondCreateOfATableFailsWithCodeOne) {
     EXPECT_EQ(sqlite3_step(stmt), SQLITE_ROW);
     EXPECT_EQ(sqlite3_column_int(stmt, 0), 0);
     sqlite3_finalize(stmt);
+}
+
+// A directory where the save should be: one clear line that progress cannot be
+// kept, not an open error per statement, and the game goes on in memory.
+TEST_F(SaveRecovery, SavePathThatIsADirectoryIsReportedOnce) {
+    std::filesystem::create_directory(UserPath());
+    BaseDao* dao = BaseDao::instance();
+    for (int i = 0; i < 10; ++i) {
+        dao->AddCoin(5);
+        dao->QueryUserInfo();
+        dao->UpdateUserLevelInfo(2);
+    }
+    int said = 0, openErrors = 0;
+    for (const std::string& l : log) {
+        said += l.find("is a directory or device, not a file: progress cannot be kept") != std::string::npos;
+        openErrors += l.find("open db error") != std::string::npos;
+    }
+    EXPECT_EQ(said, 1) << ::testing::PrintToString(log);
+    EXPECT_LE(openErrors, 1) << ::testing::PrintToString(log);
+    EXPECT_LE(log.size(), 4u) << ::testing::PrintToString(log);
+    EXPECT_TRUE(std::filesystem::is_directory(UserPath())) << "what stands there is left alone";
 }
 
 TEST_F(SaveRecovery, UnopenablePathIsLogged) {

@@ -2,6 +2,9 @@
 // bad file is refused before the save is touched.
 #include "data/SaveTransfer.h"
 
+#include <sys/stat.h>
+
+#include "data/JsonValue.h"
 #include "tests/data/SaveFixture.h"
 
 namespace {
@@ -117,6 +120,14 @@ TEST_F(SaveTransfer, BadFilesAreRefusedAndTheSaveIsUntouched) {
          edit("{\"PID\": 9, \"PCount\": 4, \"PIsTeach\": 1}",
               "{\"PID\": 9, \"PCount\": 4, \"PIsTeach\": 1},\n    {\"PID\": 9, \"PCount\": 99, \"PIsTeach\": 0}"),
          "props[1]: prop 9 listed twice"},
+        // Numbers the JSON grammar does not have, and counts a float cannot keep.
+        {"plus sign", edit("\"Health\": 5", "\"Health\": +5"), "malformed number"},
+        {"leading point", edit("\"Health\": 5", "\"Health\": .5e1"), "malformed number"},
+        {"leading zero", edit("\"Health\": 5", "\"Health\": 05"), "malformed number"},
+        {"point without digits", edit("\"Health\": 5", "\"Health\": 5."), "malformed number"},
+        {"exponent without digits", edit("\"Health\": 5", "\"Health\": 5e"), "malformed number"},
+        {"diamonds beyond a float", edit("\"Diamond\": 42.5", "\"Diamond\": 16777217"),
+         "user: Diamond 16777217 cannot be kept exactly"},
     };
     const std::string before = Dump();
     for (const Case& c : cases) {
@@ -131,6 +142,23 @@ TEST_F(SaveTransfer, BadFilesAreRefusedAndTheSaveIsUntouched) {
     data::SaveTransferResult missing = data::ImportSave(dir.file("nope.json"));
     EXPECT_EQ(missing.code, 1);
     EXPECT_NE(missing.message.find("cannot read"), std::string::npos);
+
+    // A FIFO with no writer would block the open for ever: refused at once.
+    ASSERT_EQ(mkfifo(dir.file("pipe.json").c_str(), 0600), 0);
+    data::SaveTransferResult fifo = data::ImportSave(dir.file("pipe.json"));
+    EXPECT_EQ(fifo.code, 1);
+    EXPECT_NE(fifo.message.find("not a regular file"), std::string::npos) << fifo.message;
+    EXPECT_EQ(Dump(), before);
+}
+
+// The strict reader still takes every number form the grammar has.
+TEST_F(SaveTransfer, EveryJsonNumberFormIsRead) {
+    for (const char* n : {"0", "-0", "12", "1.5", "0.25", "1e3", "1E+2", "25e-1", "-3.5e0"}) {
+        SCOPED_TRACE(n);
+        data::JsonValue v;
+        std::string error;
+        ASSERT_TRUE(data::ParseJson(std::string("{\"a\": ") + n + "}", v, error)) << error;
+    }
 }
 
 }  // namespace

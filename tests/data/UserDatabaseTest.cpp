@@ -24,7 +24,9 @@ TEST_F(UserDatabase, FirstStartWritesOneProfileAndOneSettingRowAndLaterStartsAdd
     BaseDao::instance();
     EXPECT_EQ(QueryWithPassphrase("SELECT * FROM UserInfo"), profile);
     EXPECT_EQ(QueryWithPassphrase("SELECT count(*) FROM Setting"), "1\n");
-    EXPECT_TRUE(Logged("create tb error:1,reason:table UserInfo already exists"));
+    // The tables an earlier start made are not made again, so no start logs an error for them.
+    EXPECT_FALSE(Logged("already exists")) << ::testing::PrintToString(log);
+    EXPECT_FALSE(Logged("create tb error"));
 }
 
 TEST_F(UserDatabase, ProfileTableWithoutItsRowGetsAFreshRow) {

@@ -224,6 +224,53 @@ TEST_F(ImageLoading, CorruptContainersFailCleanly) {
     SDL_FreeSurface(src);
 }
 
+// Headers that claim a picture of 30000x30000 (about 3.6 GB of pixels) are
+// refused from the header, before a decoder reserves room for them.
+TEST_F(ImageLoading, HeadersClaimingHugePicturesAreRefusedBeforeDecoding) {
+    auto be32 = [](uint32_t v) {
+        return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+    };
+    auto le16 = [](uint16_t v) { return std::string{char(v & 0xff), char(v >> 8)}; };
+    auto le32 = [](uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
+    std::string png = std::string("\x89PNG\r\n\x1a\n", 8) + be32(13) + "IHDR" + be32(30000) + be32(30000) +
+                      std::string("\x08\x06\x00\x00\x00", 5) + be32(0) + std::string(64, '\0');
+    std::string tga = std::string("\x00\x00\x02", 3) + std::string(9, '\0') + le16(30000) + le16(30000) +
+                      std::string("\x20\x00", 2) + std::string(64, '\xff');
+    std::string bmp = "BM" + le32(0) + le32(0) + le32(54) + le32(40) + le32(30000) + le32(uint32_t(-30000)) +
+                      std::string(64, '\0');
+    std::string gif = "GIF89a" + le16(30000) + le16(30000) + std::string(64, '\0');
+    std::string jpg = std::string("\xff\xd8\xff\xe0", 4) + std::string("\x00\x04\x00\x00", 4) +
+                      std::string("\xff\xc0\x00\x11\x08", 5) + std::string("\x75\x30\x75\x30", 4) +
+                      std::string(64, '\0');
+    std::string qoi = "qoif" + be32(30000) + be32(30000) + std::string("\x04\x00", 2) + std::string(64, '\0');
+    std::string wide = std::string("\x89PNG\r\n\x1a\n", 8) + be32(13) + "IHDR" + be32(20000) + be32(1) +
+                       std::string(64, '\0');
+    const std::pair<const char*, std::string> cases[] = {
+        {"huge.png", png}, {"huge.tga", tga}, {"huge.bmp", bmp}, {"huge.gif", gif},
+        {"huge.jpg", jpg}, {"huge.qoi", qoi}, {"wide.png", wide},
+        {"huge.png.gz", Gzip(png)},
+        {"huge.webp", "RIFF" + le32(64) + "WEBPVP8L" + le32(40) + std::string("\x2f", 1) + le32(0x0fffffffu) +
+                          std::string(40, '\0')},
+        {"huge.tif", std::string("II*\0", 4) + le32(8) + le16(2) + le16(256) + le16(4) + le32(1) + le32(30000) +
+                         le16(257) + le16(4) + le32(1) + le32(30000) + le32(0) + std::string(64, '\0')},
+        {"huge.xcf", "gimp xcf file" + std::string(1, '\0') + be32(30000) + be32(30000) + std::string(64, '\0')},
+        {"huge.lbm", "FORM" + be32(100) + "ILBMBMHD" + be32(20) + std::string("\x75\x30\x75\x30", 4) +
+                         std::string(64, '\0')},
+        {"huge.xpm", "/* XPM */\nstatic char* x[] = {\n\"30000 30000 1 1\",\n\"a c #000000\",\n"},
+        {"huge.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"30000\" height=\"30000\"><rect "
+                     "width=\"10\" height=\"10\"/></svg>"},
+        {"huge.ppm", "P6\n# drawn by hand\n30000 30000\n255\n" + std::string(64, '\0')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        std::string bytes = c.second, err;
+        SDL_Surface* s = DecodeImageData(bytes, c.first, false, err);
+        EXPECT_EQ(s, nullptr);
+        EXPECT_NE(err.find("out of range"), std::string::npos) << err;
+        SDL_FreeSurface(s);
+    }
+}
+
 TEST_F(ImageLoading, ParallelLoadMatchesOneByOne) {
     std::vector<std::string> names;
     for (int i = 0; i < 6; ++i) {

@@ -71,7 +71,17 @@ INSTANTIATE_TEST_SUITE_P(
                       BadScript{"tap 1 2\n", "in.txt:1: tap needs"},
                       BadScript{"1 down 1 1\n2 down 1 1\n", "in.txt:2: down at frame 2 while the finger is already down"},
                       BadScript{"\n\n4 up 1 1\n", "in.txt:3: up at frame 4 without a down"},
-                      BadScript{"5 down 1 1\n3 up 1 1\n", "in.txt:2: up at frame 3 without a down"}),
+                      BadScript{"5 down 1 1\n3 up 1 1\n", "in.txt:2: up at frame 3 without a down"},
+                      // Hostile sizes: each must be named, not expanded into gigabytes of events
+                      // or passed on as an infinite point.
+                      BadScript{"drag 0 320 200 320 800 4000000000\n", "in.txt:1: drag needs a frame count from 1 to 36000"},
+                      BadScript{"drag 0 320 200 320 800 99999999999999999999999\n", "in.txt:1: drag needs a frame count"},
+                      BadScript{"tap 0 1e39 5\n", "in.txt:1: '1e39' is not a number from -100000"},
+                      BadScript{"1 down 5 -1e39\n", "in.txt:1: '-1e39' is not a number"},
+                      BadScript{"1 down nan 5\n", "in.txt:1: 'nan' is not a number"},
+                      BadScript{"1 down 5 1e300\n", "in.txt:1: '1e300' is not a number"},
+                      BadScript{"18446744073709551615 down 1 1\n", "in.txt:1: expected a frame number from 0 to"},
+                      BadScript{"tap 18446744073709551615 1 1\n", "in.txt:1: '18446744073709551615' is not a frame number"}),
     // The message names the fault; two faults may give the same message.
     [](const ::testing::TestParamInfo<BadScript>& info) {
         return testsupport::CaseName(info.param.error) + "_" + std::to_string(info.index);

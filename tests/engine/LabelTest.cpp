@@ -68,6 +68,48 @@ TEST_F(LabelTest, UnusableFontFilesGiveNoLabel) {
     EXPECT_TRUE(Logged("missing.fnt"));
 }
 
+// Font files claiming absurd sizes: the reader skips the line or ignores the
+// field with a line naming it, instead of reserving gigabytes for pages or
+// asking the renderer for a glyph a billion pixels tall.
+TEST_F(LabelTest, HugeClaimsInFontFilesAreBoundedAndNamed) {
+    struct Case {
+        const char* name;
+        const char* common;
+        const char* badChar;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"pages.fnt", "common lineHeight=32 base=26 pages=2000000000", "", "pages=2000000000"},
+        {"pageswrap.fnt", "common lineHeight=32 base=26 pages=99999999999999999999", "", "pages="},
+        {"tall.fnt", "common lineHeight=32 base=26 pages=1",
+         "char id=50 x=0 y=0 width=10 height=1000000000 xoffset=0 yoffset=0 xadvance=11 page=0", ":3:"},
+        {"wide.fnt", "common lineHeight=32 base=26 pages=1",
+         "char id=50 x=0 y=0 width=4294967306 height=10 xoffset=0 yoffset=0 xadvance=11 page=0", ":3:"},
+        {"farpage.fnt", "common lineHeight=32 base=26 pages=1",
+         "char id=50 x=0 y=0 width=10 height=10 xoffset=0 yoffset=0 xadvance=11 page=70000", ":3:"},
+        {"lineheight.fnt", "common lineHeight=32 base=26 pages=1\ncommon lineHeight=900000000 base=1", "",
+         ":2:"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text = std::string(c.common) + "\npage id=0 file=\"digits.png\"\n" + c.badChar +
+                           "\nchar id=49 x=0 y=0 width=10 height=20 xoffset=1 yoffset=4 xadvance=12 page=0\n";
+        if (std::string(c.name) == "lineheight.fnt")
+            text = std::string(c.common) + "\nchar id=49 x=0 y=0 width=10 height=20 xoffset=1 yoffset=4 "
+                                           "xadvance=12 page=0\npage id=0 file=\"digits.png\"\n";
+        ASSERT_TRUE(testsupport::WriteFile(dir_.file(c.name), text));
+        BMFontConfiguration* cfg = BMFontConfiguration::getCached(c.name);
+        ASSERT_NE(cfg, nullptr);
+        EXPECT_LE(cfg->getPageFiles().size(), 256u);
+        EXPECT_EQ(cfg->glyph('2'), nullptr);
+        EXPECT_LE(cfg->getLineHeight(), 4096);
+        EXPECT_TRUE(Logged(std::string(c.name) + c.logged) || Logged(c.logged));
+        LabelBMFont* l = LabelBMFont::create("12", c.name);
+        ASSERT_NE(l, nullptr);
+        EXPECT_LT(l->getContentSize().height, 100);
+    }
+}
+
 TEST_F(LabelTest, ContentSizeFollowsAdvancesKerningAndLines) {
     LabelBMFont* label = LabelBMFont::create("12", "digits.fnt");
     ASSERT_NE(label, nullptr);

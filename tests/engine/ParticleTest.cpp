@@ -223,6 +223,44 @@ TEST_F(ParticleTest, BadFilesAreRefused) {
     EXPECT_TRUE(Logged("missing.plist"));
 }
 
+// Hostile numbers: a rate so big that subtracting one changes nothing, a
+// lifespan too short to show, counts beyond any integer. Each either loads and
+// stays bounded, or is refused with a line naming the field; none freezes.
+TEST_F(ParticleTest, HostileNumbersNeitherFreezeNorOverflow) {
+    struct Case {
+        const char* name;
+        const char* key;
+        const char* value;
+        bool loads;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"rate1e17.plist", "emissionRate", "1e17", true, nullptr},
+        {"rate1e30.plist", "emissionRate", "1e30", true, nullptr},
+        {"rateinf.plist", "emissionRate", "1e39", false, "emissionRate"},
+        {"ratenegative.plist", "emissionRate", "-5", false, "emissionRate"},
+        {"shortlife.plist", "particleLifespan", "1e-30", false, "particleLifespan"},
+        {"nanlife.plist", "particleLifespan", "nan", false, "particleLifespan"},
+        {"manyparticles.plist", "maxParticles", "1e20", false, "maxParticles"},
+        {"negparticles.plist", "maxParticles", "-1e20", false, "maxParticles"},
+        {"emittertype.plist", "emitterType", "1e20", true, "emitterType"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fields f = BaseEmitter();
+        f["duration"] = "-1";
+        f[c.key] = c.value;
+        ParticleSystemQuad* ps = Make(f, c.name);
+        EXPECT_EQ(ps != nullptr, c.loads);
+        if (c.logged) EXPECT_TRUE(Logged(c.logged));
+        if (!ps) continue;
+        scene()->addChild(ps);
+        StepFrames(3);
+        EXPECT_LE(ps->getParticleCount(), 200u);
+        ps->removeFromParent();
+    }
+}
+
 TEST_F(ParticleTest, ParticlesAreDrawn) {
     Fields f = BaseEmitter();
     f["speed"] = "0";

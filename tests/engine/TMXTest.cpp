@@ -142,6 +142,47 @@ TEST_F(TMXTest, BrokenFilesAreReportedSafely) {
     EXPECT_TRUE(Logged("nowhere.tmx"));
 }
 
+// Numbers no map can hold: each file is refused with a line naming what is
+// wrong, before a layer of that size is allocated or a real is converted to an
+// integer it does not fit.
+TEST_F(TMXTest, OutOfRangeSizesAndIdsAreRefusedByName) {
+    struct Case {
+        const char* from;
+        const char* to;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"firstgid=\"1\"", "firstgid=\"1e30\"", "firstgid"},
+        {"firstgid=\"1\"", "firstgid=\"-5\"", "firstgid"},
+        {"firstgid=\"1\"", "firstgid=\"4294967296\"", "firstgid"},
+        {"firstgid=\"1\"", "firstgid=\"nan\"", "firstgid"},
+        {"<layer name=\"ground\" width=\"4\" height=\"3\">", "<layer name=\"ground\" width=\"-4\" height=\"3\">",
+         "layer \"ground\" size"},
+        {"<layer name=\"ground\" width=\"4\" height=\"3\">", "<layer name=\"ground\" width=\"1e20\" height=\"3\">",
+         "layer \"ground\" size"},
+        {"<layer name=\"ground\" width=\"4\" height=\"3\">",
+         "<layer name=\"ground\" width=\"100000\" height=\"100000\">", "layer \"ground\" size"},
+        {"<layer name=\"ground\" width=\"4\" height=\"3\">", "<layer name=\"ground\" width=\"4.5\" height=\"3\">",
+         "layer \"ground\" size"},
+        {"width=\"4\" height=\"3\" tilewidth", "width=\"-1e30\" height=\"3\" tilewidth", "map size"},
+        {"tilewidth=\"32\" tileheight=\"32\">\n <properties>", "tilewidth=\"nan\" tileheight=\"32\">\n <properties>",
+         "map size"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.to);
+        std::string xml = MapXml(kCsv, "encoding=\"csv\"");
+        const size_t at = xml.find(c.from);
+        ASSERT_NE(at, std::string::npos);
+        xml.replace(at, std::string(c.from).size(), c.to);
+        EXPECT_EQ(Load(xml), nullptr);
+        EXPECT_TRUE(Logged(c.logged));
+    }
+    // A layer without its own size takes the map's, which is checked the same way.
+    std::string xml = MapXml(kCsv, "encoding=\"csv\"");
+    xml.replace(xml.find("<layer name=\"ground\" width=\"4\" height=\"3\">"), 42, "<layer name=\"ground\">");
+    ASSERT_NE(Load(xml), nullptr);
+}
+
 TEST_F(TMXTest, TilesAreDrawnRowByRowFromTheTop) {
     TMXTiledMap* map = Load(MapXml(kCsv, "encoding=\"csv\""));
     ASSERT_NE(map, nullptr);

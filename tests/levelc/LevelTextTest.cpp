@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <set>
+#include <sstream>
 
 #include "data/LevelText.h"
 #include "tests/support/TestSupport.h"
@@ -18,6 +19,29 @@ const char* kGoodHeader =
     "MapStyle 1\nStar_1 100\nStar_2 200\nStar_3 300\nTeach 0\nShootBubbleCount 30\n"
     "Coin_1 1\nCoin_2 2\nCoin_3 3\nPassType 1\n";  // lines 1-11
 
+// Fills every board row up to the width of the grid with "." so that a case
+// about another mistake is not also a short row.
+std::string PadRows(const std::string& text) {
+    std::istringstream in(text);
+    std::string line, out;
+    int row = -1;
+    while (std::getline(in, line)) {
+        if (row >= 0) {
+            std::istringstream words(line.substr(0, line.find('#')));
+            std::string w;
+            int n = 0;
+            while (words >> w) ++n;
+            if (n > 0) {
+                for (int width = row % 2 ? 10 : 11; n < width; ++n) line += " .";
+                ++row;
+            }
+        }
+        if (line.compare(0, 5, "board") == 0) row = 0;
+        out += line + "\n";
+    }
+    return out;
+}
+
 std::vector<std::string> Errors(const std::string& text) {
     std::vector<std::string> errors;
     data::ParseLevelText("level004.txt", text, errors);
@@ -27,7 +51,8 @@ std::vector<std::string> Errors(const std::string& text) {
 TEST(LevelText, GoodFileParses) {
     std::vector<std::string> errors;
     data::LevelSource l = data::ParseLevelText(
-        "level004.txt", std::string(kGoodHeader) + "board  # rows follow\n1,1 . 2 1,3,1\n  3 6,2 . 8 10\n", errors);
+        "level004.txt",
+        std::string(kGoodHeader) + "board  # rows follow\n1,1 . 2 1,3,1 . . . . . . .\n  3 6,2 . 8 10 . . . . .\n", errors);
     EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
     EXPECT_EQ(l.level, 4);
     ASSERT_EQ(l.rows.size(), 2u);
@@ -108,6 +133,52 @@ TEST(LevelText, MistakesNameFileAndLine) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.substr(c.text.size() > 80 ? c.text.size() - 80 : 0));
+        std::vector<std::string> errors = Errors(PadRows(c.text));
+        if (!*c.expected) {
+            EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
+            continue;
+        }
+        ASSERT_FALSE(errors.empty()) << "expected: " << c.expected;
+        EXPECT_EQ(errors[0].rfind(c.expected, 0), 0u) << "got: " << errors[0] << "\nexpected: " << c.expected;
+    }
+}
+
+// Values the game could not read back as written, cells that would be stored
+// as something else, short rows, and an empty file: each one is named.
+TEST(LevelText, ValuesAndCellsTheGameWouldReadDifferently) {
+    const std::string h = kGoodHeader;
+    auto with = [&h](const std::string& from, const std::string& to) {
+        std::string s = h;
+        return s.replace(s.find(from), from.size(), to);
+    };
+    const std::string row0 = "board\n1,1 . . . . . . . . . .\n";
+    struct Case {
+        std::string text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {with("ShootBubbleCount 30", "ShootBubbleCount 4294967294") + row0,
+         "level004.txt:7: ShootBubbleCount must be at most 9999, or -2 for unlimited"},
+        {with("ShootBubbleCount 30", "ShootBubbleCount 1e300") + row0, "level004.txt:7: ShootBubbleCount must be at most"},
+        {with("ShootBubbleCount 30", "ShootBubbleCount 9999") + row0, ""},
+        {with("MapStyle 1", "MapStyle 4294967297") + row0, "level004.txt:2: MapStyle must be 1 to 999"},
+        {with("Teach 0", "Teach 4294967296") + row0, "level004.txt:6: Teach must be 0 to 999"},
+        {with("Teach 0", "Teach 999") + row0, ""},
+        {with("PassType 1", "PassType 4294967297") + row0, "level004.txt:11: PassType must be 1"},
+        {with("Star_3 300", "Star_3 1e30") + row0, "level004.txt:5: Star_3 must be at most 10000000"},
+        {with("Coin_1 1", "Coin_1 1e30") + row0, "level004.txt:8: Coin_1 must be at most"},
+        {with("ShootBubbleCount 30", std::string("ShootBubbleCount 30\0", 20)) + row0,
+         "level004.txt:7: ShootBubbleCount must be a number"},
+        {h + "board\n" + std::string("1,1\0,1", 6) + " . . . . . . . . . .\n",
+         "level004.txt:13: row 0, column 0: cell \"1,1\\x00,1\" is not kind[,colour[,state]]"},
+        {h + "board\n+1,1 . . . . . . . . . .\n", "level004.txt:13: row 0, column 0: cell \"+1,1\" is not"},
+        {h + "board\n1,1 1,2\n", "level004.txt:13: row 0: 2 cells where even rows hold 11 (write . for an empty cell)"},
+        {h + row0 + " 1,1 . .\n", "level004.txt:14: row 1: 3 cells where odd rows hold 10"},
+        {"", "level004.txt:1: missing \"level N\""},
+        {"\n\n", "level004.txt:1: missing \"level N\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
         std::vector<std::string> errors = Errors(c.text);
         if (!*c.expected) {
             EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
@@ -115,6 +186,7 @@ TEST(LevelText, MistakesNameFileAndLine) {
         }
         ASSERT_FALSE(errors.empty()) << "expected: " << c.expected;
         EXPECT_EQ(errors[0].rfind(c.expected, 0), 0u) << "got: " << errors[0] << "\nexpected: " << c.expected;
+        for (const std::string& e : errors) EXPECT_EQ(e.find(":0:"), std::string::npos) << e;
     }
 }
 
@@ -180,6 +252,18 @@ TEST(LevelCompiler, BrokenLevelStopsTheBuild) {
     EXPECT_NE(out.find(dir.file("level001.txt") + ":14: row 1: cell on column 10 of an odd row"), std::string::npos)
         << out;
     EXPECT_FALSE(std::filesystem::exists(dir.file("out.db")));
+
+    // With a good database from an earlier run, a failed run leaves it as it was.
+    good.replace(good.find("ShootBubbleCount 30"), 19, "ShootBubbleCount 4294967294");
+    testsupport::WriteFile(dir.file("out.db"), "last good database");
+    testsupport::WriteFile(dir.file("level001.txt"), good + "board\n1,1 . . . . . . . . . .\n");
+    p = popen(cmd.c_str(), "r");
+    ASSERT_TRUE(p);
+    out.clear();
+    while (fgets(buf, sizeof buf, p)) out += buf;
+    EXPECT_NE(pclose(p), 0);
+    EXPECT_NE(out.find("ShootBubbleCount must be at most 9999"), std::string::npos) << out;
+    EXPECT_EQ(testsupport::ReadFile(dir.file("out.db")), "last good database");
 }
 
 // The shipped database: every item, ten levels, and the cells the lessons point at.

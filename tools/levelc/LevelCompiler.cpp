@@ -1,7 +1,8 @@
 // bubbles-levelc: compiles the level files and the item table into the
 // configuration database the game ships.
 //   bubbles-levelc --out kqgame3config.db --props properties.txt level001.txt ...
-// Any mistake in a source prints "file:line: what is wrong" and writes nothing.
+// Any mistake in a source prints "file:line: what is wrong" and writes nothing:
+// the database from the last good run is kept.
 #include <sqlcipher/sqlite3.h>
 
 #include <cstdio>
@@ -146,8 +147,10 @@ int main(int argc, char** argv) {
     }
     data::CheckLevelSet(levels, errors);
     if (!errors.empty()) {
+        // The last good database stays: the game in the build tree keeps working
+        // while the designer fixes the file.
         for (const std::string& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
-        std::remove(out.c_str());
+        std::fprintf(stderr, "bubbles-levelc: %zu mistakes, %s left as it was\n", errors.size(), out.c_str());
         return 1;
     }
     // Written aside and renamed, so a failed run never leaves half a database.

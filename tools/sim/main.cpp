@@ -2,9 +2,11 @@
 // Plays each level K times with the bot and prints, per level, the pass rate,
 // the mean score and stars, and the shots fired; --trace adds one line per run
 // on stderr with why the bot stopped.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,8 +17,9 @@
 
 namespace {
 
-void Usage() {
-    std::fprintf(stderr, "usage: bubbles-sim [--levels A-B] [--runs K] [--seed S] [--json] [--trace] [--assets DIR]\n");
+void Usage(FILE* to) {
+    std::fprintf(to, "usage: bubbles-sim [--levels A-B] [--runs K] [--seed S] [--json] [--trace] [--assets DIR]\n"
+                     "  without --levels, every level of the configuration is played\n");
 }
 
 bool ParseRange(const char* text, int& from, int& to) {
@@ -35,6 +38,7 @@ int main(int argc, char** argv) {
     long seed = 1;
     bool json = false;
     bool trace = false;
+    bool rangeGiven = false;
 #ifdef BUBBLES_ASSET_DIR
     std::string assets = BUBBLES_ASSET_DIR;
 #else
@@ -42,7 +46,11 @@ int main(int argc, char** argv) {
 #endif
     for (int i = 1; i < argc; ++i) {
         const bool hasValue = i + 1 < argc;
-        if (!std::strcmp(argv[i], "--levels") && hasValue) {
+        if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
+            Usage(stdout);
+            return 0;
+        } else if (!std::strcmp(argv[i], "--levels") && hasValue) {
+            rangeGiven = true;
             if (!ParseRange(argv[++i], from, to)) {
                 std::fprintf(stderr, "bubbles-sim: bad level range \"%s\"\n", argv[i]);
                 return 2;
@@ -54,7 +62,13 @@ int main(int argc, char** argv) {
                 return 2;
             }
         } else if (!std::strcmp(argv[i], "--seed") && hasValue) {
-            seed = std::atol(argv[++i]);
+            char* end = nullptr;
+            errno = 0;
+            seed = std::strtol(argv[++i], &end, 10);
+            if (errno != 0 || end == argv[i] || *end != '\0') {
+                std::fprintf(stderr, "bubbles-sim: --seed needs a whole number, not \"%s\"\n", argv[i]);
+                return 2;
+            }
         } else if (!std::strcmp(argv[i], "--assets") && hasValue) {
             assets = argv[++i];
         } else if (!std::strcmp(argv[i], "--json")) {
@@ -62,11 +76,19 @@ int main(int argc, char** argv) {
         } else if (!std::strcmp(argv[i], "--trace")) {
             trace = true;
         } else {
-            Usage();
+            Usage(stderr);
             return 2;
         }
     }
     if (!assets.empty() && assets.back() != '/') assets += '/';
+    // Without its configuration every level would read as absent: say so, not
+    // an empty table.
+    const std::string config = assets + "kqgame3config.db";
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(config, ec) || std::filesystem::file_size(config, ec) == 0) {
+        std::fprintf(stderr, "bubbles-sim: no configuration database at %s (use --assets DIR)\n", config.c_str());
+        return 1;
+    }
     char dir[] = "/tmp/bubbles-sim-XXXXXX";
     if (!mkdtemp(dir)) {
         std::fprintf(stderr, "bubbles-sim: cannot make a scratch directory\n");
@@ -85,6 +107,7 @@ int main(int argc, char** argv) {
     if (json) std::printf("[");
     else std::printf("level  runs  passed  mean score  mean stars  shots fired\n");
     bool firstRow = true;
+    std::vector<int> absent;
     for (int level = from; level <= to; ++level) {
         int played = 0, passed = 0, shots = 0, stars = 0;
         double score = 0;
@@ -102,7 +125,12 @@ int main(int argc, char** argv) {
             stars += res.stars;
             shots += res.shotsFired;
         }
-        if (!played) continue;
+        if (!played) {
+            // The default range ends with the configuration's last level.
+            if (!rangeGiven) break;
+            absent.push_back(level);
+            continue;
+        }
         const double n = played;
         if (json) {
             std::printf("%s\n  {\"level\": %d, \"runs\": %d, \"passRate\": %.3f, \"meanScore\": %.1f, \"meanStars\": %.2f, "
@@ -116,5 +144,15 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
     }
     if (json) std::printf("\n]\n");
+    if (firstRow) {
+        if (from == to) std::fprintf(stderr, "bubbles-sim: level %d does not exist in %s\n", from, config.c_str());
+        else std::fprintf(stderr, "bubbles-sim: levels %d-%d do not exist in %s\n", from, to, config.c_str());
+        return 1;
+    }
+    if (!absent.empty()) {
+        std::fprintf(stderr, "bubbles-sim: %zu asked-for levels do not exist in %s (the first is level %d)\n",
+                     absent.size(), config.c_str(), absent.front());
+        return 1;
+    }
     return 0;
 }
