@@ -1,4 +1,4 @@
-// bubbles-sim --levels 1-120 --runs K --seed S [--json] [--trace] [--assets DIR]
+// bubbles-sim --levels 1-120 --runs K --seed S [--json] [--trace] [--assets DIR] [--data-dir DIR]
 // Plays each level K times with the bot and prints, per level, the pass rate,
 // the mean score and stars, and the shots fired; --trace adds one line per run
 // on stderr with why the bot stopped.
@@ -16,7 +16,9 @@
 namespace {
 
 void Usage() {
-    std::fprintf(stderr, "usage: bubbles-sim [--levels A-B] [--runs K] [--seed S] [--json] [--trace] [--assets DIR]\n");
+    std::fprintf(stderr,
+                 "usage: bubbles-sim [--levels A-B] [--runs K] [--seed S] [--json] [--trace] [--assets DIR] "
+                 "[--data-dir DIR]\n");
 }
 
 bool ParseRange(const char* text, int& from, int& to) {
@@ -35,6 +37,7 @@ int main(int argc, char** argv) {
     long seed = 1;
     bool json = false;
     bool trace = false;
+    std::string dataDir;
 #ifdef BUBBLES_ASSET_DIR
     std::string assets = BUBBLES_ASSET_DIR;
 #else
@@ -57,6 +60,10 @@ int main(int argc, char** argv) {
             seed = std::atol(argv[++i]);
         } else if (!std::strcmp(argv[i], "--assets") && hasValue) {
             assets = argv[++i];
+        } else if (!std::strcmp(argv[i], "--data-dir") && hasValue) {
+            // The save the bot plays into is kept here (the soak test kills the
+            // bot and reads it back); a scratch directory otherwise.
+            dataDir = argv[++i];
         } else if (!std::strcmp(argv[i], "--json")) {
             json = true;
         } else if (!std::strcmp(argv[i], "--trace")) {
@@ -68,13 +75,17 @@ int main(int argc, char** argv) {
     }
     if (!assets.empty() && assets.back() != '/') assets += '/';
     char dir[] = "/tmp/bubbles-sim-XXXXXX";
-    if (!mkdtemp(dir)) {
-        std::fprintf(stderr, "bubbles-sim: cannot make a scratch directory\n");
-        return 1;
+    if (dataDir.empty()) {
+        if (!mkdtemp(dir)) {
+            std::fprintf(stderr, "bubbles-sim: cannot make a scratch directory\n");
+            return 1;
+        }
+        dataDir = dir;
     }
+    if (dataDir.back() != '/') dataDir += '/';
     BotPlayer bot;
     std::string error;
-    if (!bot.Init(assets, std::string(dir) + "/", error)) {
+    if (!bot.Init(assets, dataDir, error)) {
         std::fprintf(stderr, "bubbles-sim: %s\n", error.c_str());
         return 1;
     }
