@@ -33,7 +33,9 @@ for t in "${targets[@]}"; do
     -artifact_prefix="$dir/crashes/$t-" >"$log" 2>&1
   total="$(grep -oE '^#[0-9]+' "$log" | tail -1 | tr -d '#')"
   faults="$(grep -oE 'oom/timeout/crash: [0-9]+/[0-9]+/[0-9]+' "$log" | tail -1 | cut -d' ' -f2)"
-  printf '%-14s %8s %12s %s\n' "$t" "$seconds" "${total:-0}" "${faults:-0/0/0}"
+  # The last job may run past the limit: the time it really took.
+  took="$(grep -oE 'exiting: [0-9]+ time: [0-9]+s' "$log" | tail -1 | grep -oE '[0-9]+s$' | tr -d s)"
+  printf '%-14s %8s %12s %s\n' "$t" "${took:-$seconds}" "${total:-0}" "${faults:-0/0/0}"
   [ "${faults:-0/0/0}" = 0/0/0 ] || status=1
 done
 exit $status

@@ -7,13 +7,19 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 want="${1:-10000}"
 dir="${BUILD:-$root/build-asan}"
-if [ ! -x "$dir/tools/sim/bubbles-sim" ] || [ -z "${NO_BUILD:-}" ]; then
-  cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=Debug -DBUBBLES_SANITIZE=ON -DBUBBLES_TESTS=OFF -DBUBBLES_BENCH=OFF >/dev/null
-  cmake --build "$dir" --target bubbles-sim bubbles_assets -j"${JOBS:-$(nproc)}" >/dev/null
-fi
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp"
+if [ ! -x "$dir/tools/sim/bubbles-sim" ] || [ -z "${NO_BUILD:-}" ]; then
+  mkdir -p "$dir"
+  if ! { cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=Debug -DBUBBLES_SANITIZE=ON -DBUBBLES_TESTS=OFF \
+           -DBUBBLES_BENCH=OFF &&
+         cmake --build "$dir" --target bubbles-sim bubbles_assets -j"${JOBS:-$(nproc)}"; } >"$dir/soak-build.log" 2>&1; then
+    tail -30 "$dir/soak-build.log" >&2
+    echo "soak-play: the sanitizer build failed (log: $dir/soak-build.log)" >&2
+    exit 1
+  fi
+fi
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 work="$(mktemp -d /tmp/bubbles-soak-play.XXXXXX)"
 trap 'rm -rf "$work"' EXIT

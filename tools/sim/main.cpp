@@ -38,6 +38,7 @@ int main(int argc, char** argv) {
     bool json = false;
     bool trace = false;
     std::string dataDir;
+    bool savePasses = false;
 #ifdef BUBBLES_ASSET_DIR
     std::string assets = BUBBLES_ASSET_DIR;
 #else
@@ -61,9 +62,11 @@ int main(int argc, char** argv) {
         } else if (!std::strcmp(argv[i], "--assets") && hasValue) {
             assets = argv[++i];
         } else if (!std::strcmp(argv[i], "--data-dir") && hasValue) {
-            // The save the bot plays into is kept here (the soak test kills the
-            // bot and reads it back); a scratch directory otherwise.
+            // The save the bot plays into is kept here, and passed levels are
+            // written to it (the soak test kills the bot and reads it back);
+            // a scratch directory otherwise.
             dataDir = argv[++i];
+            savePasses = true;
         } else if (!std::strcmp(argv[i], "--json")) {
             json = true;
         } else if (!std::strcmp(argv[i], "--trace")) {
@@ -89,6 +92,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bubbles-sim: %s\n", error.c_str());
         return 1;
     }
+    bot.setSavePasses(savePasses);
     // The level start draws from a generator seeded by the game clock: a clock
     // set from the seed, moved on one second per run, fixes the whole session.
     GameClock::SetForTest(static_cast<int64_t>(seed) * 1000003);
