@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Has the bot fire SHOTS shots across all the levels, level after level and
-# round again, in the address + undefined-behaviour build (build-asan/), and
+# round again (each round with another seed), in the address + undefined-behaviour build (build-asan/), and
 # fails on any sanitizer report.
 #   scripts/soak-play.sh [SHOTS]   default 10000
 set -euo pipefail
@@ -38,8 +38,12 @@ while [ "$fired" -lt "$want" ]; do
       cat "$work/err" >&2
       exit 1
     fi
-    line="$(grep -E '^level [0-9]+ run' "$work/err" | tail -1)"
-    [ -n "$line" ] || continue  # no such level
+    line="$(grep -E '^level [0-9]+ run' "$work/err" | tail -1 || true)"
+    if [ -z "$line" ]; then
+      # Levels run from 1 without a gap: the first one missing ends the round.
+      [ "$level" -gt 1 ] || { echo "soak-play: level 1 cannot be played" >&2; exit 1; }
+      break
+    fi
     n="$(sed -E 's/.* fired ([0-9]+) .*/\1/' <<<"$line")"
     fired=$((fired + n))
     runs=$((runs + 1))
