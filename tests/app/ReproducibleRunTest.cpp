@@ -79,6 +79,25 @@ TEST(ReproducibleRun, AnotherSeedDealsAnotherGame) {
     EXPECT_FALSE(a.screenshot == b.screenshot);
 }
 
+TEST(ReproducibleRun, TheSaveTakesItsTimesFromTheRunsClock) {
+    testsupport::TempDir scriptDir;
+    const std::string script = scriptDir.file("shots.txt");
+    testsupport::WriteFile(script, kShots);
+    // A new profile stamps its health clock with the moment it is made: the
+    // run's start, never the machine's time.
+    struct Case {
+        const char* args;
+        const char* stamp;
+    };
+    for (const Case& c : {Case{"--seed 42", "\"PreAddTime\": 1767268800,"},
+                          Case{"--seed 42 --clock 1800000000", "\"PreAddTime\": 1800000000,"}}) {
+        SCOPED_TRACE(c.args);
+        const Outcome run = Play(c.args, 30, script);
+        ASSERT_EQ(run.exitCode, 0);
+        EXPECT_NE(run.save.find(c.stamp), std::string::npos) << run.save;
+    }
+}
+
 TEST(ReproducibleRun, AHeadlessRunWithoutASeedIsReproducibleToo) {
     testsupport::TempDir scriptDir;
     const std::string script = scriptDir.file("shots.txt");
