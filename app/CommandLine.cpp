@@ -64,6 +64,15 @@ const Option kOptions[] = {
          c.hasSeed = true;
          return true;
      }},
+    {"--clock", true,
+     [](CommandLine& c, const std::string& v, std::string& m) {
+         if (!ParseLong(v, c.clockSeconds) || c.clockSeconds < 0 || c.clockSeconds > 253402300799L) {
+             m = "bubbles: --clock expects seconds since 1970 (0 to 253402300799), got '" + v + "'";
+             return false;
+         }
+         c.hasClock = true;
+         return true;
+     }},
     {"--lang", true,
      [](CommandLine& c, const std::string& v, std::string& m) {
          if (v != "zh" && v != "en") {
@@ -148,6 +157,7 @@ ParseResult ParseCommandLine(int argc, const char* const* argv, CommandLine& out
     if (out.headless && out.frames == 0) return Usage("bubbles: --headless needs --frames N");
     if (!out.headless && !out.script.empty()) return Usage("bubbles: --script only works with --headless");
     if (!out.headless && !out.screenshot.empty()) return Usage("bubbles: --screenshot only works with --headless");
+    if (!out.headless && out.hasClock) return Usage("bubbles: --clock only works with --headless");
     return ParseResult{};
 }
 
@@ -159,6 +169,7 @@ std::string UsageText() {
            "  --screenshot FILE     headless: write the last frame as a PNG\n"
            "  --script FILE         headless: feed the timed touches of FILE\n"
            "  --seed S              seed the game's random numbers\n"
+           "  --clock SECONDS       headless: start the game clock at SECONDS since 1970 (default 1767268800)\n"
            "  --data-dir DIR        keep saves and logs in DIR (default: the per-user data directory)\n"
            "  --assets DIR          read the game's assets from DIR\n"
            "  --lang zh|en          language of the texts (default: Chinese unless the locale is English)\n"

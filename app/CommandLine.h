@@ -16,6 +16,8 @@ struct CommandLine {
     bool mute = false;
     bool hasSeed = false;
     long seed = 0;
+    bool hasClock = false;
+    long clockSeconds = 0;     // headless: the game clock's first moment (seconds since 1970, UTC)
     bool help = false;
     bool version = false;
     std::string exportSave;    // write the save as JSON to this file, then exit

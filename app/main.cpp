@@ -2,6 +2,8 @@
 // (or the headless surface), launches the game and runs its main loop.
 #include <SDL.h>
 
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -11,6 +13,7 @@
 #include "app/CommandLine.h"
 #include "app/PlatformUtil.h"
 #include "app/UmengUtil.h"
+#include "board/Util.h"
 #include "data/SaveTransfer.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
@@ -20,6 +23,7 @@
 #include "engine/sdl/SdlWindowBackend.h"
 #include "gameplay/OpenLevel.h"
 #include "media/DataModel.h"
+#include "progress/GameClock.h"
 #include "progress/Preferences.h"
 #include "ui/StartLayerDialog.h"
 
@@ -33,6 +37,8 @@
 namespace {
 
 constexpr int kWindowWidth = 640, kWindowHeight = 960;
+// Where a headless run's clock starts unless --clock says: 2026-01-01 12:00 UTC.
+constexpr int64_t kHeadlessStartMillis = 1767268800000LL;
 
 int Fail(const std::string& message, int code = 1) {
     std::fprintf(stderr, "%s\n", message.c_str());
@@ -94,6 +100,18 @@ int main(int argc, char** argv) {
 
     // A headless run without a seed is still reproducible; a player's game is not.
     srand48(cmd.hasSeed ? cmd.seed : cmd.headless ? 0 : long(std::time(nullptr)));
+    if (cmd.hasSeed) Util::SetRunSeed(cmd.seed);
+    // A headless run keeps its own clock: it starts at a fixed moment (or the
+    // one --clock names) and moves on by exactly one frame's time per frame, so
+    // the choices drawn from the clock (the card flip, the board's colours, the
+    // bumpers) and the times written to the save follow the frames, not the
+    // machine's speed or the hour: two runs with one seed and one script match
+    // frame for frame.
+    int64_t headlessClockStart = 0;
+    if (cmd.headless) {
+        headlessClockStart = cmd.hasClock ? int64_t(cmd.clockSeconds) * 1000 : kHeadlessStartMillis;
+        GameClock::SetForTest(headlessClockStart);
+    }
     DataModel::SetLanguage(
         ChooseLanguage(cmd.lang, std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG")));
     PlatformUtil::SetHost(CreateDesktopPlatformHost(cmd.mute));
@@ -146,6 +164,12 @@ int main(int argc, char** argv) {
             eng::AudioEngine::reset();
             return 1;
         }
+    }
+    if (cmd.headless) {
+        const double interval = director->getAnimationInterval();
+        director->setFrameStartHandler([headlessClockStart, interval](unsigned long frame) {
+            GameClock::SetForTest(headlessClockStart + int64_t(std::llround(double(frame) * interval * 1000.0)));
+        });
     }
     director->mainLoop(cmd.frames);
 

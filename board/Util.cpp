@@ -67,9 +67,17 @@ eng::RefString* Util::TimeLongToChar(int seconds) const {
     return eng::RefString::create(buf);
 }
 
+namespace {
+long g_runSeed = 0;
+}  // namespace
+
+void Util::SetRunSeed(long seed) { g_runSeed = seed; }
+
 int Util::getRandomNumber(int n) {
-    // Seconds of the game clock, so a set clock fixes the run.
-    srand48(static_cast<long>(GameClock::NowMillis() / 1000));
+    // Seconds of the game clock, so a set clock fixes the run; the run's seed
+    // is mixed in so that two seeds on the same clock still play differently.
+    const long seconds = static_cast<long>(GameClock::NowMillis() / 1000);
+    srand48(static_cast<long>(static_cast<unsigned long>(seconds) + static_cast<unsigned long>(g_runSeed) * 1000003UL));
     return getRandomNumberNoSrand(n);
 }
 

@@ -62,8 +62,11 @@ public:
     eng::Vec2 GetScreenZero() const { return {0, 0}; }
     // "m:ss" text of a number of seconds, in an autoreleased string.
     eng::RefString* TimeLongToChar(int seconds) const;
-    // Seeds the 48-bit generator from the game clock (whole seconds), then draws 0..n-1.
+    // Seeds the 48-bit generator from the game clock (whole seconds) and the
+    // run's seed, then draws 0..n-1.
     static int getRandomNumber(int n);
+    // The --seed of a run; 0 (the default) leaves the clock alone to decide.
+    static void SetRunSeed(long seed);
     // Draws 0..n-1 from the 48-bit generator as it stands (a seed fixes the run).
     static int getRandomNumberNoSrand(int n);
     // The touch lies inside the visible node's content rectangle.

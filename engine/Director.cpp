@@ -230,6 +230,7 @@ void Director::mainLoop(unsigned long maxFrames) {
     }
     for (unsigned long frames = 0; !quitRequested_ && (maxFrames == 0 || frames < maxFrames); ++frames) {
         const float dt = backend_->beginFrame(animationInterval_);
+        if (onFrameStart_) onFrameStart_(frames);
         backend_->pollEvents(*this);
         if (quitRequested_) break;
         drawScene(dt);

@@ -45,6 +45,9 @@ public:
     // scene takes the new size and the resize handler (if set) is told.
     void onWindowResized(const Size& size);
     void setResizeHandler(std::function<void(const Size&)> handler) { onResize_ = std::move(handler); }
+    // Called by mainLoop at the start of each frame, before input, with the
+    // number of frames run so far (a headless run moves its clock with it).
+    void setFrameStartHandler(std::function<void(unsigned long)> handler) { onFrameStart_ = std::move(handler); }
 
     void setAnimationInterval(double seconds);
     double getAnimationInterval() const { return animationInterval_; }
@@ -131,6 +134,7 @@ private:
     bool inBackground_ = false;
     std::function<void()> onBackground_, onForeground_;
     std::function<void(const Size&)> onResize_;
+    std::function<void(unsigned long)> onFrameStart_;
     void setNextScene();
 };
 

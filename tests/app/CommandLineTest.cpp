@@ -37,6 +37,9 @@ TEST(CommandLineParse, BadArgumentsGiveOneMessageAndUsageExit) {
         {{"--headless", "--frames", "12x"}, "got '12x'"},
         {{"--headless", "--frames", "99999999999999999999"}, "positive whole number"},
         {{"--seed", "abc"}, "--seed expects a whole number, got 'abc'"},
+        {{"--headless", "--frames", "1", "--clock", "-1"}, "--clock expects seconds since 1970"},
+        {{"--headless", "--frames", "1", "--clock", "99999999999999"}, "got '99999999999999'"},
+        {{"--clock", "1767268800"}, "--clock only works with --headless"},
         {{"--lang", "fr"}, "--lang expects zh or en, got 'fr'"},
         {{"--lang="}, "--lang expects zh or en, got ''"},
         {{"--mute=1"}, "--mute takes no value"},
@@ -74,6 +77,10 @@ TEST(CommandLineParse, GoodArgumentLists) {
     EXPECT_EQ(cmd.lang, "en");
     EXPECT_EQ(cmd.assetsDir, "a");
     EXPECT_TRUE(cmd.mute);
+
+    ASSERT_TRUE(Parse({"--headless", "--frames", "1", "--clock", "1800000000"}, cmd).ok());
+    EXPECT_TRUE(cmd.hasClock);
+    EXPECT_EQ(cmd.clockSeconds, 1800000000L);
 
     ASSERT_TRUE(Parse({"--level", "12", "--colour-blind"}, cmd).ok());
     EXPECT_EQ(cmd.level, 12);

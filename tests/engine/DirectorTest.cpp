@@ -55,6 +55,23 @@ TEST_F(DirectorTest, AFrameRunsInputSchedulerActionsDrawThenDrain) {
     EXPECT_EQ(log, (std::vector<std::string>{"input", "update", "timer", "action", "draw", "drain"}));
 }
 
+TEST_F(DirectorTest, TheMainLoopAnnouncesEachFrameBeforeItsInput) {
+    // A headless run moves its clock here, so the frame's input and timers see
+    // the frame's own time.
+    std::vector<std::string> log;
+    auto* probe = eng::CreateWithInit<FrameProbe>();
+    probe->log = &log;
+    probe->setTouchEnabled(true);
+    scene()->addChild(probe);
+    probe->scheduleUpdate();
+    director()->setFrameStartHandler([&log](unsigned long frame) { log.push_back("start " + std::to_string(frame)); });
+    backend()->queueEvent({director()->getTotalFrames() + 1, eng::InputEvent::Kind::Down, eng::Vec2(1, 1), 0});
+    director()->mainLoop(3);
+    EXPECT_EQ(log, (std::vector<std::string>{"start 0", "update", "draw", "start 1", "input", "update", "draw",
+                                             "start 2", "update", "draw"}));
+    director()->setFrameStartHandler(nullptr);
+}
+
 TEST_F(DirectorTest, PauseFreezesTimeButDrawsStoppedAnimationDoesNeither) {
     std::vector<std::string> log;
     auto* probe = eng::CreateWithInit<FrameProbe>();

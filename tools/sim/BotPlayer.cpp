@@ -43,6 +43,10 @@ bool BotPlayer::Init(const std::string& assetDir, const std::string& saveDir, st
     eng::FileUtils::getInstance()->setWritablePath(saveDir);
     eng::TextureCache::setImageUnscramble(true);
     Util::sharedUtil()->InitData();
+    // The results already in the save, as the game reads them at start: a
+    // pass then updates its level's row instead of adding a second one.
+    BaseData::sharedBaseData()->LoadUserInfo();
+    BaseData::sharedBaseData()->LoadUserLevelDatas();
     for (const char* sheet : {"game/bubble.plist", "game/game.plist", "game/game_up.plist", "game/game_down.plist"}) {
         if (!eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet)) {
             error = std::string("cannot read ") + sheet + " under " + assetDir;
@@ -154,6 +158,8 @@ RunResult BotPlayer::PlayLevel(int level) {
     result.score = Board()->getAllScore();
     result.stars = Board()->GetStar();
     result.passed = Board()->IsPassLevel();
+    // Written the way the level's end writes it: result, pass count and frontier in one commit.
+    if (result.passed && savePasses_) Board()->SavePassLevelData();
     view->StopAutoShootSurplusBubble();
     return result;
 }

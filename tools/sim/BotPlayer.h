@@ -28,6 +28,9 @@ public:
     // scratch save in `saveDir`. False with `error` set when that fails.
     bool Init(const std::string& assetDir, const std::string& saveDir, std::string& error);
     RunResult PlayLevel(int level);
+    // Passed levels are written to the save as the game writes them (off: the
+    // save is left as it was, the figures alone count).
+    void setSavePasses(bool on) { savePasses_ = on; }
 
 private:
     // Frames until the turn is back with the player (or the level is decided).
@@ -42,4 +45,5 @@ private:
     eng::Layer* top_ = nullptr;
     eng::Layer* effect_ = nullptr;
     bool falling_ = false;
+    bool savePasses_ = false;
 };

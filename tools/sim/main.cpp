@@ -1,4 +1,4 @@
-// bubbles-sim --levels 1-120 --runs K --seed S [--json] [--trace] [--assets DIR]
+// bubbles-sim --levels 1-120 --runs K --seed S [--json] [--trace] [--assets DIR] [--data-dir DIR]
 // Plays each level K times with the bot and prints, per level, the pass rate,
 // the mean score and stars, and the shots fired; --trace adds one line per run
 // on stderr with why the bot stopped.
@@ -18,7 +18,8 @@
 namespace {
 
 void Usage(FILE* to) {
-    std::fprintf(to, "usage: bubbles-sim [--levels A-B] [--runs K] [--seed S] [--json] [--trace] [--assets DIR]\n"
+    std::fprintf(to, "usage: bubbles-sim [--levels A-B] [--runs K] [--seed S] [--json] [--trace] [--assets DIR] "
+                     "[--data-dir DIR]\n"
                      "  without --levels, every level of the configuration is played\n");
 }
 
@@ -39,6 +40,8 @@ int main(int argc, char** argv) {
     bool json = false;
     bool trace = false;
     bool rangeGiven = false;
+    std::string dataDir;
+    bool savePasses = false;
 #ifdef BUBBLES_ASSET_DIR
     std::string assets = BUBBLES_ASSET_DIR;
 #else
@@ -71,6 +74,12 @@ int main(int argc, char** argv) {
             }
         } else if (!std::strcmp(argv[i], "--assets") && hasValue) {
             assets = argv[++i];
+        } else if (!std::strcmp(argv[i], "--data-dir") && hasValue) {
+            // The save the bot plays into is kept here, and passed levels are
+            // written to it (the soak test kills the bot and reads it back);
+            // a scratch directory otherwise.
+            dataDir = argv[++i];
+            savePasses = true;
         } else if (!std::strcmp(argv[i], "--json")) {
             json = true;
         } else if (!std::strcmp(argv[i], "--trace")) {
@@ -90,16 +99,21 @@ int main(int argc, char** argv) {
         return 1;
     }
     char dir[] = "/tmp/bubbles-sim-XXXXXX";
-    if (!mkdtemp(dir)) {
-        std::fprintf(stderr, "bubbles-sim: cannot make a scratch directory\n");
-        return 1;
+    if (dataDir.empty()) {
+        if (!mkdtemp(dir)) {
+            std::fprintf(stderr, "bubbles-sim: cannot make a scratch directory\n");
+            return 1;
+        }
+        dataDir = dir;
     }
+    if (dataDir.back() != '/') dataDir += '/';
     BotPlayer bot;
     std::string error;
-    if (!bot.Init(assets, std::string(dir) + "/", error)) {
+    if (!bot.Init(assets, dataDir, error)) {
         std::fprintf(stderr, "bubbles-sim: %s\n", error.c_str());
         return 1;
     }
+    bot.setSavePasses(savePasses);
     // The level start draws from a generator seeded by the game clock: a clock
     // set from the seed, moved on one second per run, fixes the whole session.
     GameClock::SetForTest(static_cast<int64_t>(seed) * 1000003);
