@@ -68,8 +68,9 @@ TEST_P(ConfigCopyRule, WorkingCopyIsReplacedOnlyWhenMissingOutdatedOrUnreadable)
     ConfigDao::sharedConfigDao();
     EXPECT_EQ(WorkingCopyIsPackaged(), c.replaced);
     EXPECT_FALSE(std::filesystem::exists(ConfigPath() + ".part"));
-    if (std::string(c.name).compare(0, 3, "no_") == 0 && c.replaced)
+    if (std::string(c.name).compare(0, 3, "no_") == 0 && c.replaced) {
         EXPECT_TRUE(Logged("is missing its item or level tables, replacing it with the packaged one"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -252,7 +252,9 @@ TEST_F(ParticleTest, HostileNumbersNeitherFreezeNorOverflow) {
         f[c.key] = c.value;
         ParticleSystemQuad* ps = Make(f, c.name);
         EXPECT_EQ(ps != nullptr, c.loads);
-        if (c.logged) EXPECT_TRUE(Logged(c.logged));
+        if (c.logged) {
+            EXPECT_TRUE(Logged(c.logged));
+        }
         if (!ps) continue;
         scene()->addChild(ps);
         StepFrames(3);
