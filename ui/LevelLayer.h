@@ -17,7 +17,7 @@ class Action;
 class Layer;
 class MenuItemSprite;
 class TMXTiledMap;
-class Touch;
+struct Touch;
 }  // namespace eng
 class LevelItem;
 class LevelLockItem;

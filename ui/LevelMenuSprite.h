@@ -4,7 +4,7 @@
 #include "engine/Sprite.h"
 
 namespace eng {
-class Touch;
+struct Touch;
 class Menu;
 }  // namespace eng
 class MyMenuItemSprite;
