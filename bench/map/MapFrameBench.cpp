@@ -26,6 +26,7 @@
 #include "engine/Label.h"
 #include "engine/Log.h"
 #include "engine/Renderer.h"
+#include "bench/support/HeadlessGame.h"
 #include "bench/support/PairedFrame.h"
 #include "engine/Sprite.h"
 #include "engine/TMXTiledMap.h"
@@ -49,20 +50,8 @@ const Scene& BuildScene() {
     static bool built = false;
     if (built) return scene;
     built = true;
-    eng::SetLogQuiet(true);
-    auto backend = eng::HeadlessBackend::create(640, 960, "", scene.error);
-    if (!backend) return scene;
+    if (!benchsupport::StartHeadlessGame("bench_map", scene.error)) return scene;
     eng::Director* director = eng::Director::getInstance();
-    director->setBackend(std::move(backend));
-    char dir[] = "/tmp/bench_map_XXXXXX";
-    if (!mkdtemp(dir)) {
-        scene.error = "no temporary directory";
-        return scene;
-    }
-    eng::FileUtils* files = eng::FileUtils::getInstance();
-    files->setSearchPaths({std::string(BUBBLES_BENCH_ASSET_DIR) + "/"});
-    files->setWritablePath(std::string(dir) + "/");
-    eng::TextureCache::setImageUnscramble(true);
     GameClock::SetForTest(1'700'000'000'000LL);
     // Every level passed with one to three stars, every gate open, a life spent.
     BaseDao* dao = BaseDao::instance();

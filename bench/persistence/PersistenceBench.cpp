@@ -85,46 +85,39 @@ void KeyedWrite(benchmark::State& state) {
 
 // Everything passing a level writes: pass count, best star and score, the
 // frontier, the life given back and the coins won. Batched as the game does it
-// (one connection, one commit), and statement by statement for comparison.
-void LevelPass(benchmark::State& state, bool batched) {
-    Save();
-    BaseDao* dao = BaseDao::instance();
-    UserLevelInfo result;
-    result.ID = 1;
-    result.Star = 2;
-    result.Score = 1000;
-    result.PassCount = 1;
-    for (auto _ : state) {
-        result.PassCount++;
-        result.Score++;
-        std::unique_ptr<BaseDao::WriteBatch> batch;
-        if (batched) batch = std::make_unique<BaseDao::WriteBatch>(*dao);
-        int rc = dao->UpdatePassCount(result) | dao->UpdateLevelInfo(result) | dao->UpdateUserLevelInfo(2) |
-                 dao->UpdateUserHealthInfo(5) | dao->AddCoin(10);
-        batch.reset();
-        if (rc != 0) state.SkipWithError("a level pass write failed");
-    }
-}
-
-void LevelPassWrites(benchmark::State& state) { LevelPass(state, true); }
-
-// The writes of one level pass, batched as the game does it.
-int OneLevelPass(BaseDao* dao, UserLevelInfo& result) {
+// (one connection, one commit), or statement by statement for comparison.
+int OneLevelPass(BaseDao* dao, UserLevelInfo& result, bool batched = true) {
     result.PassCount++;
     result.Score++;
-    BaseDao::WriteBatch batch(*dao);
+    std::unique_ptr<BaseDao::WriteBatch> batch;
+    if (batched) batch = std::make_unique<BaseDao::WriteBatch>(*dao);
     return dao->UpdatePassCount(result) | dao->UpdateLevelInfo(result) | dao->UpdateUserLevelInfo(2) |
            dao->UpdateUserHealthInfo(5) | dao->AddCoin(10);
 }
 
-void LevelPassKeyOncePaired(benchmark::State& state) {
-    Save();
-    BaseDao* dao = BaseDao::instance();
+UserLevelInfo FirstLevelResult() {
     UserLevelInfo result;
     result.ID = 1;
     result.Star = 2;
     result.Score = 1000;
     result.PassCount = 1;
+    return result;
+}
+
+void LevelPass(benchmark::State& state, bool batched) {
+    Save();
+    BaseDao* dao = BaseDao::instance();
+    UserLevelInfo result = FirstLevelResult();
+    for (auto _ : state)
+        if (OneLevelPass(dao, result, batched) != 0) state.SkipWithError("a level pass write failed");
+}
+
+void LevelPassWrites(benchmark::State& state) { LevelPass(state, true); }
+
+void LevelPassKeyOncePaired(benchmark::State& state) {
+    Save();
+    BaseDao* dao = BaseDao::instance();
+    UserLevelInfo result = FirstLevelResult();
     using Clock = std::chrono::steady_clock;
     double once = 0, every = 0;
     for (auto _ : state) {

@@ -37,6 +37,7 @@
 #include "ui/DialogFactory.h"
 #include "ui/LevelLayer.h"
 #include "ui/StartLayerDialog.h"
+#include "bench/support/HeadlessGame.h"
 #include "bench/support/PairedFrame.h"
 
 namespace {
@@ -92,20 +93,8 @@ const Scene& BuildScene() {
     static bool built = false;
     if (built) return scene;
     built = true;
-    eng::SetLogQuiet(true);
-    auto backend = eng::HeadlessBackend::create(640, 960, "", scene.error);
-    if (!backend) return scene;
+    if (!benchsupport::StartHeadlessGame("bench_play", scene.error)) return scene;
     eng::Director* director = eng::Director::getInstance();
-    director->setBackend(std::move(backend));
-    char dir[] = "/tmp/bench_play_XXXXXX";
-    if (!mkdtemp(dir)) {
-        scene.error = "no temporary directory";
-        return scene;
-    }
-    eng::FileUtils* files = eng::FileUtils::getInstance();
-    files->setSearchPaths({std::string(BUBBLES_BENCH_ASSET_DIR) + "/"});
-    files->setWritablePath(std::string(dir) + "/");
-    eng::TextureCache::setImageUnscramble(true);
     srand48(7);
     // As launching with a level to open leaves it: one scene with the level
     // map, no start screen in front.
