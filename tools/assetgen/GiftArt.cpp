@@ -216,19 +216,26 @@ void TitleRibbon2(cairo_t* cr, double w, double h)
         DrawGlossyStar(cr, w / 2 + side * (w / 2 - 70), top + band / 2, 13, true);
 }
 
-// Face-down card: a blue back with a paw print and a question mark.
-void CardBack(cairo_t* cr, double w, double h)
+// A card's body: its shadow, the face filled top to bottom, a rim and an inner line.
+void CardFrame(cairo_t* cr, double w, double h, const Color& top, const Color& bottom, const Color& rim,
+               const Color& inner, double innerWidth)
 {
     RoundedRectPath(cr, 4, 6, w - 8, h - 8, 22);
     SetColor(cr, Color(0, 0, 0, 0.3));
     cairo_fill(cr);
     RoundedRectPath(cr, 4, 2, w - 8, h - 8, 22);
-    FillV(cr, 2, h - 6, Color::Hex(0x5AB4FF), Color::Hex(0x2666C8));
+    FillV(cr, 2, h - 6, top, bottom);
     cairo_new_path(cr);
     RoundedRectPath(cr, 4, 2, w - 8, h - 8, 22);
-    Stroke(cr, Color::Hex(0xFFFFFF), 5);
+    Stroke(cr, rim, 5);
     RoundedRectPath(cr, 16, 14, w - 32, h - 32, 14);
-    Stroke(cr, Color::Hex(0xBFE3FF), 2.5);
+    Stroke(cr, inner, innerWidth);
+}
+
+// Face-down card: a blue back with a paw print and a question mark.
+void CardBack(cairo_t* cr, double w, double h)
+{
+    CardFrame(cr, w, h, Color::Hex(0x5AB4FF), Color::Hex(0x2666C8), Color::Hex(0xFFFFFF), Color::Hex(0xBFE3FF), 2.5);
     // A scatter of small bubbles over the back.
     Rng rng(17);
     for (int i = 0; i < 10; ++i)
@@ -250,16 +257,7 @@ void CardBack(cairo_t* cr, double w, double h)
 
 void CardFront(cairo_t* cr, double w, double h)
 {
-    RoundedRectPath(cr, 4, 6, w - 8, h - 8, 22);
-    SetColor(cr, Color(0, 0, 0, 0.3));
-    cairo_fill(cr);
-    RoundedRectPath(cr, 4, 2, w - 8, h - 8, 22);
-    FillV(cr, 2, h - 6, Color::Hex(0xFFFCEB), Color::Hex(0xFFE2A8));
-    cairo_new_path(cr);
-    RoundedRectPath(cr, 4, 2, w - 8, h - 8, 22);
-    Stroke(cr, Color::Hex(0xE89A2E), 5);
-    RoundedRectPath(cr, 16, 14, w - 32, h - 32, 14);
-    Stroke(cr, Color::Hex(0xF5C77A), 2);
+    CardFrame(cr, w, h, Color::Hex(0xFFFCEB), Color::Hex(0xFFE2A8), Color::Hex(0xE89A2E), Color::Hex(0xF5C77A), 2);
     Glow(cr, w / 2, h * 0.4, w * 0.42, Color::Hex(0xFFF3B0, 0.9));
 }
 
