@@ -144,12 +144,7 @@ void Renderer::clear(const Color4B& c) {
     if (!inFrame_ && !targetStack_.empty() && targetStack_.back()) targetStack_.back()->touchContent();
     SDL_SetRenderDrawColor(sdl_, c.r, c.g, c.b, c.a);
     SDL_RenderClear(sdl_);
-    if (recording_) {
-        RenderCall call;
-        call.kind = RenderCall::Clear;
-        call.color = ToSdl(c);
-        recording_->calls.push_back(std::move(call));
-    }
+    recordFill(RenderCall::Clear, nullptr, nullptr, c, SDL_BLENDMODE_NONE);
 }
 
 // --- recording ---------------------------------------------------------------------
@@ -160,6 +155,18 @@ void Renderer::recordTarget(int kind, SDL_Texture* texture, const SDL_Rect* rect
     call.kind = RenderCall::Kind(kind);
     call.texture = texture;
     if (rect) call.rect = *rect;
+    recording_->calls.push_back(std::move(call));
+}
+
+void Renderer::recordFill(int kind, const SDL_Rect* rect, const SDL_FRect* frect, const Color4B& color,
+                          int blend) {
+    if (!recording_) return;
+    RenderCall call;
+    call.kind = RenderCall::Kind(kind);
+    if (rect) call.rect = *rect;
+    if (frect) call.dst = *frect;
+    call.color = ToSdl(color);
+    call.blend = SDL_BlendMode(blend);
     recording_->calls.push_back(std::move(call));
 }
 
@@ -373,14 +380,7 @@ void Renderer::beginPartialFrame(const Color4B& clearColor, const Rect& area) {
     SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(sdl_, clearColor.r, clearColor.g, clearColor.b, clearColor.a);
     SDL_RenderFillRect(sdl_, &sr);
-    if (recording_) {
-        RenderCall call;
-        call.kind = RenderCall::FillRect;
-        call.rect = sr;
-        call.color = ToSdl(clearColor);
-        call.blend = SDL_BLENDMODE_NONE;
-        recording_->calls.push_back(std::move(call));
-    }
+    recordFill(RenderCall::FillRect, &sr, nullptr, clearColor, SDL_BLENDMODE_NONE);
 }
 
 // --- clipping --------------------------------------------------------------------
@@ -766,14 +766,7 @@ void Renderer::drawSolidRect(const Rect& rect, const AffineTransform& transform,
             SDL_SetRenderDrawBlendMode(sdl_, mode);
             SDL_SetRenderDrawColor(sdl_, color.r, color.g, color.b, color.a);
             SDL_RenderFillRectF(sdl_, &r);
-            if (recording_) {
-                RenderCall call;
-                call.kind = RenderCall::FillRectF;
-                call.dst = r;
-                call.color = ToSdl(color);
-                call.blend = mode;
-                recording_->calls.push_back(std::move(call));
-            }
+            recordFill(RenderCall::FillRectF, nullptr, &r, color, mode);
         } else {
             SDL_Vertex v[4];
             for (int i = 0; i < 4; ++i) v[i] = SDL_Vertex{SDL_FPoint{corners[i].x, corners[i].y}, ToSdl(color), {0, 0}};

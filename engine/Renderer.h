@@ -12,6 +12,7 @@ struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Surface;
 struct SDL_Rect;
+struct SDL_FRect;
 struct SDL_Vertex;
 
 namespace eng {
@@ -129,6 +130,8 @@ private:
     void mixBytes(const void* bytes, size_t n);
     void mixTexture(const Texture2D* texture);
     void recordTarget(int kind, SDL_Texture* texture, const SDL_Rect* rect);
+    // A clear (no rectangles), a fill of `rect` or of `frect`, in `color`.
+    void recordFill(int kind, const SDL_Rect* rect, const SDL_FRect* frect, const Color4B& color, int blend);
     void recordGeometry(SDL_Texture* texture, const SDL_Vertex* vertices, int count, const int* indices,
                         int indexCount, int blend);
     // One draw (or clip) of a fingerprinted frame: its own hash and the output
