@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -49,6 +50,16 @@ std::string Shell(const std::string& cmd) {
 void Sleep(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
 
 // A child process started with /bin/sh, killed with its group at the end.
+// A lock left by an X server that was killed names a process that is gone:
+// the server started on that display removes it, so the display is free.
+bool DisplayTaken(const std::string& lock) {
+    std::ifstream in(lock);
+    if (!in) return false;
+    long owner = 0;
+    if (!(in >> owner) || owner <= 0) return true;
+    return kill(static_cast<pid_t>(owner), 0) == 0 || errno != ESRCH;
+}
+
 struct Child {
     pid_t pid = -1;
     explicit Child(const std::string& cmd) {
@@ -62,6 +73,9 @@ struct Child {
     bool running() const { return pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0; }
     ~Child() {
         if (pid <= 0) return;
+        // Asked first, so the X server takes its lock file away as it goes.
+        kill(-pid, SIGTERM);
+        for (int i = 0; i < 20 && waitpid(pid, nullptr, WNOHANG) == 0; ++i) Sleep(0.05);
         kill(-pid, SIGKILL);
         kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);
@@ -74,7 +88,7 @@ protected:
         if (!Installed("Xvfb") || !Installed("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
         for (int n = 140; n < 180 && display_.empty(); ++n) {
             const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-            if (access(lock.c_str(), F_OK) != 0) display_ = ":" + std::to_string(n);
+            if (!DisplayTaken(lock)) display_ = ":" + std::to_string(n);
         }
         ASSERT_FALSE(display_.empty()) << "no free display number";
         xvfb_ = std::make_unique<Child>("Xvfb " + display_ + " -screen 0 900x1100x24 -nolisten tcp");
