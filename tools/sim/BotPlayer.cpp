@@ -70,6 +70,9 @@ bool BotPlayer::Init(const std::string& assetDir, const std::string& saveDir, st
     eng::SetLogQuiet(true);
     auto backend = eng::HeadlessBackend::create(640, 960, "", error);
     if (!backend) return false;
+    // Nobody looks at the bot's frames: they run through the scheduler and the
+    // actions as the game's do, without the software draw.
+    backend->setDrawing(false);
     eng::Director* director = eng::Director::getInstance();
     director->setBackend(std::move(backend));
     eng::FileUtils::getInstance()->addSearchPath(assetDir);
