@@ -11,6 +11,7 @@
 #include "board/Util.h"
 #include "bubbles/BaseBubble.h"
 #include "bubbles/BlastBubble.h"
+#include "engine/Action.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Layer.h"
@@ -26,12 +27,15 @@
 #include "tools/sim/CasualAim.h"
 #include "tools/sim/ShotPlanner.h"
 #include "ui/BaseLayer.h"
+#include "ui/DialogFactory.h"
 
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 // Unlimited levels end through the board or the timer; the bot stops here.
 constexpr int kShotCap = 80;
+// Frames a decided level may take to reach its result (bonus shots and the cat).
+constexpr int kEndFrames = 60 * 60;
 
 // The moment a bot game's clock starts at (the headless game's own start), plus
 // a day's worth of seconds drawn from the game's seed.
@@ -57,6 +61,7 @@ const char* FailureName(Failure failure) {
         case Failure::TopRow: return "top_row";
         case Failure::Score: return "score";
         case Failure::BlastWentOff: return "blast";
+        case Failure::Curse: return "curse";
         case Failure::Unpassable: return "no_pass_type";
         case Failure::ShotCap: return "shot_cap";
         case Failure::NowhereToAim: return "no_aim";
@@ -147,10 +152,15 @@ void BotPlayer::Settle(int maxFrames) {
 
 RunResult BotPlayer::PlayLevel(int level, BotKind kind, uint64_t gameSeed) {
     RunResult result;
+    GameView* view = GameView::sharedGameView();
+    // Whatever the last game left running (a timer, a notice's delay, the
+    // result dialog's slide) ends here, as closing the game screen ends it.
+    view->StopTimer();
+    DialogFactory::GetInstance()->CancelGameResultDialog();
+    eng::Director::getInstance()->getActionManager()->removeAllActions();
     BeginGame(gameSeed);
     BaseData* profile = BaseData::sharedBaseData();
     profile->setCurrentLevel(level);
-    GameView* view = GameView::sharedGameView();
     // The level reset keeps the last level's cannon bubble; forget it so the
     // wait below sees this level's own.
     Board()->setCurrentReadyBubble(nullptr);
@@ -177,7 +187,18 @@ RunResult BotPlayer::PlayLevel(int level, BotKind kind, uint64_t gameSeed) {
             result.ended = "level decided";
             break;
         }
-        if (Board()->getIsCurseing()) Board()->RelieveCurseBubble();
+        if (Board()->getIsCurseing()) {
+            // Relief is a prop bought with diamonds: the planner takes it (it
+            // shows whether the board can be won), a casual player does not.
+            if (kind == BotKind::Strong) {
+                Board()->RelieveCurseBubble();
+            } else {
+                view->CurseReliefDeclined();
+                stopped = Failure::Curse;
+                result.ended = "curse";
+                break;
+            }
+        }
         if (data->getShootBubbleCount() == 0) {
             result.ended = "no shots left";
             break;
@@ -230,6 +251,11 @@ RunResult BotPlayer::PlayLevel(int level, BotKind kind, uint64_t gameSeed) {
         }
     }
     Settle(600);
+    // A decided level runs to its own end -- the shots left flying as a bonus,
+    // the cat's verdict -- until it asks for the result dialog, which records
+    // a pass in the save as the game does.
+    if (view->IsLevelDecided() || data->getShootBubbleCount() == 0)
+        for (int i = 0; i < kEndFrames && view->getResultRequestCount() == 0; ++i) StepFrame();
     result.shotsLeft = data->getShootBubbleCount();
     result.score = Board()->getAllScore();
     result.stars = Board()->GetStar();
@@ -246,8 +272,6 @@ RunResult BotPlayer::PlayLevel(int level, BotKind kind, uint64_t gameSeed) {
             }
         }
     }
-    // Written the way the level's end writes it: result, pass count and frontier in one commit.
-    if (result.passed && savePasses_) Board()->SavePassLevelData();
     view->StopAutoShootSurplusBubble();
     return result;
 }

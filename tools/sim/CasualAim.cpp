@@ -24,15 +24,26 @@ constexpr float kPi = 3.1415926f;
 // fog shows none.
 using Seen = std::unordered_map<int, BubbleColor>;
 
-Seen LookAtBoard() {
+Seen LookAtBoard(std::unordered_set<int>& cursed) {
     Seen seen;
     for (const auto& e : BaseDataBoard::sharedBaseDataBoard()->getBubbleDictionary()->entries()) {
         auto* b = static_cast<BaseBubble*>(e.value);
         auto* plain = dynamic_cast<NormalBubble*>(b);
         const bool fogged = plain && plain->getFogSprite();
-        seen[BaseBubble::Key(b->getRow(), b->getCol())] = fogged ? BubbleColor::None : b->getbubbleColor();
+        const int key = BaseBubble::Key(b->getRow(), b->getCol());
+        seen[key] = fogged ? BubbleColor::None : b->getbubbleColor();
+        if (b->getbubbleType() == BubbleType::Cursed) cursed.insert(key);
     }
     return seen;
+}
+
+bool NextToACurse(int row, int col, const std::unordered_set<int>& cursed) {
+    if (cursed.empty()) return false;
+    int rows[6], cols[6];
+    const int n = Util::sharedUtil()->AroundCells(row, col, rows, cols);
+    for (int i = 0; i < n; ++i)
+        if (cursed.count(BaseBubble::Key(rows[i], cols[i]))) return true;
+    return false;
 }
 
 bool SameColour(BubbleColor cell, BubbleColor want) {
@@ -132,7 +143,8 @@ bool CasualAim::Choose(const eng::Vec2& start, BubbleColor color, CasualChoice& 
         windows.push_back(Window{a, a, bank, row, col});
     }
     if (windows.empty()) return false;
-    const Seen seen = LookAtBoard();
+    std::unordered_set<int> cursed;
+    const Seen seen = LookAtBoard(cursed);
     float bestValue = -1e9f;
     for (const Window& w : windows) {
         const int group = BestVisibleGroup(w.row, w.col, color, seen);
@@ -142,6 +154,9 @@ bool CasualAim::Choose(const eng::Vec2& start, BubbleColor color, CasualChoice& 
         float value = group >= 3 ? 100.0f + 5.0f * static_cast<float>(group)
                     : group == 2 ? 40.0f
                                  : -static_cast<float>(w.row);
+        // Coming to rest beside a cursed bubble sets off its curse, whose relief
+        // costs a prop: a last resort.
+        if (NextToACurse(w.row, w.col, cursed)) value -= 300.0f;
         // A narrow window is hard to hit, and a person knows it.
         value += std::min(w.to - w.from, 4.0f);
         value += static_cast<float>(rng_.Uniform()) * 8.0f;

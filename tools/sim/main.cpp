@@ -195,7 +195,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bubbles-sim: no configuration database at %s (use --assets DIR)\n", config.c_str());
         return 1;
     }
-    const bool savePasses = !o.dataDir.empty();
     char scratch[] = "/tmp/bubbles-sim-XXXXXX";
     std::string dataDir = o.dataDir;
     if (dataDir.empty()) {
@@ -212,7 +211,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bubbles-sim: %s\n", error.c_str());
         return 1;
     }
-    bot.setSavePasses(savePasses);
 
     // Which levels exist is known before any game: the default range ends
     // with the configuration's last level.
