@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 namespace sim {
@@ -143,15 +144,34 @@ bool WriteStarLines(const std::string& path, int level, const StarThresholds& t,
     return true;
 }
 
-std::string PlaytestTable(const std::vector<Proposal>& proposals, const std::vector<LevelStats>& stats) {
+std::string PlaytestTable(const std::string& existing, const std::vector<Proposal>& proposals,
+                          const std::vector<LevelStats>& stats) {
     auto find = [&stats](int level, BotKind bot) -> const LevelStats* {
         for (const LevelStats& s : stats)
             if (s.level == level && s.bot == bot) return &s;
         return nullptr;
     };
-    std::string out =
+    static const char* const kHeader =
         "| level | strong passes | casual passes | casual mean stars | Star_1 | Star_2 | Star_3 | shots | casual shots fired (mean) |\n"
         "|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
+    // The old file: its preface up to the table, and its rows by level.
+    std::string preface;
+    std::map<int, std::string> rows;
+    bool inTable = false;
+    std::istringstream lines(existing);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (!inTable && line.compare(0, 9, "| level |") == 0) {
+            inTable = true;
+            continue;
+        }
+        if (!inTable) {
+            preface += line + "\n";
+            continue;
+        }
+        int level = 0;
+        if (std::sscanf(line.c_str(), "| %d |", &level) == 1 && level > 0) rows[level] = line + "\n";
+    }
     char row[256];
     for (const Proposal& p : proposals) {
         const LevelStats* strong = find(p.level, BotKind::Strong);
@@ -174,8 +194,10 @@ std::string PlaytestTable(const std::vector<Proposal>& proposals, const std::vec
         if (p.shotsGiven >= 0) std::snprintf(given, sizeof given, "%d", p.shotsGiven);
         std::snprintf(row, sizeof row, "| %d | %s | %s | %s | %s | %s | %s | %s | %s |\n", p.level, rate(strong).c_str(),
                       rate(casual).c_str(), stars, s1, s2, s3, given, fired);
-        out += row;
+        rows[p.level] = row;
     }
+    std::string out = preface + kHeader;
+    for (const auto& [level, text] : rows) out += text;
     return out;
 }
 

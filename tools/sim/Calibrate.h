@@ -49,6 +49,10 @@ bool WriteStarLines(const std::string& path, int level, const StarThresholds& t,
 
 // The play-test table (markdown): per level, each bot's pass rate, the casual
 // bot's mean stars against the proposal, the thresholds and the shots.
-std::string PlaytestTable(const std::vector<Proposal>& proposals, const std::vector<LevelStats>& stats);
+// `existing` is the table's file as it stands (empty for none): its text
+// before the table is kept, and so are the rows of levels not played now, so
+// designers of different levels fill one table. Rows run by level.
+std::string PlaytestTable(const std::string& existing, const std::vector<Proposal>& proposals,
+                          const std::vector<LevelStats>& stats);
 
 }  // namespace sim

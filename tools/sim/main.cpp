@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -309,8 +310,22 @@ int main(int argc, char** argv) {
                          o.levelFiles.c_str());
         }
         if (!o.table.empty()) {
+            std::string existing;
+            std::error_code sizeError;
+            const auto size = std::filesystem::file_size(o.table, sizeError);
+            if (!sizeError && size > (1u << 20)) {
+                std::fprintf(stderr, "bubbles-sim: %s is over a megabyte: not a play-test table, left alone\n",
+                             o.table.c_str());
+                return 1;
+            }
+            {
+                std::ifstream in(o.table);
+                std::ostringstream text;
+                if (in) text << in.rdbuf();
+                existing = text.str();
+            }
             std::ofstream out(o.table, std::ios::trunc);
-            out << sim::PlaytestTable(proposals, stats);
+            out << sim::PlaytestTable(existing, proposals, stats);
             out.flush();
             if (!out) {
                 std::fprintf(stderr, "bubbles-sim: cannot write %s\n", o.table.c_str());
