@@ -5,12 +5,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 #include "board/BaseDataBoard.h"
 #include "board/Util.h"
 #include "bubbles/BaseBubble.h"
 #include "bubbles/BlastBubble.h"
+#include "data/BaseDao.h"
 #include "engine/Action.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -109,6 +111,28 @@ bool BotPlayer::Init(const std::string& assetDir, const std::string& saveDir, st
     gameLayer_->addChild(page_, 3);
     gameLayer_->addChild(top_, 4);
     gameLayer_->addChild(effect_, 5);
+    return true;
+}
+
+bool BotPlayer::UseSaveCopy(const std::string& dir, std::string& error) {
+    const std::string from = BaseDao::instance()->Path();
+    std::string to = dir;
+    if (!to.empty() && to.back() != '/') to += '/';
+    std::error_code ec;
+    std::filesystem::create_directories(to, ec);
+    if (std::filesystem::exists(from, ec)) {
+        std::filesystem::copy_file(from, to + std::filesystem::path(from).filename().string(),
+                                   std::filesystem::copy_options::overwrite_existing, ec);
+    }
+    if (ec) {
+        error = "cannot copy the save to " + to + ": " + ec.message();
+        return false;
+    }
+    eng::FileUtils::getInstance()->setWritablePath(to);
+    // The next use opens the copy (and places its own configuration copy).
+    BaseDao::ResetForTest();
+    BaseData::sharedBaseData()->LoadUserInfo();
+    BaseData::sharedBaseData()->LoadUserLevelDatas();
     return true;
 }
 

@@ -198,12 +198,14 @@ int main(int argc, char** argv) {
     }
     char scratch[] = "/tmp/bubbles-sim-XXXXXX";
     std::string dataDir = o.dataDir;
+    bool scratchMade = false;
     if (dataDir.empty()) {
         if (!mkdtemp(scratch)) {
             std::fprintf(stderr, "bubbles-sim: cannot make a scratch directory\n");
             return 1;
         }
         dataDir = scratch;
+        scratchMade = true;
     }
     dataDir = WithSlash(dataDir);
     BotPlayer bot;
@@ -256,8 +258,24 @@ int main(int argc, char** argv) {
         g.score = r.score;
         return g;
     };
+    // Each worker plays into its own copy of the scratch save.
+    sim::WorkerHooks hooks;
+    hooks.start = [&bot, &dataDir](int worker) {
+        std::string why;
+        if (!bot.UseSaveCopy(dataDir + "worker-" + std::to_string(worker), why))
+            std::fprintf(stderr, "bubbles-sim: %s\n", why.c_str());
+    };
+    hooks.end = [&dataDir](int worker) {
+        std::error_code ignored;
+        std::filesystem::remove_all(dataDir + "worker-" + std::to_string(worker), ignored);
+    };
     std::vector<sim::GameOutcome> games;
-    if (!sim::RunGames(tasks, o.jobs, play, games, error)) {
+    const bool ran = sim::RunGames(tasks, o.jobs, play, games, error, hooks);
+    if (scratchMade) {
+        std::error_code ignored;
+        std::filesystem::remove_all(scratch, ignored);
+    }
+    if (!ran) {
         std::fprintf(stderr, "bubbles-sim: %s\n", error.c_str());
         return 1;
     }
