@@ -26,6 +26,7 @@
 #include "gameplay/GameView.h"
 #include "progress/BaseData.h"
 #include "progress/GameClock.h"
+#include "tools/sim/BotRandom.h"
 #include "tools/sim/CasualAim.h"
 #include "tools/sim/ShotPlanner.h"
 #include "ui/BaseLayer.h"
@@ -38,10 +39,6 @@ constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kShotCap = 80;
 // Frames a decided level may take to reach its result (bonus shots and the cat).
 constexpr int kEndFrames = 60 * 60;
-
-// The moment a bot game's clock starts at (the headless game's own start), plus
-// a day's worth of seconds drawn from the game's seed.
-constexpr int64_t kClockStart = 1700000000000LL;
 
 BaseDataBoard* Board() { return BaseDataBoard::sharedBaseDataBoard(); }
 
@@ -138,11 +135,13 @@ bool BotPlayer::UseSaveCopy(const std::string& dir, std::string& error) {
 
 void BotPlayer::BeginGame(uint64_t gameSeed) {
     // Everything the game draws comes from the run seed and the clock (and
-    // lrand48 between reseeds): set all three from the game's own seed, so
-    // nothing of the game played before reaches this one.
-    Util::SetRunSeed(static_cast<long>(gameSeed & 0x7fffffffu));
-    srand48(static_cast<long>(gameSeed >> 33));
-    clockStart_ = kClockStart + static_cast<int64_t>((gameSeed >> 40) % 86400) * 1000;
+    // lrand48 between reseeds): all three are set from the game's own seed,
+    // as the headless game sets them from --seed and --clock, so nothing of
+    // the game played before reaches this one.
+    const sim::GameSetup setup = sim::SetupFor(gameSeed);
+    Util::SetRunSeed(setup.runSeed);
+    srand48(setup.runSeed);
+    clockStart_ = static_cast<int64_t>(setup.clockSeconds) * 1000;
     frames_ = 0;
     GameClock::SetForTest(clockStart_);
 }

@@ -280,10 +280,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (o.trace)
-        for (const sim::GameOutcome& g : games)
-            std::fprintf(stderr, "level %d run %d: %s score %.0f stars %d fired %d left %d (%s) bot %s seed %ld\n", g.level,
-                         g.run, g.passed ? "passed" : "failed", g.score, g.stars, g.shotsFired, g.shotsLeft,
-                         FailureName(static_cast<Failure>(g.failure)), BotName(static_cast<BotKind>(g.bot)), seed);
+        for (const sim::GameOutcome& g : games) {
+            const sim::GameSetup setup = sim::SetupFor(sim::GameSeed(seed, g.level, g.run));
+            std::fprintf(stderr, "level %d run %d: %s score %.0f stars %d fired %d left %d (%s) bot %s game seed %ld clock %ld\n",
+                         g.level, g.run, g.passed ? "passed" : "failed", g.score, g.stars, g.shotsFired, g.shotsLeft,
+                         FailureName(static_cast<Failure>(g.failure)), BotName(static_cast<BotKind>(g.bot)), setup.runSeed,
+                         setup.clockSeconds);
+        }
 
     const std::vector<sim::LevelStats> stats = sim::Summarise(games);
     if (o.json) sim::PrintJson(stdout, stats);
