@@ -177,13 +177,16 @@ TEST(PlaytestTableTest, ReplacesThePlayedLevelsRowsAndKeepsTheRest) {
     casual.meanShots = 22.5;
     sim::Proposal p = sim::ProposeStars(11, &casual, nullptr);
     p.shotsGiven = 30;
-    sim::Proposal q;
+    p.current = {900, 1800, 2700};
+    p.written = true;
+    sim::Proposal q;  // too few games: the level's own thresholds
     q.level = 2;
     q.shotsGiven = -2;
+    q.current = {100, 200, 300};
     const std::string table = sim::PlaytestTable(existing, {p, q}, {casual});
     EXPECT_EQ(table.find("# Play-test figures\n\n| level | strong passes | casual passes |"), 0u) << table;
     EXPECT_EQ(table.find("old eleven"), std::string::npos);
-    const size_t two = table.find("| 2 | - | - | - | - | - | - | unlimited | - |");
+    const size_t two = table.find("| 2 | - | - | - | 100 | 200 | 300 | - | unlimited | - |");
     const size_t eleven = table.find("| 11 | - | 50% of 20 |");
     const size_t thirty = table.find("| 30 | thirty |");
     ASSERT_NE(two, std::string::npos) << table;
@@ -191,7 +194,12 @@ TEST(PlaytestTableTest, ReplacesThePlayedLevelsRowsAndKeepsTheRest) {
     ASSERT_NE(thirty, std::string::npos) << table;
     EXPECT_LT(two, eleven);
     EXPECT_LT(eleven, thirty);
-    EXPECT_NE(table.find("| 1000 | 5000 | 8000 | 30 | 22.5 |"), std::string::npos) << table;
+    // Written: the proposal is in force; half the runs finished, mean stars
+    // (1 + 1 + 1 + 1 + 2 + 2 + 2 + 3 + 3 + 3) / 20 against it.
+    EXPECT_NE(table.find("| 0.95 | 1000 | 5000 | 8000 | 1000 / 5000 / 8000 | 30 | 22.5 |"), std::string::npos) << table;
+    p.written = false;
+    const std::string unwritten = sim::PlaytestTable("", {p}, {casual});
+    EXPECT_NE(unwritten.find("| 900 | 1800 | 2700 | 1000 / 5000 / 8000 |"), std::string::npos) << unwritten;
 }
 
 }  // namespace

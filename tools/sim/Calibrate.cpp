@@ -152,8 +152,8 @@ std::string PlaytestTable(const std::string& existing, const std::vector<Proposa
         return nullptr;
     };
     static const char* const kHeader =
-        "| level | strong passes | casual passes | casual mean stars | Star_1 | Star_2 | Star_3 | shots | casual shots fired (mean) |\n"
-        "|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
+        "| level | strong passes | casual passes | casual mean stars | Star_1 | Star_2 | Star_3 | proposed | shots | casual shots fired (mean) |\n"
+        "|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
     // The old file: its preface up to the table, and its rows by level.
     std::string preface;
     std::map<int, std::string> rows;
@@ -182,18 +182,18 @@ std::string PlaytestTable(const std::string& existing, const std::vector<Proposa
             std::snprintf(b, sizeof b, "%.0f%% of %d", 100.0 * s->passRate(), s->runs);
             return std::string(b);
         };
-        char stars[32] = "-", s1[16] = "-", s2[16] = "-", s3[16] = "-", fired[16] = "-", given[16] = "unlimited";
-        if (p.made) {
-            std::snprintf(s1, sizeof s1, "%d", p.stars.star1);
-            std::snprintf(s2, sizeof s2, "%d", p.stars.star2);
-            std::snprintf(s3, sizeof s3, "%d", p.stars.star3);
-            if (casual) std::snprintf(stars, sizeof stars, "%.2f", MeanStars(casual->finishedScores, p.stars) *
-                                                                     casual->finishedScores.size() / casual->runs);
-        }
+        const StarThresholds& inForce = p.made && p.written ? p.stars : p.current;
+        char stars[32] = "-", proposed[48] = "-", fired[16] = "-", given[16] = "unlimited";
+        if (p.made) std::snprintf(proposed, sizeof proposed, "%d / %d / %d", p.stars.star1, p.stars.star2, p.stars.star3);
+        if (casual && casual->runs > 0)
+            std::snprintf(stars, sizeof stars, "%.2f",
+                          MeanStars(casual->finishedScores, inForce) * static_cast<double>(casual->finishedScores.size()) /
+                              casual->runs);
         if (casual) std::snprintf(fired, sizeof fired, "%.1f", casual->meanShots);
         if (p.shotsGiven >= 0) std::snprintf(given, sizeof given, "%d", p.shotsGiven);
-        std::snprintf(row, sizeof row, "| %d | %s | %s | %s | %s | %s | %s | %s | %s |\n", p.level, rate(strong).c_str(),
-                      rate(casual).c_str(), stars, s1, s2, s3, given, fired);
+        std::snprintf(row, sizeof row, "| %d | %s | %s | %s | %d | %d | %d | %s | %s | %s |\n", p.level,
+                      rate(strong).c_str(), rate(casual).c_str(), stars, inForce.star1, inForce.star2, inForce.star3,
+                      proposed, given, fired);
         rows[p.level] = row;
     }
     std::string out = preface + kHeader;

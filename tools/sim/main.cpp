@@ -219,6 +219,7 @@ int main(int argc, char** argv) {
     // with the configuration's last level.
     std::vector<int> levels, absent;
     std::vector<int> shotsGiven;
+    std::vector<sim::StarThresholds> thresholds;
     for (int level = o.from; level <= o.to; ++level) {
         LevelDataPtr data = ConfigDao::sharedConfigDao()->QueryBoardLevelData(level);
         if (!data || data->getBubbleAtArray().empty()) {
@@ -228,6 +229,9 @@ int main(int argc, char** argv) {
         }
         levels.push_back(level);
         shotsGiven.push_back(data->getShootBubbleCount());
+        thresholds.push_back(sim::StarThresholds{static_cast<int>(data->getStar1Score()),
+                                                 static_cast<int>(data->getStar2Score()),
+                                                 static_cast<int>(data->getStar3Score())});
     }
     if (levels.empty()) {
         if (o.from == o.to) std::fprintf(stderr, "bubbles-sim: level %d does not exist in %s\n", o.from, config.c_str());
@@ -302,6 +306,7 @@ int main(int argc, char** argv) {
                 if (s.level == levels[i]) (s.bot == BotKind::Casual ? casual : strong) = &s;
             proposals.push_back(sim::ProposeStars(levels[i], casual, strong));
             proposals.back().shotsGiven = shotsGiven[i];
+            proposals.back().current = thresholds[i];
         }
         // On stderr when the figures go to a tool as JSON.
         FILE* to = o.json ? stderr : stdout;
@@ -315,7 +320,7 @@ int main(int argc, char** argv) {
         }
         if (o.write) {
             int written = 0;
-            for (const sim::Proposal& p : proposals) {
+            for (sim::Proposal& p : proposals) {
                 if (!p.made) continue;
                 char name[32];
                 std::snprintf(name, sizeof name, "level%03d.txt", p.level);
@@ -325,6 +330,7 @@ int main(int argc, char** argv) {
                     rc = 1;
                     continue;
                 }
+                p.written = true;
                 ++written;
             }
             std::fprintf(to, "wrote the thresholds of %d levels into %s (rebuild to compile them)\n", written,
