@@ -20,6 +20,7 @@
 #include "gameplay/BubbleScoreSprite.h"
 #include "gameplay/ContainerSprite.h"
 #include "gameplay/GameControl.h"
+#include "gameplay/ReplaySession.h"
 #include "gameplay/StarSprite.h"
 #include "media/AudioEffectManager.h"
 #include "ui/BaseLayer.h"
@@ -240,6 +241,7 @@ void GameView::OpenResultDialog() {
     if (ResultRequestCount > 0 || ResultOnScreen()) return;
     ++ResultRequestCount;
     DialogFactory::GetInstance()->ShowGameResultDialog(GameLayer);
+    ReplaySession::shared()->OnLevelEnded();
 }
 
 void GameView::CurseReliefDeclined() {
@@ -249,6 +251,7 @@ void GameView::CurseReliefDeclined() {
     if (ResultRequestCount > 0) return;
     ++ResultRequestCount;
     DialogFactory::GetInstance()->ShowFaildGameResultDialog(GameLayer);
+    ReplaySession::shared()->OnLevelEnded();
 }
 
 void GameView::BlastGoneOff() {
