@@ -355,7 +355,7 @@ void GameLayerDialog::KeySweep(float dt) {
 void GameLayerDialog::keyBackClicked() {
     // Back leaves a replay at once: there is no game of the player's to lose.
     if (ReplaySession::shared()->IsReplaying()) {
-        DialogFactory::GetInstance()->CancelGameLayerDialog();
+        ReplaySession::shared()->LeaveSoon();
         return;
     }
     if (gameLayer_ && gameLayer_->IsHaveDialog()) return;

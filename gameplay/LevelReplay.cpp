@@ -148,10 +148,6 @@ bool Parse(const std::string& text, const std::string& name, Replay& out, std::s
         return false;
     };
     if (text.size() > kMaxFileBytes) return fail("the file is larger than a replay can be");
-    if (text.find('\0') != std::string::npos) {
-        lineNo = 1 + int(std::count(text.begin(), text.begin() + long(text.find('\0')), '\n'));
-        return fail("a replay is text, this line holds a zero byte");
-    }
 
     enum class Stage { Magic, Header, Events, Result, Done } stage = Stage::Magic;
     bool seen[5] = {false, false, false, false, false};  // version, level, level-hash, seed, start-items
@@ -166,6 +162,10 @@ bool Parse(const std::string& text, const std::string& name, Replay& out, std::s
         pos = end + 1;
         ++lineNo;
         if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.find('\0') != std::string::npos) {
+            if (stage == Stage::Magic) return fail("not a replay file (it should begin with \"bubbles-replay 1\")");
+            return fail("a replay is text, this line holds a zero byte");
+        }
         std::vector<std::string> w = Words(line);
         if (w.empty() || w[0][0] == '#') continue;
         const std::string& key = w[0];
@@ -276,6 +276,7 @@ bool Parse(const std::string& text, const std::string& name, Replay& out, std::s
         }
         return fail("unexpected \"" + key + "\" after the result");
     }
+    if (lineNo == 0) lineNo = 1;
     switch (stage) {
         case Stage::Magic: return fail("the file is empty: not a replay");
         case Stage::Header: return fail("the file ends before its events");

@@ -76,6 +76,7 @@ bool ReplaySession::StartReplay(const replay::Replay& r, const std::string& name
     playingName_ = name;
     nextEvent_ = 0;
     playStarted_ = false;
+    leaveRequested_ = false;
     frames_ = 0;
     framesSinceOpen_ = 0;
     replayStatus_ = 0;
@@ -237,6 +238,11 @@ bool ReplaySession::FireEvent(const replay::Event& e, std::string& why) {
 
 void ReplaySession::OnFrameStart() {
     if (mode_ != Mode::Replaying && mode_ != Mode::ReplayArmed) return;
+    if (leaveRequested_) {
+        leaveRequested_ = false;
+        DialogFactory::GetInstance()->CancelGameLayerDialog();
+        return;
+    }
     ++framesSinceOpen_;
     if (!playStarted_) {
         if (framesSinceOpen_ > allowance_)

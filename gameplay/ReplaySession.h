@@ -45,6 +45,9 @@ public:
     void OnLevelLeft();
     // The start of every frame, before its input and updates: fires what is due.
     void OnFrameStart();
+    // The player asked to leave the replay (the back key): the game screen
+    // closes at the start of the next frame, once the key has been handled.
+    void LeaveSoon() { leaveRequested_ = IsReplaying(); }
     // The game is closing: a level still being recorded is written as left.
     void OnShutdown();
 
@@ -89,6 +92,7 @@ private:
     std::string playingName_;
     size_t nextEvent_ = 0;
     bool playStarted_ = false;
+    bool leaveRequested_ = false;
     long frames_ = 0;
     long framesSinceOpen_ = 0;
     long allowance_ = 60L * 120;
