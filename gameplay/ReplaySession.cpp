@@ -267,6 +267,11 @@ void ReplaySession::OnFrameStart() {
                                 std::to_string(allowance_) + " frames after the last recorded event");
 }
 
+void ReplaySession::FinishRecordingNow() {
+    if (mode_ == Mode::Recording) FinishRecording(true);
+    else if (mode_ == Mode::RecordArmed) mode_ = Mode::Idle;
+}
+
 void ReplaySession::OnShutdown() {
     if (mode_ == Mode::Recording) FinishRecording(true);
     else if (mode_ == Mode::RecordArmed && !recordPath_.empty())

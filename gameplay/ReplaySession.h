@@ -48,6 +48,9 @@ public:
     // The player asked to leave the replay (the back key): the game screen
     // closes at the start of the next frame, once the key has been handled.
     void LeaveSoon() { leaveRequested_ = IsReplaying(); }
+    // A level still being recorded ends here, as left (the bot's game is over);
+    // a recording armed for a level that never came is dropped.
+    void FinishRecordingNow();
     // The game is closing: a level still being recorded is written as left.
     void OnShutdown();
 

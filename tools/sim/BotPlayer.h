@@ -49,6 +49,7 @@ struct RunResult {
     int shotsLeft = 0;
     Failure failure = Failure::None;
     const char* ended = "";  // why the bot stopped firing
+    bool curseRelieved = false;  // for free, as no player can: no replay shows this game
     std::vector<ShotRecord> shots;
 };
 
@@ -69,6 +70,8 @@ private:
     void WaitForTurn(int maxFrames);
     void Settle(int maxFrames);
     void StepFrame();
+    // The game screen's step of the fall, run among the frame's timers.
+    void StepFall(float dt);
 
     BaseLayer* gameLayer_ = nullptr;
     eng::Layer* page_ = nullptr;
