@@ -5,7 +5,12 @@
 
 #include <sys/wait.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <sstream>
 #include <string>
 
 #include "gameplay/LevelReplay.h"
@@ -153,6 +158,47 @@ TEST_F(ReplayRun, DamagedOrOutdatedReplaysAreRefusedWithOneLine) {
         EXPECT_EQ(r.out, "") << "a refused replay has no result";
         if (c.beforeLaunch) EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "more than one line:\n" << r.err;
     }
+}
+
+TEST(BotReplays, EachLevelsBestBotGameReplaysThroughTheBinaryToTheSameResult) {
+    testsupport::TempDir run;
+    const std::string dir = run.file("replays");
+    const std::string cmd = std::string(BUBBLES_SIM) + " --levels 1-3 --runs 2 --jobs 2 --seed 5 --trace --replays " + dir +
+                            " >" + run.file("sim.out") + " 2>" + run.file("sim.err");
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << testsupport::ReadFile(run.file("sim.err"));
+    // The best score of each level, from the bot's own account of its games.
+    std::map<int, long> best;
+    std::istringstream trace(testsupport::ReadFile(run.file("sim.err")));
+    for (std::string line; std::getline(trace, line);) {
+        int level = 0, game = 0;
+        char verdict[16] = {};
+        float score = 0;
+        if (std::sscanf(line.c_str(), "level %d run %d: %15s score %f", &level, &game, verdict, &score) == 4)
+            best[level] = std::max(best.count(level) ? best[level] : -1L, std::lround(score));
+    }
+    ASSERT_EQ(best.size(), 3u) << testsupport::ReadFile(run.file("sim.err"));
+    for (int level = 1; level <= 3; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        char name[32];
+        std::snprintf(name, sizeof name, "/level-%03d.txt", level);
+        replay::Replay r;
+        std::string error;
+        ASSERT_TRUE(replay::Load(dir + name, r, error)) << error;
+        ASSERT_TRUE(r.hasOutcome);
+        EXPECT_EQ(r.level, level);
+        EXPECT_EQ(r.outcome.score, best[level]) << "the replay kept is not of the best game";
+        const Ran play = Bubbles(run, "--headless --replay " + dir + name + " --data-dir " + run.file("data"));
+        EXPECT_EQ(play.exitCode, 0) << play.err;
+        EXPECT_EQ(play.out.rfind("replay: level " + std::to_string(level) + " " + replay::OutcomeText(r.outcome), 0), 0u)
+            << play.out;
+    }
+    // Only the kept replays are left in the directory.
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        (void)entry;
+        ++files;
+    }
+    EXPECT_EQ(files, 3);
 }
 
 TEST(ReplayCommandLine, RecordAndReplayTakeAFileAndDoNotMix) {
