@@ -246,6 +246,7 @@ void GameView::OpenResultDialog() {
 
 void GameView::CurseReliefDeclined() {
     if (ResultRequested) return;
+    ReplaySession::shared()->OnCurseDeclined();
     ResultRequested = true;
     DecideLevel();
     if (ResultRequestCount > 0) return;

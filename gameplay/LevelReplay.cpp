@@ -129,6 +129,8 @@ std::string Format(const Replay& r) {
         switch (e.kind) {
             case Event::Kind::Shot: out += "shot " + std::to_string(e.frame) + " " + AimText(e.aimMillidegrees) + "\n"; break;
             case Event::Kind::Swap: out += "swap " + std::to_string(e.frame) + "\n"; break;
+            case Event::Kind::Relieve: out += "relieve " + std::to_string(e.frame) + "\n"; break;
+            case Event::Kind::Decline: out += "decline " + std::to_string(e.frame) + "\n"; break;
             case Event::Kind::Leave: out += "leave " + std::to_string(e.frame) + "\n"; break;
         }
     }
@@ -234,23 +236,30 @@ bool Parse(const std::string& text, const std::string& name, Replay& out, std::s
             if (key == "shot") e.kind = Event::Kind::Shot;
             else if (key == "swap") e.kind = Event::Kind::Swap;
             else if (key == "leave") e.kind = Event::Kind::Leave;
+            else if (key == "relieve") e.kind = Event::Kind::Relieve;
+            else if (key == "decline") e.kind = Event::Kind::Decline;
             else if (key == "result")
                 return fail("the file announces " + std::to_string(announced) + " events but holds " +
                             std::to_string(out.events.size()));
-            else return fail("unexpected \"" + key + "\" among the events (shot, swap or leave)");
+            else return fail("unexpected \"" + key + "\" among the events (shot, swap, relieve, decline or leave)");
             const size_t expected = e.kind == Event::Kind::Shot ? 3 : 2;
             if (w.size() != expected)
                 return fail(e.kind == Event::Kind::Shot ? "\"shot\" expects a frame and an aim" : "\"" + key + "\" expects a frame");
             long frame = 0;
             if (!ParseWhole(w[1], 0, kMaxFrame, frame))
                 return fail("the frame \"" + w[1] + "\" is not a whole number from 0 to " + std::to_string(kMaxFrame));
-            // Two events never share a frame: each one closes the turn until the next.
-            if (frame <= lastFrame && !(e.kind == Event::Kind::Leave && frame == lastFrame))
+            // Two events never share a frame: each one closes the turn until the
+            // next. Leaving may come at once, and so may a shot once a curse is lifted.
+            const bool together = frame == lastFrame && (e.kind == Event::Kind::Leave ||
+                                                         out.events.back().kind == Event::Kind::Relieve);
+            if (frame <= lastFrame && !together)
                 return fail("frame " + w[1] + " comes after frame " + std::to_string(lastFrame) + ": events must be in order");
             if (e.kind == Event::Kind::Shot && !ParseAim(w[2], e.aimMillidegrees))
                 return fail("the aim \"" + w[2] + "\" is not a number of degrees from -70 to 70 with at most three decimals");
             if (!out.events.empty() && out.events.back().kind == Event::Kind::Leave)
                 return fail("nothing can follow leaving the level");
+            if (!out.events.empty() && out.events.back().kind == Event::Kind::Decline)
+                return fail("nothing can follow declining the curse relief: the level is lost");
             e.frame = frame;
             lastFrame = frame;
             out.events.push_back(e);
@@ -259,7 +268,7 @@ bool Parse(const std::string& text, const std::string& name, Replay& out, std::s
         }
         if (stage == Stage::Result) {
             if (key != "result") {
-                if (key == "shot" || key == "swap" || key == "leave")
+                if (key == "shot" || key == "swap" || key == "leave" || key == "relieve" || key == "decline")
                     return fail("more events than the " + std::to_string(announced) + " announced");
                 return fail("unexpected \"" + key + "\" after the events");
             }

@@ -13,7 +13,9 @@
 //     events 3                          how many event lines follow
 //     shot 245 -12.345                  fired at frame 245, aimed 12.345 degrees left
 //     swap 301                          swapped with the cat's bubble
-//     leave 400                         left the level (only ever last)
+//     relieve 520                       the curse-relief offer taken
+//     decline 610                       the offer declined (the level is lost; only ever last)
+//     leave 700                         left the level (only ever last)
 //     result 1820 2 passed 0f3a...(16)  score, stars, passed|failed, board hash
 //
 // Frames count the game's fixed 1/60 s steps from the moment play starts (the
@@ -39,7 +41,7 @@ constexpr int kMaxAimMillidegrees = 70000;
 constexpr size_t kMaxFileBytes = 1 << 20;
 
 struct Event {
-    enum class Kind { Shot, Swap, Leave };
+    enum class Kind { Shot, Swap, Relieve, Decline, Leave };
     Kind kind = Kind::Shot;
     long frame = 0;
     int aimMillidegrees = 0;  // shots only

@@ -11,6 +11,7 @@
 #include "engine/Touch.h"
 #include "gameplay/GameControl.h"
 #include "gameplay/GameLayerDialog.h"
+#include "gameplay/GameView.h"
 #include "gameplay/OpenLevel.h"
 #include "progress/BaseData.h"
 #include "ui/DialogFactory.h"
@@ -165,6 +166,16 @@ void ReplaySession::OnSwap() {
     recording_.events.push_back({replay::Event::Kind::Swap, frames_, 0});
 }
 
+void ReplaySession::OnCurseRelieved() {
+    if (mode_ != Mode::Recording) return;
+    recording_.events.push_back({replay::Event::Kind::Relieve, frames_, 0});
+}
+
+void ReplaySession::OnCurseDeclined() {
+    if (mode_ != Mode::Recording) return;
+    recording_.events.push_back({replay::Event::Kind::Decline, frames_, 0});
+}
+
 void ReplaySession::OnLevelEnded() {
     if (mode_ == Mode::Recording) {
         FinishRecording(false);
@@ -227,6 +238,20 @@ bool ReplaySession::FireEvent(const replay::Event& e, std::string& why) {
             if (screen && screen->SwapWithCat()) return true;
             why = "the swap at frame " + std::to_string(e.frame) + " was refused";
             return false;
+        }
+        case replay::Event::Kind::Relieve:
+        case replay::Event::Kind::Decline: {
+            // The answer the player gave the curse-relief offer; the offer closes
+            // as it does once answered (nothing is paid: a replay's save is a scratch one).
+            if (!Board()->getIsCurseing()) {
+                why = "the curse relief at frame " + std::to_string(e.frame) + " found no curse";
+                return false;
+            }
+            CCBaseDialog* offer = DialogFactory::GetInstance()->getDialog(DialogFactory::kBuyProperty);
+            if (offer && offer->getParent()) offer->CancelNoAnim();
+            if (e.kind == replay::Event::Kind::Relieve) Board()->RelieveCurseBubble();
+            else GameView::sharedGameView()->CurseReliefDeclined();
+            return true;
         }
         case replay::Event::Kind::Leave:
             // As the leave question's yes: the game screen closes.

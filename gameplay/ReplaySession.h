@@ -39,6 +39,9 @@ public:
     void OnPlayStarted();
     void OnShot(int aimMillidegrees);
     void OnSwap();
+    // The curse-relief offer was taken, or declined.
+    void OnCurseRelieved();
+    void OnCurseDeclined();
     // The result dialog has taken the level's result.
     void OnLevelEnded();
     // The game screen is being closed (left, or closed after its result).

@@ -156,14 +156,16 @@ TEST_F(ReplayRun, DamagedOrOutdatedReplaysAreRefusedWithOneLine) {
         EXPECT_EQ(r.exitCode, 1) << r.err;
         EXPECT_NE(r.err.find(file + c.says), std::string::npos) << r.err;
         EXPECT_EQ(r.out, "") << "a refused replay has no result";
-        if (c.beforeLaunch) EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "more than one line:\n" << r.err;
+        if (c.beforeLaunch) {
+            EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "more than one line:\n" << r.err;
+        }
     }
 }
 
 TEST(BotReplays, EachLevelsBestBotGameReplaysThroughTheBinaryToTheSameResult) {
     testsupport::TempDir run;
     const std::string dir = run.file("replays");
-    const std::string cmd = std::string(BUBBLES_SIM) + " --levels 1-3 --runs 2 --jobs 2 --seed 5 --trace --replays " + dir +
+    const std::string cmd = std::string(BUBBLES_SIM) + " --levels 4-6 --runs 2 --jobs 2 --seed 5 --trace --replays " + dir +
                             " >" + run.file("sim.out") + " 2>" + run.file("sim.err");
     ASSERT_EQ(std::system(cmd.c_str()), 0) << testsupport::ReadFile(run.file("sim.err"));
     // The best score of each level, from the bot's own account of its games.
@@ -177,7 +179,8 @@ TEST(BotReplays, EachLevelsBestBotGameReplaysThroughTheBinaryToTheSameResult) {
             best[level] = std::max(best.count(level) ? best[level] : -1L, std::lround(score));
     }
     ASSERT_EQ(best.size(), 3u) << testsupport::ReadFile(run.file("sim.err"));
-    for (int level = 1; level <= 3; ++level) {
+    int reliefs = 0;
+    for (int level = 4; level <= 6; ++level) {
         SCOPED_TRACE("level " + std::to_string(level));
         char name[32];
         std::snprintf(name, sizeof name, "/level-%03d.txt", level);
@@ -187,11 +190,14 @@ TEST(BotReplays, EachLevelsBestBotGameReplaysThroughTheBinaryToTheSameResult) {
         ASSERT_TRUE(r.hasOutcome);
         EXPECT_EQ(r.level, level);
         EXPECT_EQ(r.outcome.score, best[level]) << "the replay kept is not of the best game";
+        for (const replay::Event& e : r.events) reliefs += e.kind == replay::Event::Kind::Relieve;
         const Ran play = Bubbles(run, "--headless --replay " + dir + name + " --data-dir " + run.file("data"));
         EXPECT_EQ(play.exitCode, 0) << play.err;
         EXPECT_EQ(play.out.rfind("replay: level " + std::to_string(level) + " " + replay::OutcomeText(r.outcome), 0), 0u)
             << play.out;
     }
+    // Level 6 curses the board; the bot lifts the curse and the replay with it.
+    EXPECT_GT(reliefs, 0) << "no game lifted a curse: the relief is not tested";
     // Only the kept replays are left in the directory.
     int files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {

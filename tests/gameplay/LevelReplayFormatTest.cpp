@@ -27,6 +27,9 @@ replay::Replay Sample() {
     r.events = {{replay::Event::Kind::Shot, 0, -500},
                 {replay::Event::Kind::Swap, 31, 0},
                 {replay::Event::Kind::Shot, 245, 70000},
+                {replay::Event::Kind::Relieve, 300, 0},
+                // The turn comes back with the relief: a shot may follow in the same frame.
+                {replay::Event::Kind::Shot, 300, 12},
                 {replay::Event::Kind::Shot, 400, -69999},
                 {replay::Event::Kind::Leave, 400, 0}};
     r.hasOutcome = true;
@@ -160,6 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
         Damaged{"shot without aim", Replace(Good(), "shot 90 3", "shot 90"), 10, "a frame and an aim"},
         Damaged{"unknown event", Replace(Good(), "swap 40", "jump 40"), 9, "unexpected \"jump\""},
         Damaged{"event after leaving", Replace(Good(), "swap 40", "leave 40"), 10, "nothing can follow"},
+        Damaged{"event after declining", Replace(Good(), "swap 40", "decline 40"), 10, "the level is lost"},
         Damaged{"stars beyond three", Replace(Good(), "880 1 failed", "880 4 failed"), 11, "0 to 3"},
         Damaged{"verdict unknown", Replace(Good(), "880 1 failed", "880 1 maybe"), 11, "\"passed\" or \"failed\""},
         Damaged{"line after the result", Good() + "shot 100 1\n", 12, "after the result"}),

@@ -21,6 +21,7 @@
 #include "gameplay/Box2dUtil.h"
 #include "gameplay/GameControl.h"
 #include "gameplay/GameView.h"
+#include "gameplay/ReplaySession.h"
 #include "progress/BaseData.h"
 #include "progress/GameClock.h"
 #include "tools/sim/CasualAim.h"
@@ -203,8 +204,9 @@ RunResult BotPlayer::PlayLevel(int level, BotKind kind, uint64_t gameSeed) {
             break;
         }
         if (Board()->getIsCurseing()) {
+            // Recorded as the offer taken, so a replay lifts it at the same frame.
+            ReplaySession::shared()->OnCurseRelieved();
             Board()->RelieveCurseBubble();
-            result.curseRelieved = true;
         }
         if (data->getShootBubbleCount() == 0) {
             result.ended = "no shots left";

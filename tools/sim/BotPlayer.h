@@ -49,7 +49,6 @@ struct RunResult {
     int shotsLeft = 0;
     Failure failure = Failure::None;
     const char* ended = "";  // why the bot stopped firing
-    bool curseRelieved = false;  // for free, as no player can: no replay shows this game
     std::vector<ShotRecord> shots;
 };
 

@@ -304,7 +304,7 @@ int main(int argc, char** argv) {
         if (!replays.empty()) {
             session->FinishRecordingNow();
             std::string error;
-            if (session->HasRecording() && !r.curseRelieved) {
+            if (session->HasRecording()) {
                 replayed = replay::Save(GameReplayPath(replays, t), session->getRecording(), error);
                 if (!replayed) std::fprintf(stderr, "bubbles-sim: %s\n", error.c_str());
             }
@@ -337,11 +337,10 @@ int main(int argc, char** argv) {
     if (!replays.empty()) {
         const int kept = KeepBestReplays(replays, tasks, games);
         std::fprintf(stderr, "bubbles-sim: wrote the replays of %d levels to %s\n", kept, o.replays.c_str());
-        // A game in which the bot relieved a curse cannot be shown by a replay.
         for (int level : levels) {
             bool any = false;
             for (const sim::GameOutcome& g : games) any = any || (g.level == level && g.replayed);
-            if (!any) std::fprintf(stderr, "bubbles-sim: level %d has no game a replay can show\n", level);
+            if (!any) std::fprintf(stderr, "bubbles-sim: no replay of level %d was written\n", level);
         }
     }
 
