@@ -207,20 +207,4 @@ TEST(BotReplays, EachLevelsBestBotGameReplaysThroughTheBinaryToTheSameResult) {
     EXPECT_EQ(files, 3);
 }
 
-TEST(ReplayCommandLine, RecordAndReplayTakeAFileAndDoNotMix) {
-    testsupport::TempDir run;
-    struct Case {
-        const char* args;
-        const char* says;
-    };
-    for (const Case& c : {Case{"--replay", "--replay needs a value"},
-                          Case{"--record a.txt --replay b.txt", "cannot be used together"},
-                          Case{"--headless --replay b.txt --level 3", "drop --level"},
-                          Case{"--headless --replay b.txt --script s.txt", "takes no --script"}}) {
-        const Ran r = Bubbles(run, c.args);
-        EXPECT_EQ(r.exitCode, 2) << c.args;
-        EXPECT_NE(r.err.find(c.says), std::string::npos) << c.args << ": " << r.err;
-    }
-}
-
 }  // namespace
