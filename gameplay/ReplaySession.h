@@ -61,7 +61,6 @@ public:
     bool IsRecording() const { return mode_ == Mode::Recording; }
     // A replay is loaded or running; input is the replay's, not the player's.
     bool IsReplaying() const { return mode_ == Mode::ReplayArmed || mode_ == Mode::Replaying; }
-    bool IsReplayFinished() const { return mode_ == Mode::ReplayDone; }
     // Frames since play started (0 before).
     long getFrame() const { return frames_; }
     // The recording of the last level recorded (in memory or to a file).
@@ -75,9 +74,6 @@ public:
     // the replay never got to an end) and, when it did not go as recorded, why.
     using DoneHandler = std::function<void(int status, const std::string& line, const std::string& error)>;
     void setReplayDoneHandler(DoneHandler h) { onReplayDone_ = std::move(h); }
-    // Headless: how many frames after its last event a replay may run before
-    // it counts as one that never ends.
-    void setFrameAllowance(long frames) { allowance_ = frames; }
 
 private:
     enum class Mode { Idle, RecordArmed, Recording, ReplayArmed, Replaying, ReplayDone };
@@ -101,6 +97,8 @@ private:
     bool leaveRequested_ = false;
     long frames_ = 0;
     long framesSinceOpen_ = 0;
+    // How long a replay may run on after its last event (or before play
+    // starts) before it counts as one that never ends: two minutes of play.
     long allowance_ = 60L * 120;
     replay::Outcome replayOutcome_;
     int replayStatus_ = 0;

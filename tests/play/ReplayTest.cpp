@@ -127,6 +127,14 @@ TEST_F(ReplayTest, AReplayThatNoLongerFitsItsGameSaysWhereItWentWrong) {
         {"another result recorded",
          [](replay::Replay& r) { r.outcome.score += 10; }, "the game no longer plays as recorded"},
         {"another seed", [](replay::Replay& r) { r.seed ^= 0x1234; }, "no longer plays as recorded"},
+        // Nothing ends the level once the recorded shots are fired: the replay
+        // gives up instead of waiting for ever.
+        {"the leave cut off",
+         [](replay::Replay& r) {
+             r.events.pop_back();
+             r.hasOutcome = false;
+         },
+         "had not ended 7200 frames after the last recorded event"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
