@@ -129,6 +129,8 @@ std::string Format(const Replay& r) {
         switch (e.kind) {
             case Event::Kind::Shot: out += "shot " + std::to_string(e.frame) + " " + AimText(e.aimMillidegrees) + "\n"; break;
             case Event::Kind::Swap: out += "swap " + std::to_string(e.frame) + "\n"; break;
+            case Event::Kind::Pause: out += "pause " + std::to_string(e.frame) + "\n"; break;
+            case Event::Kind::Resume: out += "resume " + std::to_string(e.frame) + "\n"; break;
             case Event::Kind::Relieve: out += "relieve " + std::to_string(e.frame) + "\n"; break;
             case Event::Kind::Decline: out += "decline " + std::to_string(e.frame) + "\n"; break;
             case Event::Kind::Leave: out += "leave " + std::to_string(e.frame) + "\n"; break;
@@ -237,11 +239,13 @@ bool Parse(const std::string& text, const std::string& name, Replay& out, std::s
             else if (key == "swap") e.kind = Event::Kind::Swap;
             else if (key == "leave") e.kind = Event::Kind::Leave;
             else if (key == "relieve") e.kind = Event::Kind::Relieve;
+            else if (key == "pause") e.kind = Event::Kind::Pause;
+            else if (key == "resume") e.kind = Event::Kind::Resume;
             else if (key == "decline") e.kind = Event::Kind::Decline;
             else if (key == "result")
                 return fail("the file announces " + std::to_string(announced) + " events but holds " +
                             std::to_string(out.events.size()));
-            else return fail("unexpected \"" + key + "\" among the events (shot, swap, relieve, decline or leave)");
+            else return fail("unexpected \"" + key + "\" among the events (shot, swap, pause, resume, relieve, decline or leave)");
             const size_t expected = e.kind == Event::Kind::Shot ? 3 : 2;
             if (w.size() != expected)
                 return fail(e.kind == Event::Kind::Shot ? "\"shot\" expects a frame and an aim" : "\"" + key + "\" expects a frame");
@@ -250,7 +254,9 @@ bool Parse(const std::string& text, const std::string& name, Replay& out, std::s
                 return fail("the frame \"" + w[1] + "\" is not a whole number from 0 to " + std::to_string(kMaxFrame));
             // Two events never share a frame: each one closes the turn until the
             // next. Leaving may come at once, and so may a shot once a curse is lifted.
-            const bool together = frame == lastFrame && (e.kind == Event::Kind::Leave ||
+            // The game itself lets go of a hold when the level ends, in the
+            // frame of whatever ended it.
+            const bool together = frame == lastFrame && (e.kind == Event::Kind::Leave || e.kind == Event::Kind::Resume ||
                                                          out.events.back().kind == Event::Kind::Relieve);
             if (frame <= lastFrame && !together)
                 return fail("frame " + w[1] + " comes after frame " + std::to_string(lastFrame) + ": events must be in order");
@@ -268,7 +274,8 @@ bool Parse(const std::string& text, const std::string& name, Replay& out, std::s
         }
         if (stage == Stage::Result) {
             if (key != "result") {
-                if (key == "shot" || key == "swap" || key == "leave" || key == "relieve" || key == "decline")
+                if (key == "shot" || key == "swap" || key == "leave" || key == "relieve" || key == "decline" ||
+                    key == "pause" || key == "resume")
                     return fail("more events than the " + std::to_string(announced) + " announced");
                 return fail("unexpected \"" + key + "\" after the events");
             }

@@ -13,6 +13,8 @@
 //     events 3                          how many event lines follow
 //     shot 245 -12.345                  fired at frame 245, aimed 12.345 degrees left
 //     swap 301                          swapped with the cat's bubble
+//     pause 480                         the game held (the pause dialog or the leave question up)
+//     resume 500                        ... and going on again
 //     relieve 520                       the curse-relief offer taken
 //     decline 610                       the offer declined (the level is lost; only ever last)
 //     leave 700                         left the level (only ever last)
@@ -41,7 +43,7 @@ constexpr int kMaxAimMillidegrees = 70000;
 constexpr size_t kMaxFileBytes = 1 << 20;
 
 struct Event {
-    enum class Kind { Shot, Swap, Relieve, Decline, Leave };
+    enum class Kind { Shot, Swap, Pause, Resume, Relieve, Decline, Leave };
     Kind kind = Kind::Shot;
     long frame = 0;
     int aimMillidegrees = 0;  // shots only

@@ -134,6 +134,7 @@ void ReplaySession::OnLevelSetUp() {
         recording_.seed = uint32_t(lrand48());
         for (int i = 0; i < 4; ++i) recording_.startItems[i] = Board()->StartPropertyFlags[i];
         playStarted_ = false;
+        held_ = false;
         frames_ = 0;
         mode_ = Mode::Recording;
         BeginLevelRandom(recording_.seed);
@@ -164,6 +165,12 @@ void ReplaySession::OnShot(int aimMillidegrees) {
 void ReplaySession::OnSwap() {
     if (mode_ != Mode::Recording) return;
     recording_.events.push_back({replay::Event::Kind::Swap, frames_, 0});
+}
+
+void ReplaySession::OnLevelHeld(bool held) {
+    if (mode_ != Mode::Recording || !playStarted_ || held == held_) return;
+    held_ = held;
+    recording_.events.push_back({held ? replay::Event::Kind::Pause : replay::Event::Kind::Resume, frames_, 0});
 }
 
 void ReplaySession::OnCurseRelieved() {
@@ -239,6 +246,14 @@ bool ReplaySession::FireEvent(const replay::Event& e, std::string& why) {
             why = "the swap at frame " + std::to_string(e.frame) + " was refused";
             return false;
         }
+        case replay::Event::Kind::Pause:
+            // The pause dialog holds the game as the player's pause (or leave question) did.
+            if (GameLayerDialog* screen = DialogFactory::GetInstance()->getGameLayerDialog())
+                DialogFactory::GetInstance()->ShowPauseGameDialog(screen->getGameLayer());
+            return true;
+        case replay::Event::Kind::Resume:
+            DialogFactory::GetInstance()->CancelPauseGameDialog();
+            return true;
         case replay::Event::Kind::Relieve:
         case replay::Event::Kind::Decline: {
             // The answer the player gave the curse-relief offer; the offer closes

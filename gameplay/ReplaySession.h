@@ -39,6 +39,9 @@ public:
     void OnPlayStarted();
     void OnShot(int aimMillidegrees);
     void OnSwap();
+    // The game is held (its level clock stops: the pause dialog or the leave
+    // question is up), or goes on again.
+    void OnLevelHeld(bool held);
     // The curse-relief offer was taken, or declined.
     void OnCurseRelieved();
     void OnCurseDeclined();
@@ -95,6 +98,7 @@ private:
     size_t nextEvent_ = 0;
     bool playStarted_ = false;
     bool leaveRequested_ = false;
+    bool held_ = false;  // recording: the last hold told
     long frames_ = 0;
     long framesSinceOpen_ = 0;
     // How long a replay may run on after its last event (or before play

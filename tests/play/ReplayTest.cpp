@@ -112,6 +112,43 @@ TEST_F(ReplayTest, ARecordedGameReplaysToTheSameBoardAndScoreWhateverTheFingerDo
     EXPECT_TRUE(director()->getTouchDispatcher()->isDispatchEvents());
 }
 
+TEST_F(ReplayTest, ATimedLevelPausedWhileRecordedReplaysWithItsPause) {
+    // Level 10 runs on a 60 second clock; the pause holds it for five seconds.
+    ReplaySession::shared()->RecordInMemory();
+    OpenLevel(10);
+    // Shots until the clock runs out: the last ones are fired in the five
+    // seconds the pause gave, and a replay that does not hold its clock too
+    // ends before them.
+    for (int fired = 0; fired < 200 && WaitForTurn(); ++fired) {
+        const float x = kAims[fired % 10];
+        if (fired == 4) {
+            DialogFactory::GetInstance()->ShowPauseGameDialog(Screen()->getGameLayer());  // the pause button's work
+            StepFrames(300);
+            DialogFactory::GetInstance()->CancelPauseGameDialog();
+            StepFrames(1);
+        }
+        Shoot({320, 500}, {x, 700});
+    }
+    for (int i = 0; i < 6000 && !ReplaySession::shared()->HasRecording(); ++i) StepFrames(1);
+    ASSERT_TRUE(ReplaySession::shared()->HasRecording()) << "the clock never ended the level";
+    const replay::Replay r = ReplaySession::shared()->getRecording();
+    int pauses = 0, resumes = 0;
+    for (const replay::Event& e : r.events) {
+        pauses += e.kind == replay::Event::Kind::Pause;
+        resumes += e.kind == replay::Event::Kind::Resume;
+    }
+    EXPECT_EQ(pauses, 1);
+    EXPECT_EQ(resumes, 1);
+    EXPECT_NE(r.events.back().kind, replay::Event::Kind::Leave) << "the level was to end on its clock";
+    ASSERT_GT(r.events.size(), 20u);
+    EXPECT_GT(r.events.back().frame, 60 * 60) << "the last shot came after the first minute of play";
+
+    std::string line, error;
+    ASSERT_EQ(Replay(r, line, error), 0) << error;
+    EXPECT_EQ(ReplaySession::shared()->getReplayOutcome(), r.outcome);
+    EXPECT_EQ(line, "replay: level 10 " + replay::OutcomeText(r.outcome));
+}
+
 TEST_F(ReplayTest, AReplayThatNoLongerFitsItsGameSaysWhereItWentWrong) {
     const replay::Replay recorded = RecordAGame();
     ASSERT_GE(recorded.events.size(), 3u);
