@@ -26,6 +26,8 @@ replay::Replay Sample() {
     r.startItems[3] = true;
     r.events = {{replay::Event::Kind::Shot, 0, -500},
                 {replay::Event::Kind::Swap, 31, 0},
+                {replay::Event::Kind::Pause, 60, 0},
+                {replay::Event::Kind::Resume, 200, 0},
                 {replay::Event::Kind::Shot, 245, 70000},
                 {replay::Event::Kind::Relieve, 300, 0},
                 // The turn comes back with the relief: a shot may follow in the same frame.
