@@ -162,6 +162,25 @@ TEST_F(ReplayRun, DamagedOrOutdatedReplaysAreRefusedWithOneLine) {
     }
 }
 
+TEST(BotReplays, ACasualGameThatDeclinedTheCurseReliefReplaysToItsLoss) {
+    testsupport::TempDir run;
+    const std::string dir = run.file("replays");
+    // The casual bot declines relief; level 6 curses the board.
+    const std::string cmd = std::string(BUBBLES_SIM) + " --levels 6 --runs 3 --jobs 3 --seed 1 --bot casual --replays " +
+                            dir + " >/dev/null 2>" + run.file("sim.err");
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << testsupport::ReadFile(run.file("sim.err"));
+    replay::Replay r;
+    std::string error;
+    ASSERT_TRUE(replay::Load(dir + "/level-006.txt", r, error)) << error;
+    ASSERT_FALSE(r.events.empty());
+    ASSERT_EQ(r.events.back().kind, replay::Event::Kind::Decline) << testsupport::ReadFile(dir + "/level-006.txt");
+    ASSERT_TRUE(r.hasOutcome);
+    EXPECT_FALSE(r.outcome.passed);
+    const Ran play = Bubbles(run, "--headless --replay " + dir + "/level-006.txt --data-dir " + run.file("data"));
+    EXPECT_EQ(play.exitCode, 0) << play.err;
+    EXPECT_EQ(play.out, "replay: level 6 " + replay::OutcomeText(r.outcome) + "\n") << play.err;
+}
+
 TEST(BotReplays, EachLevelsBestBotGameReplaysThroughTheBinaryToTheSameResult) {
     testsupport::TempDir run;
     const std::string dir = run.file("replays");

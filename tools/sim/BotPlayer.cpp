@@ -5,12 +5,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 #include "board/BaseDataBoard.h"
 #include "board/Util.h"
 #include "bubbles/BaseBubble.h"
 #include "bubbles/BlastBubble.h"
+#include "data/BaseDao.h"
+#include "engine/Action.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Layer.h"
@@ -24,6 +27,7 @@
 #include "gameplay/ReplaySession.h"
 #include "progress/BaseData.h"
 #include "progress/GameClock.h"
+#include "tools/sim/BotRandom.h"
 #include "tools/sim/CasualAim.h"
 #include "tools/sim/ShotPlanner.h"
 #include "ui/BaseLayer.h"
@@ -31,16 +35,13 @@
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
 // Unlimited levels end through the board or the timer; the bot stops here.
 constexpr int kShotCap = 80;
 // The game's ready-go sign runs for seconds after the set-up; by the first
 // shot the bumpers have come in and settled. The bot waits as long as that takes.
 constexpr int kSetUpFrames = 60;
-
-// The moment a bot game's clock starts at (the headless game's own start), plus
-// a day's worth of seconds drawn from the game's seed.
-constexpr int64_t kClockStart = 1700000000000LL;
+// Frames a decided level may take to reach its result (bonus shots and the cat).
+constexpr int kEndFrames = 60 * 60;
 
 BaseDataBoard* Board() { return BaseDataBoard::sharedBaseDataBoard(); }
 
@@ -62,6 +63,7 @@ const char* FailureName(Failure failure) {
         case Failure::TopRow: return "top_row";
         case Failure::Score: return "score";
         case Failure::BlastWentOff: return "blast";
+        case Failure::Curse: return "curse";
         case Failure::Unpassable: return "no_pass_type";
         case Failure::ShotCap: return "shot_cap";
         case Failure::NowhereToAim: return "no_aim";
@@ -127,13 +129,37 @@ void BotPlayer::StepFall(float dt) {
     if (!Board()->getIsPlayingGame() && !Board()->getIsCurseing()) GameView::sharedGameView()->GameResultHandle();
 }
 
+bool BotPlayer::UseSaveCopy(const std::string& dir, std::string& error) {
+    const std::string from = BaseDao::instance()->Path();
+    std::string to = dir;
+    if (!to.empty() && to.back() != '/') to += '/';
+    std::error_code ec;
+    std::filesystem::create_directories(to, ec);
+    if (std::filesystem::exists(from, ec)) {
+        std::filesystem::copy_file(from, to + std::filesystem::path(from).filename().string(),
+                                   std::filesystem::copy_options::overwrite_existing, ec);
+    }
+    if (ec) {
+        error = "cannot copy the save to " + to + ": " + ec.message();
+        return false;
+    }
+    eng::FileUtils::getInstance()->setWritablePath(to);
+    // The next use opens the copy (and places its own configuration copy).
+    BaseDao::ResetForTest();
+    BaseData::sharedBaseData()->LoadUserInfo();
+    BaseData::sharedBaseData()->LoadUserLevelDatas();
+    return true;
+}
+
 void BotPlayer::BeginGame(uint64_t gameSeed) {
     // Everything the game draws comes from the run seed and the clock (and
-    // lrand48 between reseeds): set all three from the game's own seed, so
-    // nothing of the game played before reaches this one.
-    Util::SetRunSeed(static_cast<long>(gameSeed & 0x7fffffffu));
-    srand48(static_cast<long>(gameSeed >> 33));
-    clockStart_ = kClockStart + static_cast<int64_t>((gameSeed >> 40) % 86400) * 1000;
+    // lrand48 between reseeds): all three are set from the game's own seed,
+    // as the headless game sets them from --seed and --clock, so nothing of
+    // the game played before reaches this one.
+    const sim::GameSetup setup = sim::SetupFor(gameSeed);
+    Util::SetRunSeed(setup.runSeed);
+    srand48(setup.runSeed);
+    clockStart_ = static_cast<int64_t>(setup.clockSeconds) * 1000;
     frames_ = 0;
     GameClock::SetForTest(clockStart_);
 }
@@ -163,10 +189,15 @@ void BotPlayer::Settle(int maxFrames) {
 
 RunResult BotPlayer::PlayLevel(int level, BotKind kind, uint64_t gameSeed) {
     RunResult result;
+    GameView* view = GameView::sharedGameView();
+    // Whatever the last game left running (a timer, a notice's delay, the
+    // result dialog's slide) ends here, as closing the game screen ends it.
+    view->StopTimer();
+    DialogFactory::GetInstance()->CancelGameResultDialog();
+    eng::Director::getInstance()->getActionManager()->removeAllActions();
     BeginGame(gameSeed);
     BaseData* profile = BaseData::sharedBaseData();
     profile->setCurrentLevel(level);
-    GameView* view = GameView::sharedGameView();
     // The level reset keeps the last level's cannon bubble; forget it so the
     // wait below sees this level's own.
     Board()->setCurrentReadyBubble(nullptr);
@@ -204,9 +235,18 @@ RunResult BotPlayer::PlayLevel(int level, BotKind kind, uint64_t gameSeed) {
             break;
         }
         if (Board()->getIsCurseing()) {
-            // Recorded as the offer taken, so a replay lifts it at the same frame.
-            ReplaySession::shared()->OnCurseRelieved();
-            Board()->RelieveCurseBubble();
+            // Relief is a prop bought with diamonds: the planner takes it (it
+            // shows whether the board can be won), a casual player does not.
+            // Either answer is recorded, so a replay gives it at the same frame.
+            if (kind == BotKind::Strong) {
+                ReplaySession::shared()->OnCurseRelieved();
+                Board()->RelieveCurseBubble();
+            } else {
+                view->CurseReliefDeclined();
+                stopped = Failure::Curse;
+                result.ended = "curse";
+                break;
+            }
         }
         if (data->getShootBubbleCount() == 0) {
             result.ended = "no shots left";
@@ -260,6 +300,11 @@ RunResult BotPlayer::PlayLevel(int level, BotKind kind, uint64_t gameSeed) {
         }
     }
     Settle(600);
+    // A decided level runs to its own end -- the shots left flying as a bonus,
+    // the cat's verdict -- until it asks for the result dialog, which records
+    // a pass in the save as the game does.
+    if (view->IsLevelDecided() || data->getShootBubbleCount() == 0)
+        for (int i = 0; i < kEndFrames && view->getResultRequestCount() == 0; ++i) StepFrame();
     result.shotsLeft = data->getShootBubbleCount();
     result.score = Board()->getAllScore();
     result.stars = Board()->GetStar();
@@ -276,8 +321,6 @@ RunResult BotPlayer::PlayLevel(int level, BotKind kind, uint64_t gameSeed) {
             }
         }
     }
-    // Written the way the level's end writes it: result, pass count and frontier in one commit.
-    if (result.passed && savePasses_) Board()->SavePassLevelData();
     view->StopAutoShootSurplusBubble();
     return result;
 }

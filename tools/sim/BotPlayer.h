@@ -4,6 +4,8 @@
 // the way a person would), fires through the controller, steps frames and the
 // physics of the fall, and reads the outcome. Every game is seeded from its
 // own number alone, so a game plays the same whatever was played before it.
+// A game runs to the level's own end: its result dialog records a pass in the
+// save the bot was given, as the game does.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -24,6 +26,7 @@ enum class Failure : int {
     TopRow,        // the shots ran out before enough of the top row was cleared
     Score,         // the top row was cleared, the score stayed under one star
     BlastWentOff,  // a blast bubble's countdown ran out
+    Curse,         // a curse fell and its relief (a prop) was not taken
     Unpassable,    // the level's pass type can never be met
     ShotCap,       // a level without a shot limit ran past the bot's patience
     NowhereToAim,  // no angle lands on a free cell
@@ -59,9 +62,10 @@ public:
     bool Init(const std::string& assetDir, const std::string& saveDir, std::string& error);
     // One game of `level` by `kind`, its random draws all from `gameSeed`.
     RunResult PlayLevel(int level, BotKind kind, uint64_t gameSeed);
-    // Passed levels are written to the save as the game writes them (off: the
-    // save is left as it was, the figures alone count).
-    void setSavePasses(bool on) { savePasses_ = on; }
+    // From now on plays into a copy of the save in `dir` (a worker process's
+    // own, so that workers never wait on each other's writes). False with
+    // `error` set when the copy cannot be made.
+    bool UseSaveCopy(const std::string& dir, std::string& error);
 
 private:
     void BeginGame(uint64_t gameSeed);
@@ -77,7 +81,6 @@ private:
     eng::Layer* top_ = nullptr;
     eng::Layer* effect_ = nullptr;
     bool falling_ = false;
-    bool savePasses_ = false;
     int64_t clockStart_ = 0;
     long frames_ = 0;
 };

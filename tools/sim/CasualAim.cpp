@@ -6,12 +6,10 @@
 #include <unordered_set>
 
 #include "board/BaseDataBoard.h"
-#include "board/PointObject.h"
 #include "board/Util.h"
 #include "bubbles/BaseBubble.h"
 #include "bubbles/BubbleFlight.h"
 #include "bubbles/NormalBubble.h"
-#include "engine/Containers.h"
 
 namespace sim {
 
@@ -24,15 +22,26 @@ constexpr float kPi = 3.1415926f;
 // fog shows none.
 using Seen = std::unordered_map<int, BubbleColor>;
 
-Seen LookAtBoard() {
+Seen LookAtBoard(std::unordered_set<int>& cursed) {
     Seen seen;
     for (const auto& e : BaseDataBoard::sharedBaseDataBoard()->getBubbleDictionary()->entries()) {
         auto* b = static_cast<BaseBubble*>(e.value);
         auto* plain = dynamic_cast<NormalBubble*>(b);
         const bool fogged = plain && plain->getFogSprite();
-        seen[BaseBubble::Key(b->getRow(), b->getCol())] = fogged ? BubbleColor::None : b->getbubbleColor();
+        const int key = BaseBubble::Key(b->getRow(), b->getCol());
+        seen[key] = fogged ? BubbleColor::None : b->getbubbleColor();
+        if (b->getbubbleType() == BubbleType::Cursed) cursed.insert(key);
     }
     return seen;
+}
+
+bool NextToACurse(int row, int col, const std::unordered_set<int>& cursed) {
+    if (cursed.empty()) return false;
+    int rows[6], cols[6];
+    const int n = Util::sharedUtil()->AroundCells(row, col, rows, cols);
+    for (int i = 0; i < n; ++i)
+        if (cursed.count(BaseBubble::Key(rows[i], cols[i]))) return true;
+    return false;
 }
 
 bool SameColour(BubbleColor cell, BubbleColor want) {
@@ -87,12 +96,15 @@ struct Window {
 
 void TraceAngle(const eng::Vec2& start, float angle, int& row, int& col, bool& bank) {
     const float rad = angle * kPi / 180.0f;
+    const eng::Vec2 dir(std::sin(rad), std::cos(rad));
     const float reach = 400.0f * Util::sharedUtil()->getScaleX();
-    const eng::Vec2 target = start + eng::Vec2(std::sin(rad), std::cos(rad)) * reach;
-    eng::RefArray* raw = eng::RefArray::create();
-    BubbleFlight::Trace(start, target, row, col, raw);
-    bank = false;
-    for (eng::Ref* r : *raw) bank = bank || static_cast<PointObject*>(r)->getIsRebound();
+    const eng::Vec2 end = BubbleFlight::Trace(start, start + dir * reach, row, col);
+    // The trace moves in equal steps along the aim until a wall turns it: an
+    // end off the line of aim is a rebound. (A wall is met only past 15
+    // degrees or so, and the step after it already leaves the line by
+    // several pixels, so the pixel's tolerance never mistakes one for none.)
+    const eng::Vec2 d = end - start;
+    bank = std::fabs(d.x * dir.y - d.y * dir.x) > 1.0f;
 }
 
 bool CasualAim::BankSeen(float angle) const {
@@ -132,7 +144,8 @@ bool CasualAim::Choose(const eng::Vec2& start, BubbleColor color, CasualChoice& 
         windows.push_back(Window{a, a, bank, row, col});
     }
     if (windows.empty()) return false;
-    const Seen seen = LookAtBoard();
+    std::unordered_set<int> cursed;
+    const Seen seen = LookAtBoard(cursed);
     float bestValue = -1e9f;
     for (const Window& w : windows) {
         const int group = BestVisibleGroup(w.row, w.col, color, seen);
@@ -142,6 +155,9 @@ bool CasualAim::Choose(const eng::Vec2& start, BubbleColor color, CasualChoice& 
         float value = group >= 3 ? 100.0f + 5.0f * static_cast<float>(group)
                     : group == 2 ? 40.0f
                                  : -static_cast<float>(w.row);
+        // Coming to rest beside a cursed bubble sets off its curse, whose relief
+        // costs a prop: a last resort.
+        if (NextToACurse(w.row, w.col, cursed)) value -= 300.0f;
         // A narrow window is hard to hit, and a person knows it.
         value += std::min(w.to - w.from, 4.0f);
         value += static_cast<float>(rng_.Uniform()) * 8.0f;

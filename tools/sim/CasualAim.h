@@ -6,7 +6,7 @@
 // misses the chosen angle by a few degrees. The dotted line ends at the first
 // wall, so a shot off the wall is a guess: it only banks at angles where it
 // has already watched a banked shot of its own burst something in this game.
-// It never touches a prop.
+// It keeps away from cursed bubbles and never touches a prop.
 #include <cstdint>
 #include <vector>
 

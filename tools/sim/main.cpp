@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -238,15 +239,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bubbles-sim: no configuration database at %s (use --assets DIR)\n", config.c_str());
         return 1;
     }
-    const bool savePasses = !o.dataDir.empty();
     char scratch[] = "/tmp/bubbles-sim-XXXXXX";
     std::string dataDir = o.dataDir;
+    bool scratchMade = false;
     if (dataDir.empty()) {
         if (!mkdtemp(scratch)) {
             std::fprintf(stderr, "bubbles-sim: cannot make a scratch directory\n");
             return 1;
         }
         dataDir = scratch;
+        scratchMade = true;
     }
     dataDir = WithSlash(dataDir);
     BotPlayer bot;
@@ -255,12 +257,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bubbles-sim: %s\n", error.c_str());
         return 1;
     }
-    bot.setSavePasses(savePasses);
 
     // Which levels exist is known before any game: the default range ends
     // with the configuration's last level.
     std::vector<int> levels, absent;
     std::vector<int> shotsGiven;
+    std::vector<sim::StarThresholds> thresholds;
     for (int level = o.from; level <= o.to; ++level) {
         LevelDataPtr data = ConfigDao::sharedConfigDao()->QueryBoardLevelData(level);
         if (!data || data->getBubbleAtArray().empty()) {
@@ -270,6 +272,9 @@ int main(int argc, char** argv) {
         }
         levels.push_back(level);
         shotsGiven.push_back(data->getShootBubbleCount());
+        thresholds.push_back(sim::StarThresholds{static_cast<int>(data->getStar1Score()),
+                                                 static_cast<int>(data->getStar2Score()),
+                                                 static_cast<int>(data->getStar3Score())});
     }
     if (levels.empty()) {
         if (o.from == o.to) std::fprintf(stderr, "bubbles-sim: level %d does not exist in %s\n", o.from, config.c_str());
@@ -323,16 +328,35 @@ int main(int argc, char** argv) {
         g.replayed = replayed;
         return g;
     };
+    // Each worker plays into its own copy of the scratch save.
+    sim::WorkerHooks hooks;
+    hooks.start = [&bot, &dataDir](int worker) {
+        std::string why;
+        if (!bot.UseSaveCopy(dataDir + "worker-" + std::to_string(worker), why))
+            std::fprintf(stderr, "bubbles-sim: %s\n", why.c_str());
+    };
+    hooks.end = [&dataDir](int worker) {
+        std::error_code ignored;
+        std::filesystem::remove_all(dataDir + "worker-" + std::to_string(worker), ignored);
+    };
     std::vector<sim::GameOutcome> games;
-    if (!sim::RunGames(tasks, o.jobs, play, games, error)) {
+    const bool ran = sim::RunGames(tasks, o.jobs, play, games, error, hooks);
+    if (scratchMade) {
+        std::error_code ignored;
+        std::filesystem::remove_all(scratch, ignored);
+    }
+    if (!ran) {
         std::fprintf(stderr, "bubbles-sim: %s\n", error.c_str());
         return 1;
     }
     if (o.trace)
-        for (const sim::GameOutcome& g : games)
-            std::fprintf(stderr, "level %d run %d: %s score %.0f stars %d fired %d left %d (%s) bot %s seed %ld\n", g.level,
-                         g.run, g.passed ? "passed" : "failed", g.score, g.stars, g.shotsFired, g.shotsLeft,
-                         FailureName(static_cast<Failure>(g.failure)), BotName(static_cast<BotKind>(g.bot)), seed);
+        for (const sim::GameOutcome& g : games) {
+            const sim::GameSetup setup = sim::SetupFor(sim::GameSeed(seed, g.level, g.run));
+            std::fprintf(stderr, "level %d run %d: %s score %.0f stars %d fired %d left %d (%s) bot %s game seed %ld clock %ld\n",
+                         g.level, g.run, g.passed ? "passed" : "failed", g.score, g.stars, g.shotsFired, g.shotsLeft,
+                         FailureName(static_cast<Failure>(g.failure)), BotName(static_cast<BotKind>(g.bot)), setup.runSeed,
+                         setup.clockSeconds);
+        }
 
     if (!replays.empty()) {
         const int kept = KeepBestReplays(replays, tasks, games);
@@ -358,6 +382,7 @@ int main(int argc, char** argv) {
                 if (s.level == levels[i]) (s.bot == BotKind::Casual ? casual : strong) = &s;
             proposals.push_back(sim::ProposeStars(levels[i], casual, strong));
             proposals.back().shotsGiven = shotsGiven[i];
+            proposals.back().current = thresholds[i];
         }
         // On stderr when the figures go to a tool as JSON.
         FILE* to = o.json ? stderr : stdout;
@@ -371,7 +396,7 @@ int main(int argc, char** argv) {
         }
         if (o.write) {
             int written = 0;
-            for (const sim::Proposal& p : proposals) {
+            for (sim::Proposal& p : proposals) {
                 if (!p.made) continue;
                 char name[32];
                 std::snprintf(name, sizeof name, "level%03d.txt", p.level);
@@ -381,14 +406,29 @@ int main(int argc, char** argv) {
                     rc = 1;
                     continue;
                 }
+                p.written = true;
                 ++written;
             }
             std::fprintf(to, "wrote the thresholds of %d levels into %s (rebuild to compile them)\n", written,
                          o.levelFiles.c_str());
         }
         if (!o.table.empty()) {
+            std::string existing;
+            std::error_code sizeError;
+            const auto size = std::filesystem::file_size(o.table, sizeError);
+            if (!sizeError && size > (1u << 20)) {
+                std::fprintf(stderr, "bubbles-sim: %s is over a megabyte: not a play-test table, left alone\n",
+                             o.table.c_str());
+                return 1;
+            }
+            {
+                std::ifstream in(o.table);
+                std::ostringstream text;
+                if (in) text << in.rdbuf();
+                existing = text.str();
+            }
             std::ofstream out(o.table, std::ios::trunc);
-            out << sim::PlaytestTable(proposals, stats);
+            out << sim::PlaytestTable(existing, proposals, stats);
             out.flush();
             if (!out) {
                 std::fprintf(stderr, "bubbles-sim: cannot write %s\n", o.table.c_str());
