@@ -73,6 +73,8 @@ private:
     void WaitForTurn(int maxFrames);
     void Settle(int maxFrames);
     void StepFrame();
+    // The game screen's step of the fall, run among the frame's timers.
+    void StepFall(float dt);
 
     BaseLayer* gameLayer_ = nullptr;
     eng::Layer* page_ = nullptr;
