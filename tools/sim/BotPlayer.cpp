@@ -14,6 +14,8 @@
 #include "bubbles/BlastBubble.h"
 #include "data/BaseDao.h"
 #include "engine/Action.h"
+#include "engine/Audio.h"
+#include "engine/Label.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Layer.h"
@@ -73,6 +75,15 @@ const char* FailureName(Failure failure) {
     return "?";
 }
 
+BotPlayer::~BotPlayer() {
+    if (!engineUp_) return;
+    eng::Director::resetInstance();
+    eng::AudioEngine::reset();
+    // The result dialog's text labels opened fonts; they are closed here, not
+    // lost with the cache at exit.
+    eng::LabelTTF::purgeFontCache();
+}
+
 bool BotPlayer::Init(const std::string& assetDir, const std::string& saveDir, std::string& error) {
     eng::SetLogQuiet(true);
     auto backend = eng::HeadlessBackend::create(640, 960, "", error);
@@ -82,6 +93,7 @@ bool BotPlayer::Init(const std::string& assetDir, const std::string& saveDir, st
     backend->setDrawing(false);
     eng::Director* director = eng::Director::getInstance();
     director->setBackend(std::move(backend));
+    engineUp_ = true;
     eng::FileUtils::getInstance()->addSearchPath(assetDir);
     eng::FileUtils::getInstance()->setWritablePath(saveDir);
     eng::TextureCache::setImageUnscramble(true);
