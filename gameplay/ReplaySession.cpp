@@ -333,6 +333,7 @@ void ReplaySession::FinishRecording(bool left) {
     if (recordPath_.empty()) return;
     std::string error;
     if (!replay::Save(recordPath_, recording_, error)) {
+        recordFailed_ = true;
         std::fprintf(stderr, "bubbles: %s\n", error.c_str());
         eng::Log("%s", error.c_str());
         return;
