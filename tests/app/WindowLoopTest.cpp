@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -74,7 +75,12 @@ protected:
         if (!Installed("Xvfb") || !Installed("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
         for (int n = 140; n < 180 && display_.empty(); ++n) {
             const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-            if (access(lock.c_str(), F_OK) != 0) display_ = ":" + std::to_string(n);
+            // A lock left by an X server that is gone does not hold its display:
+            // Xvfb clears such a lock itself when it starts.
+            long holder = 0;
+            std::ifstream in(lock);
+            const bool held = in && (in >> holder) && holder > 0 && (kill(pid_t(holder), 0) == 0 || errno == EPERM);
+            if (access(lock.c_str(), F_OK) != 0 || !held) display_ = ":" + std::to_string(n);
         }
         ASSERT_FALSE(display_.empty()) << "no free display number";
         xvfb_ = std::make_unique<Child>("Xvfb " + display_ + " -screen 0 900x1100x24 -nolisten tcp");
