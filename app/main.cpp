@@ -236,6 +236,7 @@ int main(int argc, char** argv) {
 
     int rc = 0;
     if (!cmd.replay.empty() && session->getReplayStatus() != 0) rc = 1;
+    if (!cmd.record.empty() && session->RecordingFailed()) rc = 1;
     if (!StartLayerDialog::GetStartupError().empty()) {
         // The log already carries the reason on stderr; a player who started
         // the game from a menu sees it in a message box too.

@@ -343,7 +343,7 @@ bool Save(const std::string& path, const Replay& r, std::string& error) {
     std::string temp = path + ".partial-" + std::to_string(::getpid());
     FILE* f = std::fopen(temp.c_str(), "wb");
     if (!f) {
-        error = path + ": cannot write the replay (" + std::strerror(errno) + ")";
+        error = path + ": cannot write the replay (" + std::strerror(errno) + "); nothing was written";
         return false;
     }
     bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();

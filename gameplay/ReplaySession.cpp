@@ -333,8 +333,8 @@ void ReplaySession::FinishRecording(bool left) {
     if (recordPath_.empty()) return;
     std::string error;
     if (!replay::Save(recordPath_, recording_, error)) {
+        recordFailed_ = true;
         std::fprintf(stderr, "bubbles: %s\n", error.c_str());
-        eng::Log("%s", error.c_str());
         return;
     }
     eng::Log("the game of level %d was recorded to %s (%zu events)", recording_.level, recordPath_.c_str(),

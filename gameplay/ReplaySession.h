@@ -69,6 +69,8 @@ public:
     // The recording of the last level recorded (in memory or to a file).
     const replay::Replay& getRecording() const { return recording_; }
     bool HasRecording() const { return recordingDone_; }
+    // The recording's file could not be written (said on stderr).
+    bool RecordingFailed() const { return recordFailed_; }
     // After a replay: the outcome and whether it went as recorded.
     const replay::Outcome& getReplayOutcome() const { return replayOutcome_; }
     // 0: replayed as recorded; 1: refused, diverged or never ended.
@@ -93,6 +95,7 @@ private:
     std::string recordPath_;  // "" in memory
     replay::Replay recording_;
     bool recordingDone_ = false;
+    bool recordFailed_ = false;
     replay::Replay playing_;
     std::string playingName_;
     size_t nextEvent_ = 0;

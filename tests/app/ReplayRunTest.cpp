@@ -103,6 +103,16 @@ TEST_F(ReplayRun, AReplayLeavesThePlayersSaveAsItWas) {
     EXPECT_EQ(testsupport::ReadFile(run.file("after.json")), testsupport::ReadFile(run.file("before.json")));
 }
 
+TEST(ReplayRecord, ARecordingThatCannotBeWrittenSaysSoAndFailsTheRun) {
+    testsupport::TempDir run;
+    // The run ends with the level still on: written as left, into a folder that is not there.
+    const Ran r = Bubbles(run, "--headless --frames 200 --level 2 --record " + run.file("no/such/dir/game.txt") +
+                                   " --data-dir " + run.file("data"));
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_NE(r.err.find("no/such/dir/game.txt: cannot write the replay"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("nothing was written"), std::string::npos) << r.err;
+}
+
 std::string Spoil(const std::string& text, const std::string& from, const std::string& to) {
     std::string out = text;
     const size_t at = out.find(from);
