@@ -18,6 +18,7 @@
 #include "ui/DialogFactory.h"
 #include "ui/MyMenuItemSprite.h"
 #include "ui/NotificationNames.h"
+#include "ui/PropertyUtil.h"
 
 namespace {
 const char* const kPhysicsKey = "GameLayerDialog.TimeCallback";
@@ -168,17 +169,14 @@ void GameLayerDialog::UpdateScoreReadout() {
 
 void GameLayerDialog::GameNotice() { DialogFactory::GetInstance()->ShowGamePreNoticeDialog(gameLayer_); }
 
-void GameLayerDialog::InitGameProperty() {
-    // The in-game props bar attaches itself to GameLayer here.
-}
+void GameLayerDialog::InitGameProperty() { PropertyUtil::instance()->InitData(gameLayer_); }
 
 bool GameLayerDialog::onTouchBegan(eng::Touch* touch) {
     if (!levelStarted_) return false;
     touchAccepted_ = true;
-    // The props bar plugs in here and claims the touches that begin on it
-    // (touchOnProps_); then a running lesson may refuse the touch
-    // (touchAccepted_ = false: claimed and dropped).
-    touchOnProps_ = false;
+    // The props bar claims the touches that begin on it; then a running
+    // lesson may refuse the touch (touchAccepted_ = false: claimed and dropped).
+    touchOnProps_ = PropertyUtil::instance()->SetTouchBegan(touch);
     if (buttonMenu_) touchOnButton_ = buttonMenu_->onTouchBegan(touch);
     if (catMenu_) {
         touchOnCat_ = Util::sharedUtil()->IsClickNode(gameView_->getCatMneuItem(), touch);
@@ -191,7 +189,7 @@ bool GameLayerDialog::onTouchBegan(eng::Touch* touch) {
 
 void GameLayerDialog::onTouchMoved(eng::Touch* touch) {
     if (!levelStarted_ || !touchAccepted_) return;
-    // The props bar plugs in here: it follows the moves of the touches it claimed.
+    if (touchOnProps_) PropertyUtil::instance()->SetTouchMoved(touch);
     if (touchOnButton_ || touchOnProps_) return;
     if (touchOnCat_) {
         if (Util::sharedUtil()->IsClickNode(gameView_->getCatMneuItem(), touch)) return;
@@ -202,7 +200,8 @@ void GameLayerDialog::onTouchMoved(eng::Touch* touch) {
 
 void GameLayerDialog::onTouchEnded(eng::Touch* touch) {
     if (!levelStarted_) return;
-    // The props bar and a running lesson plug in here to hear of the touch end.
+    if (touchOnProps_) PropertyUtil::instance()->SetTouchEnded(touch);
+    // A running lesson plugs in here to hear of the touch end.
     if (touchOnButton_ && buttonMenu_) buttonMenu_->onTouchEnded(touch);
     touchOnCat_ = false;
     if (touchOnButton_ || touchOnProps_) {

@@ -23,6 +23,7 @@
 #include "engine/Texture2D.h"
 #include "gameplay/Box2dUtil.h"
 #include "progress/HealthUtil.h"
+#include "ui/PropertyUtil.h"
 #include "ui/HealthBar.h"
 #include "gameplay/GameControl.h"
 #include "gameplay/GameView.h"
@@ -79,6 +80,7 @@ void RegisterBubbleFrames() {
 }
 
 void ResetGameSingletons() {
+    PropertyUtil::ResetForTest();
     GameView::ResetForTest();
     BaseDataBoard::ResetBoardForTest();
     BaseData::ResetForTest();

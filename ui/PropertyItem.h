@@ -1,0 +1,55 @@
+#pragma once
+// One cell of the props bar: the prop's icon on its tile, the number owned
+// (or a "+" when none is left), the lock below the prop's first level and the
+// glow while a prop that lasts the level is working. A tap uses the prop.
+#include "data/ConfigRecords.h"
+#include "ui/CCGridViewCell.h"
+
+namespace eng {
+class Sprite;
+}  // namespace eng
+class MySprite;
+class PropertyCountSprite;
+
+class PropertyItem : public CCGridViewCell {
+public:
+    // Design size of the tile the cell is drawn on.
+    static constexpr float kWidth = 92, kHeight = 84;
+    static PropertyItem* create();
+    bool init() override;
+
+    // Shows `info` (null: keeps what is shown and does nothing more).
+    void UpdateUI(const PropertyInfoPtr& info);
+    // The prop may be used now: already working, or at least one owned.
+    bool JudgeUseable() const;
+    // The highlight of a touch: nothing to show.
+    void SetTouchBegan() {}
+    // A tap: uses the prop, offers it for diamonds when none is owned.
+    void SetTouchEnded();
+
+    const PropertyInfoPtr& getInfo() const { return info_; }
+    bool getLocked() const { return locked_; }
+    bool getInUse() const { return inUse_; }
+    eng::Sprite* getIconSprite() const { return iconSprite_; }
+    eng::Sprite* getInUseSprite() const { return inUseSprite_; }
+    eng::Sprite* getLockSprite() const { return lockSprite_; }
+    MySprite* getPlusSprite() const { return plusSprite_; }
+    PropertyCountSprite* getCountSprite() const { return countSprite_; }
+
+private:
+    // The prop's effect; false when it cannot be used now (nothing is spent).
+    bool CarryOut();
+    void ShowInUse();
+    eng::Sprite* Frame(eng::Sprite*& slot, const char* name, int z);
+    // Where the badge and the "+" hang: the tile's top right corner, 15 in.
+    eng::Vec2 BadgeCorner() const;
+
+    PropertyInfoPtr info_;
+    eng::Sprite* iconSprite_ = nullptr;   // children, made on first need
+    eng::Sprite* inUseSprite_ = nullptr;
+    eng::Sprite* lockSprite_ = nullptr;
+    MySprite* plusSprite_ = nullptr;
+    PropertyCountSprite* countSprite_ = nullptr;
+    bool locked_ = false;
+    bool inUse_ = false;
+};
