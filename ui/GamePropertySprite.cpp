@@ -50,7 +50,9 @@ void GamePropertySprite::InitUI() {
     gridView_->setDirection(eng::ScrollViewDirection::Horizontal);
     gridView_->rows = 1;
     gridView_->setGridDelegate(this);
-    gridView_->setPosition(util_->GetCCPoint(-kViewWidth / 2, -60));
+    // The row starts right of the game screen's help button, and its cells
+    // sit on the middle of the shelf.
+    gridView_->setPosition(util_->GetCCPoint(kViewLeft, -kViewHeight / 2));
     addChild(gridView_, 1);
     gridView_->reloadData();
 }

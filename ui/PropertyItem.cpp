@@ -43,8 +43,12 @@ PropertyItem* PropertyItem::create() { return eng::CreateWithInit<PropertyItem>(
 
 bool PropertyItem::init() {
     if (!CCGridViewCell::init()) return false;
-    setContentSize(eng::Size(kWidth, kHeight));
-    if (eng::Sprite* back = eng::Sprite::createWithSpriteFrameName("item_background.png")) addChild(back, 1);
+    setContentSize(eng::Size(kTile, kTile));
+    face_ = eng::Node::create();
+    if (!face_) return false;
+    face_->setScale(kFaceScale);
+    addChild(face_, 1);
+    if (eng::Sprite* back = eng::Sprite::createWithSpriteFrameName("item_background.png")) face_->addChild(back, 1);
     return true;
 }
 
@@ -52,12 +56,12 @@ eng::Sprite* PropertyItem::Frame(eng::Sprite*& slot, const char* name, int z) {
     if (!slot) {
         slot = eng::Sprite::createWithSpriteFrameName(name);
         if (!slot) slot = eng::Sprite::create();
-        addChild(slot, z);
+        face_->addChild(slot, z);
     }
     return slot;
 }
 
-eng::Vec2 PropertyItem::BadgeCorner() const { return eng::Vec2(kWidth / 2 - 15, kHeight / 2); }
+eng::Vec2 PropertyItem::BadgeCorner() const { return eng::Vec2(kTile / 2 + 6, kTile / 2 + 1); }
 
 void PropertyItem::ShowInUse() { Frame(inUseSprite_, "item_useing.png", 3)->setVisible(true); }
 
@@ -85,6 +89,7 @@ void PropertyItem::UpdateUI(const PropertyInfoPtr& info) {
             countSprite_ = PropertyCountSprite::create();
             if (!countSprite_) return;
             countSprite_->setAnchorPoint(eng::Vec2(1, 1));
+            countSprite_->setScale(kBadgeScale);
             addChild(countSprite_, 5);
         }
         countSprite_->setPosition(BadgeCorner());
@@ -96,6 +101,7 @@ void PropertyItem::UpdateUI(const PropertyInfoPtr& info) {
             plusSprite_ = MySprite::createWithSpriteFrameName("+.png");
             if (!plusSprite_) return;
             plusSprite_->setAnchorPoint(eng::Vec2(1, 1));
+            plusSprite_->setScale(kBadgeScale);
             addChild(plusSprite_, 5);
         }
         plusSprite_->setPosition(BadgeCorner());

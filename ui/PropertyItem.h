@@ -13,8 +13,10 @@ class PropertyCountSprite;
 
 class PropertyItem : public CCGridViewCell {
 public:
-    // Design size of the tile the cell is drawn on.
-    static constexpr float kWidth = 92, kHeight = 84;
+    // The bar is a low shelf under the baskets: the 88-point tile art is drawn
+    // at about half size there, and the badge a little larger so it reads.
+    static constexpr float kTileArt = 88, kFaceScale = 0.5f, kBadgeScale = 0.8f;
+    static constexpr float kTile = kTileArt * kFaceScale;
     static PropertyItem* create();
     bool init() override;
 
@@ -30,6 +32,7 @@ public:
     const PropertyInfoPtr& getInfo() const { return info_; }
     bool getLocked() const { return locked_; }
     bool getInUse() const { return inUse_; }
+    eng::Node* getFace() const { return face_; }
     eng::Sprite* getIconSprite() const { return iconSprite_; }
     eng::Sprite* getInUseSprite() const { return inUseSprite_; }
     eng::Sprite* getLockSprite() const { return lockSprite_; }
@@ -41,10 +44,11 @@ private:
     bool CarryOut();
     void ShowInUse();
     eng::Sprite* Frame(eng::Sprite*& slot, const char* name, int z);
-    // Where the badge and the "+" hang: the tile's top right corner, 15 in.
+    // Where the badge and the "+" hang by their top right corner: the tile's.
     eng::Vec2 BadgeCorner() const;
 
     PropertyInfoPtr info_;
+    eng::Node* face_ = nullptr;           // the tile and what is drawn on it
     eng::Sprite* iconSprite_ = nullptr;   // children, made on first need
     eng::Sprite* inUseSprite_ = nullptr;
     eng::Sprite* lockSprite_ = nullptr;

@@ -7,8 +7,9 @@
 
 namespace {
 PropertyUtil* g_instance = nullptr;
-// The slide-in: up past its place, then settling back.
-constexpr float kRiseY = 56, kRestY = 46, kRiseTime = 0.3f, kSettleTime = 0.2f;
+// The slide-in: up past its place, then settling back onto the floor under
+// the baskets.
+constexpr float kRiseY = 33, kRestY = 23, kRiseTime = 0.3f, kSettleTime = 0.2f;
 }  // namespace
 
 PropertyUtil* PropertyUtil::instance() {
