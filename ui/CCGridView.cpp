@@ -15,7 +15,11 @@ CCGridView* CCGridView::create(CCGridViewDataSource* dataSource, const eng::Size
     }
     v->autorelease();
     v->setDataSource(dataSource);
+    // Measured and placed at the start only: the owner sets rows and direction
+    // next, so cells wait for reloadData or the first scroll.
+    v->measuring_ = true;
     v->updateContentSize();
+    v->measuring_ = false;
     return v;
 }
 
@@ -44,7 +48,9 @@ void CCGridView::setVerticalFillOrder(int order) {
 eng::Vec2 CCGridView::offsetFromIndex(unsigned int i) const {
     const eng::Size s = cellSize();
     const unsigned int r = static_cast<unsigned int>(rowCount());
-    return eng::Vec2((float(i / r) + 0.5f) * s.width, (float(r) - 0.5f - float(i % r)) * s.height);
+    // Order 1 puts the first cell of a column at its top, order 0 at its bottom.
+    const float row = fillOrder_ == 0 ? float(i % r) + 0.5f : float(r) - 0.5f - float(i % r);
+    return eng::Vec2((float(i / r) + 0.5f) * s.width, row * s.height);
 }
 
 long CCGridView::rawIndexFromOffset(const eng::Vec2& p) const {
@@ -60,7 +66,8 @@ long CCGridView::rawIndexFromOffset(const eng::Vec2& p) const {
 
 long CCGridView::indexFromOffset(eng::Vec2 p) const {
     const unsigned int n = count();
-    if (fillOrder_ == 0) p.y = getContainerSize().height - p.y - cellSize().height;
+    // Mirrored with the layout, so a point always finds the cell drawn there.
+    if (fillOrder_ == 0) p.y = getContainerSize().height - p.y;
     const long k = rawIndexFromOffset(p);
     if (k < 1) return n >= 1 ? 0 : -1;
     return k <= long(n) - 1 ? k : -1;
@@ -206,19 +213,16 @@ void CCGridView::removeCellAtIndex(unsigned int i) {
                                 cellsUsed_.begin());
     moveCellOutOfSight(cell);
     indices_.erase(i);
-    for (size_t k = cellsUsed_.size(); k-- > place;) {
-        CCGridViewCell* c = cellsUsed_[k].get();
-        indices_.erase(c->getIdx());
-        placeCell(c, c->getIdx() - 1);
-        indices_.insert(c->getIdx());
-    }
+    for (size_t k = cellsUsed_.size(); k-- > place;) placeCell(cellsUsed_[k].get(), cellsUsed_[k]->getIdx() - 1);
+    indices_.clear();
+    for (const auto& c : cellsUsed_) indices_.insert(c->getIdx());
     // The content shrinks with the data (the offset stays where it is).
     updateContentSize();
 }
 
 void CCGridView::scrollViewDidScroll(eng::ScrollView*) {
     const unsigned int n = count();
-    if (n == 0) return;
+    if (n == 0 || measuring_) return;
     if (gridDelegate_) gridDelegate_->scrollViewDidScroll(this);
     const float sx = container_ && container_->getScaleX() != 0 ? container_->getScaleX() : 1;
     const eng::Vec2 farEdge(-getContentOffset().x + viewSize_.width / sx, 0);
@@ -239,9 +243,7 @@ bool CCGridView::onTouchBegan(eng::Touch* touch) {
     if (!isVisible()) return false;
     const bool claimed = eng::ScrollView::onTouchBegan(touch);
     if (touches_.size() == 1 && claimed) {
-        eng::Vec2 p = container_->convertTouchToNodeSpace(touch);
-        if (fillOrder_ == 0) p.y -= cellSize().height;
-        const long i = indexFromOffset(p);
+        const long i = indexFromOffset(container_->convertTouchToNodeSpace(touch));
         touchedCell_ = i >= 0 ? cellAtIndex(unsigned(i)) : nullptr;
         if (touchedCell_ && gridDelegate_) {
             gridDelegate_->GridCellHighlight(this, touchedCell_);

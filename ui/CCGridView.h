@@ -3,7 +3,8 @@
 // each column filled before the next. Only cells that have come into view are
 // made; a cell taken out of use waits in a free list for the data source to
 // refill it. Cell i's origin sits at the centre of its slot:
-//   x = (floor(i / rows) + 0.5) * w,  y = (rows - 0.5 - i % rows) * h.
+//   x = (floor(i / rows) + 0.5) * w,  y = (rows - 0.5 - i % rows) * h
+// (with fill order 0 the column is mirrored: y = (i % rows + 0.5) * h).
 // The content is ceil(n / rows) columns of w by rows * h.
 #include <set>
 #include <vector>
@@ -25,8 +26,8 @@ public:
     void setGridDelegate(CCGridViewDelegate* d) { gridDelegate_ = d; }
     CCGridViewDelegate* getGridDelegate() const { return gridDelegate_; }
 
-    // 0 fills each column from the top down, 1 from the bottom up. A change
-    // reloads the cells in use.
+    // Where a column starts: 1 (the default) puts cell 0 of a column at its
+    // top, 0 at its bottom. A change reloads the cells in use.
     void setVerticalFillOrder(int order);
     int getVerticalFillOrder() const { return fillOrder_; }
 
@@ -84,5 +85,6 @@ private:
     std::vector<eng::RefPtr<CCGridViewCell>> cellsUsed_;  // sorted by index
     std::vector<eng::RefPtr<CCGridViewCell>> cellsFree_;
     int lastDirection_ = -1;
+    bool measuring_ = false;
     int fillOrder_ = 1;
 };
