@@ -18,13 +18,16 @@
 #include "engine/Director.h"
 #include "engine/Label.h"
 #include "engine/Layer.h"
+#include "engine/headless/HeadlessBackend.h"
 #include "engine/Touch.h"
+#include "gameplay/Box2dUtil.h"
 #include "gameplay/BumperSprite.h"
 #include "gameplay/ContainerCoverSprite.h"
 #include "gameplay/GameControl.h"
 #include "gameplay/GameLayerDialog.h"
 #include "gameplay/GameView.h"
 #include "gameplay/GuardnetSprite.h"
+#include "gameplay/LineDotSprite.h"
 #include "gameplay/LineSprite.h"
 #include "gameplay/NumberSprite.h"
 #include "gameplay/ShieldSprite.h"
@@ -35,6 +38,7 @@
 #include "ui/CCGridView.h"
 #include "ui/DialogFactory.h"
 #include "ui/GamePropertySprite.h"
+#include "ui/MyMenuItemSprite.h"
 #include "ui/MySprite.h"
 #include "ui/NoticeDialog.h"
 #include "ui/PropertyCountSprite.h"
@@ -291,6 +295,277 @@ TEST_P(PropUseTest, TapUsesThePropAndSpendsOne) {
 INSTANTIATE_TEST_SUITE_P(EachProp, PropUseTest, ::testing::Range(0, 10), [](const auto& info) {
     return "prop_" + std::to_string(PropCases()[size_t(info.param)].id);
 });
+
+// ---- each prop on the field ---------------------------------------------
+
+// Positions of the aiming line's shown dots, in the board layer.
+std::vector<eng::Vec2> LineDots() {
+    std::vector<eng::Vec2> out;
+    LineSprite* line = GameView::sharedGameView()->getLine();
+    if (!line) return out;
+    for (int i = 0; i < line->getVisibleCount() && i < int(line->getDots().size()); ++i)
+        out.push_back(static_cast<eng::Node*>(line->getDots()[size_t(i)])->getPosition());
+    return out;
+}
+
+// Without the long line the aiming line stops at the first wall; with it the
+// line goes on, rebounding from the wall, and is longer.
+TEST_F(PropsBarTest, LongLineFollowsTheBounce) {
+    std::vector<eng::Vec2> lines[2];
+    for (int withProp = 0; withProp < 2; ++withProp) {
+        SCOPED_TRACE(withProp ? "with the long line" : "without");
+        Relaunch();
+        OpenWithProps(5, 1);
+        if (withProp) TapProp(4);
+        StepFrames(5);
+        const unsigned long f = director()->getTotalFrames();
+        backend()->queueEvent({f, eng::InputEvent::Kind::Down, eng::Vec2(560, 330), 0});
+        backend()->queueEvent({f + 1, eng::InputEvent::Kind::Move, eng::Vec2(600, 320), 0});
+        StepFrames(20);
+        ASSERT_TRUE(GameControl::sharedGameControl()->getAimValid());
+        lines[withProp] = LineDots();
+        if (withProp) Shot("long_line");
+    }
+    ASSERT_FALSE(lines[0].empty());
+    EXPECT_GT(lines[1].size(), lines[0].size() + 2);
+    // Rightwards to the wall, then back to the left.
+    const auto far = std::max_element(lines[1].begin(), lines[1].end(),
+                                      [](const eng::Vec2& a, const eng::Vec2& b) { return a.x < b.x; });
+    ASSERT_NE(far, lines[1].end() - 1) << "the line ends at the wall";
+    EXPECT_LT(lines[1].back().x, far->x - 40);
+    EXPECT_GT(lines[1].back().y, far->y);
+}
+
+// The telescope scrolls the board to its top, holds, and brings it back; the
+// cannon is hidden meanwhile and aiming is off.
+TEST_F(PropsBarTest, TelescopeShowsTheWholeBoardThenReturns) {
+    OpenWithProps(10, 2);
+    eng::Layer* page = View()->getGamePageLayer();
+    const eng::Vec2 start = page->getPosition();
+    ASSERT_NE(start, eng::Vec2(0, 0)) << "level 10 is deeper than the screen";
+    TapProp(9);
+    bool sawTop = false;
+    for (int i = 0; i < 600 && Board()->getIsUsedTelescopeProperty(); ++i) {
+        StepFrames(1);
+        if (page->getPosition() == eng::Vec2(0, 0)) {
+            if (!sawTop) Shot("telescope");
+            sawTop = true;
+            EXPECT_FALSE(GameControl::sharedGameControl()->getIsCouldClick());
+            EXPECT_FALSE(Board()->getCurrentReadyBubble()->isVisible());
+        }
+    }
+    EXPECT_TRUE(sawTop);
+    EXPECT_FALSE(Board()->getIsUsedTelescopeProperty());
+    EXPECT_EQ(page->getPosition(), start);
+    EXPECT_TRUE(Board()->getCurrentReadyBubble()->isVisible());
+    EXPECT_TRUE(GameControl::sharedGameControl()->getIsCouldClick());
+    // Done looking: it may be used again.
+    TapProp(9);
+    EXPECT_TRUE(Board()->getIsUsedTelescopeProperty());
+    EXPECT_EQ(Owned(9), 0);
+}
+
+// A bubble falling onto an outer container strikes the cover instead.
+TEST_F(PropsBarTest, CoversTakeTheFallOverTheOuterContainers) {
+    OpenWithProps(5, 2);
+    TapProp(8);
+    StepFrames(5);
+    ContainerCoverSprite* cover = View()->getContainerCover(0);
+    ASSERT_NE(cover, nullptr);
+    ASSERT_EQ(cover->getHitCount(), 0);
+    eng::Sprite* drop = eng::Sprite::createWithSpriteFrameName("bubble_1.png");
+    if (!drop) drop = eng::Sprite::create();
+    drop->setTag(BaseBubble::kFallingTag);
+    drop->setPosition(cover->getPosition() + eng::Vec2(0, 160));
+    Screen()->getGameLayer()->addChild(drop, 7);
+    ASSERT_NE(Box2dUtil::sharedBox2dUtil()->CreateBodyInBox2d(drop, 0, 0), nullptr);
+    DialogFactory::GetInstance()->UpdateBox2d();
+    StepFrames(120);
+    EXPECT_GT(cover->getHitCount(), 0);
+    // Both still up: a second set is refused until they are gone.
+    TapProp(8);
+    StepFrames(kSettle);
+    EXPECT_EQ(NoticeShown(), DataModel::sharedDataModel()->GetString("property_using"));
+}
+
+// The shield takes the next curse; without it the curse stops play.
+TEST_F(PropsBarTest, ShieldAbsorbsOneCurse) {
+    for (bool shield : {true, false}) {
+        SCOPED_TRACE(shield ? "shield up" : "no shield");
+        Relaunch();
+        OpenWithProps(6, 1);
+        if (shield) TapProp(12);
+        StepFrames(10);
+        if (shield) Shot("shield");
+        Board()->CurseBubble();
+        StepFrames(kSettle);
+        EXPECT_EQ(Board()->getIsCurseing(), !shield);
+        EXPECT_FALSE(Board()->getIsUsedShieldProperty()) << "one curse uses the shield up";
+        EXPECT_EQ(BuyShown() != nullptr, !shield) << "relief offered only for a curse that struck";
+    }
+}
+
+// Venom dropping towards the bumpers is caught by the net, which goes with it.
+TEST_F(PropsBarTest, NetCatchesTheVenom) {
+    for (bool net : {true, false}) {
+        SCOPED_TRACE(net ? "net up" : "no net");
+        Relaunch();
+        OpenWithProps(8, 1);
+        if (net) TapProp(13);
+        StepFrames(30);
+        if (net) Shot("guardnet");
+        VenomBubble* venom = nullptr;
+        for (const auto& e : Board()->getBubbleDictionary()->entries())
+            if ((venom = dynamic_cast<VenomBubble*>(static_cast<BaseBubble*>(e.value)))) break;
+        ASSERT_NE(venom, nullptr) << "level 8 has venom";
+        eng::RefPtr<VenomBubble> keep(venom);
+        venom->HideWasChoiecd(0);
+        float lowest = 10000;
+        for (int i = 0; i < 300 && venom->getNumberOfRunningActions() > 0; ++i) {
+            StepFrames(1);
+            for (int d = 0; d < VenomBubble::kDropCount; ++d)
+                if (venom->getDrop(d)) lowest = std::min(lowest, venom->getDrop(d)->convertToWorldSpace(eng::Vec2()).y);
+        }
+        EXPECT_EQ(venom->getNumberOfRunningActions(), 0u) << "the drops are done";
+        // Caught by the net above the bumpers' field, or fallen off the screen.
+        if (net) EXPECT_GT(lowest, 300);
+        else EXPECT_LT(lowest, 0);
+        StepFrames(120);
+        EXPECT_FALSE(Board()->getIsUsedGuardnetProperty()) << "the net goes with the venom it caught";
+        if (net) EXPECT_FALSE(View()->getGuardnet()->isVisible());
+    }
+}
+
+// ---- none left: the diamond offer ----------------------------------------
+
+// With none owned a tap offers the prop; bought, it is used at once, the
+// diamonds and the count in the save show it. Too few diamonds: the offer
+// says so and nothing is spent or used.
+TEST_F(PropsBarTest, PropWithNoneLeftIsOfferedAndUsedWhenBought) {
+    struct Case { int id; int level; float diamonds; std::function<bool()> used; };
+    const Case cases[] = {
+        {6, 5, 100, [] { return CannonKind() == BubbleType::Bomb; }},
+        {13, 8, 100, [] { return BaseDataBoard::sharedBaseDataBoard()->getIsUsedGuardnetProperty(); }},
+        {6, 5, 5, [] { return CannonKind() == BubbleType::Bomb; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("prop " + std::to_string(c.id) + ", diamonds " + std::to_string(int(c.diamonds)));
+        Relaunch();
+        BaseDao::instance()->AddDiamond(c.diamonds);
+        OpenWithProps(c.level, 0);
+        ASSERT_FALSE(c.used());
+        TapProp(c.id);
+        StepFrames(kSettle);
+        BuyPropertyDialog* buy = BuyShown();
+        ASSERT_NE(buy, nullptr);
+        ASSERT_NE(buy->getBuyItem(), nullptr);
+        EXPECT_EQ(buy->getBuyItem()->ID, c.id);
+        EXPECT_EQ(Played("music/button.mp3"), 1);
+        const float price = Info(c.id)->Price;
+        const bool affordable = price <= c.diamonds;
+        EXPECT_EQ(buy->isNotEnough(), !affordable);
+        const eng::Vec2 at = buy->getBuyButton()->convertToWorldSpaceAR(eng::Vec2());
+        Tap(at.x, at.y);
+        StepFrames(kSettle);
+        DBUserInfoPtr user = BaseDao::instance()->QueryUserInfo();
+        ASSERT_NE(user, nullptr);
+        if (affordable) {
+            EXPECT_TRUE(c.used()) << "bought during a level: used at once";
+            EXPECT_EQ(Owned(c.id), Info(c.id)->BuyCount - 1);
+            EXPECT_FLOAT_EQ(user->Diamond, c.diamonds - price);
+            EXPECT_EQ(BuyShown(), nullptr);
+            ASSERT_NE(Bar()->ItemFor(c.id), nullptr);
+            EXPECT_TRUE(Bar()->ItemFor(c.id)->getCountSprite()->isVisible());
+        } else {
+            EXPECT_FALSE(c.used());
+            EXPECT_LE(Owned(c.id), 0);
+            EXPECT_FLOAT_EQ(user->Diamond, c.diamonds);
+            ASSERT_NE(BuyShown(), nullptr) << "the offer stays, saying the diamonds are too few";
+            EXPECT_TRUE(buy->getNotEnoughLabel()->isVisible());
+        }
+    }
+}
+
+// The lessons' and the offer's door: a prop id reloads and uses that prop; any
+// other id does nothing; a reload for later waits one frame.
+TEST_F(PropsBarTest, UpdatePropertyUsesOnlyBarProps) {
+    OpenWithProps(5, 2);
+    PropertyUtil* util = PropertyUtil::instance();
+    for (int id : {0, 1, 3, 14, 104, -5}) util->UpdateProperty(id);
+    StepFrames(2);
+    for (int id = 4; id <= 13; ++id) EXPECT_EQ(Owned(id), 2) << id;
+    util->UpdateProperty(6);
+    StepFrames(2);
+    EXPECT_EQ(CannonKind(), BubbleType::Bomb);
+    EXPECT_EQ(Owned(6), 1);
+
+    BaseDao::instance()->AddProperty(5, 10);
+    util->UpdateAllProperty();
+    EXPECT_TRUE(Bar()->getReloadPending());
+    StepFrames(1);
+    EXPECT_FALSE(Bar()->getReloadPending());
+    PropertyItem* deicer = Cell(10);
+    ASSERT_NE(deicer, nullptr);
+    EXPECT_EQ(deicer->getInfo()->PropertyCount, 7);
+}
+
+// Page n shows cells from the 4(n-1)th; a page below 1 is the first.
+TEST_F(PropsBarTest, PagesMoveByFourCells) {
+    OpenWithProps(5, 1);
+    CCGridView* grid = Bar()->getGridView();
+    struct Case { int page; float x; };
+    for (const Case c : {Case{2, -400}, Case{1, 0}, Case{3, -800}, Case{0, 0}, Case{-3, 0}}) {
+        PropertyUtil::instance()->ShowPropertyIndex(c.page);
+        EXPECT_EQ(grid->getContentOffset(), eng::Vec2(c.x, 0)) << "page " << c.page;
+    }
+    PropertyUtil::instance()->ShowPropertyIndex(2);
+    EXPECT_NE(grid->cellAtIndex(9), nullptr) << "the last prop comes into view";
+}
+
+// A touch that starts on the bar belongs to the bar, wherever it ends: it
+// scrolls the bar and never aims or fires.
+TEST_F(PropsBarTest, TouchThatBeginsOnTheBarNeverAims) {
+    OpenWithProps(5, 1);
+    const int shots = Board()->ShotsLeft();
+    PropertyItem* cell = Cell(10);
+    const eng::Vec2 p = cell->convertToWorldSpace(eng::Vec2());
+    Drag(p.x, p.y, 320, 600, 10);
+    StepFrames(60);
+    EXPECT_EQ(Board()->ShotsLeft(), shots);
+    EXPECT_FALSE(Screen()->getTouchOnProps());
+    EXPECT_EQ(Owned(10), 1) << "a drag is no tap";
+    // A sideways drag scrolls the bar.
+    Drag(p.x + 200, p.y, p.x - 200, p.y, 10);
+    EXPECT_LT(Bar()->getGridView()->getContentOffset().x, 0);
+    StepFrames(60);
+    EXPECT_EQ(Board()->ShotsLeft(), shots);
+}
+
+// ---- pictures --------------------------------------------------------------
+
+// The bar on each page and the props at work, in Chinese and English.
+TEST_F(PropsBarTest, Screenshots) {
+    for (const char* lang : {"zh", "en"}) {
+        SCOPED_TRACE(lang);
+        DataModel::SetLanguage(lang);
+        Relaunch();
+        BaseDao::instance()->AddProperty(12, 6);
+        OpenWithProps(10, 1);
+        const std::string sfx = std::string("_") + lang;
+        Shot("page1" + sfx);
+        PropertyUtil::instance()->ShowPropertyIndex(2);
+        StepFrames(2);
+        Shot("page2" + sfx);
+        for (int id : {4, 8, 12, 13, 10, 11, 6}) TapProp(id);
+        StepFrames(40);
+        Shot("in_use" + sfx);
+        TapProp(11);  // the fan once more: refused
+        StepFrames(kSettle);
+        Shot("refused" + sfx);
+        CloseNotice();
+        Board()->setIsPlayingGame(true);
+    }
+}
 
 }  // namespace
 }  // namespace play
