@@ -37,6 +37,7 @@ void GamePropertySprite::onExit() {
 void GamePropertySprite::InitUI() {
     BuyPropertyBaseDialog::SetPropsBarListener(this);
     gridView_ = nullptr;
+    inUse_.clear();
     if (eng::Sprite* back = eng::Sprite::createWithSpriteFrameName("bottomlayerback.png")) {
         back->setScaleX(util_->getScaleX());
         back->setScaleY(util_->getScaleY());
@@ -136,6 +137,7 @@ CCGridViewCell* GamePropertySprite::GridCellAtIndex(CCGridView* view, unsigned i
         if (!item) return nullptr;
         item->setScale(util_->getScale());
     }
+    item->setOwner(this);
     item->UpdateUI(idx < props_.size() ? props_[idx] : nullptr);
     if (autoUse_ && item->getInfo() && item->getInfo()->ID == autoUseID_) {
         autoUse_ = false;

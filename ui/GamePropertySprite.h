@@ -3,6 +3,7 @@
 // cells that scrolls sideways, four cells to a page. It shows every prop the
 // current level has unlocked and the next two still locked, and listens to
 // the diamond offer so a prop bought there is used at once.
+#include <set>
 #include <vector>
 
 #include "data/ConfigRecords.h"
@@ -63,6 +64,9 @@ public:
     bool getReloadPending() const { return reloadPending_; }
     // The cell showing prop `id`, or null when it is not in use.
     PropertyItem* ItemFor(int id) const;
+    // Props that last the level and have been used in this one.
+    bool IsInUse(int id) const { return inUse_.count(id) != 0; }
+    void SetInUse(int id) { inUse_.insert(id); }
 
 private:
     Util* util_ = nullptr;
@@ -75,4 +79,5 @@ private:
     int autoUseID_ = 0;
     bool reloadPending_ = false;
     bool touching_ = false;
+    std::set<int> inUse_;  // cleared when the bar is built for a level
 };

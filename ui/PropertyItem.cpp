@@ -11,6 +11,7 @@
 #include "media/DataModel.h"
 #include "progress/BaseData.h"
 #include "ui/DialogFactory.h"
+#include "ui/GamePropertySprite.h"
 #include "ui/MySprite.h"
 #include "ui/PropertyCountSprite.h"
 #if __has_include("tutorial/TeachUtil.h")
@@ -65,12 +66,24 @@ eng::Vec2 PropertyItem::BadgeCorner() const { return eng::Vec2(kTile / 2 + 6, kT
 
 void PropertyItem::ShowInUse() { Frame(inUseSprite_, "item_useing.png", 3)->setVisible(true); }
 
+bool PropertyItem::getInUse() const {
+    if (!info_) return false;
+    return owner_ ? owner_->IsInUse(info_->ID) : inUse_;
+}
+
+void PropertyItem::MarkInUse() {
+    if (owner_ && info_) owner_->SetInUse(info_->ID);
+    else inUse_ = true;
+    ShowInUse();
+}
+
 void PropertyItem::UpdateUI(const PropertyInfoPtr& info) {
     info_ = info;
     if (!info_) return;
     BaseData* data = BaseData::sharedBaseData();
     if (inUseSprite_) inUseSprite_->setVisible(false);
-    if (info_->ID == kLongLine && data->getIsUsedLineProperty()) ShowInUse();
+    // The line shows while the level has it; the de-icer and the fan once used.
+    if ((info_->ID == kLongLine && data->getIsUsedLineProperty()) || getInUse()) ShowInUse();
     if (data->getCurrentLevel() < info_->MinLevel) {
         locked_ = true;
         Frame(lockSprite_, "item_lock.png", 4)->setVisible(true);
@@ -81,7 +94,8 @@ void PropertyItem::UpdateUI(const PropertyInfoPtr& info) {
     }
     locked_ = false;
     if (lockSprite_) lockSprite_->setVisible(false);
-    Frame(iconSprite_, info_->Icon.c_str(), 2);
+    // The icon fills the small tile: it is what the player looks for.
+    Frame(iconSprite_, info_->Icon.c_str(), 2)->setScale(kIconScale);
     if (!iconSprite_->setSpriteFrameByName(info_->Icon)) eng::Log("props bar: no icon %s", info_->Icon.c_str());
     iconSprite_->setVisible(true);
     if (info_->PropertyCount > 0) {
@@ -111,7 +125,7 @@ void PropertyItem::UpdateUI(const PropertyInfoPtr& info) {
 }
 
 bool PropertyItem::JudgeUseable() const {
-    if (inUse_) return true;
+    if (getInUse()) return true;
     return info_ && info_->PropertyCount >= 1;
 }
 
@@ -150,9 +164,8 @@ bool PropertyItem::CarryOut() {
     switch (info_->ID) {
         case kLongLine:
             // A second line in the same level is simply ignored.
-            if (inUse_) return false;
-            ShowInUse();
-            inUse_ = true;
+            if (getInUse()) return false;
+            MarkInUse();
             data->setIsUsedLineProperty(true);
             return true;
         case kRainbow:
@@ -181,19 +194,19 @@ bool PropertyItem::CarryOut() {
             view->UseingTelescope();
             return true;
         case kDeicer:
-            if (inUse_) {
+            if (getInUse()) {
                 RefuseInUse();
                 return false;
             }
-            inUse_ = true;
+            MarkInUse();
             data->DoDeicing();
             return true;
         case kFan:
-            if (inUse_) {
+            if (getInUse()) {
                 RefuseInUse();
                 return false;
             }
-            inUse_ = true;
+            MarkInUse();
             view->UseingElectricFan();
             return true;
         case kShield:

@@ -8,6 +8,7 @@
 namespace eng {
 class Sprite;
 }  // namespace eng
+class GamePropertySprite;
 class MySprite;
 class PropertyCountSprite;
 
@@ -15,7 +16,7 @@ class PropertyItem : public CCGridViewCell {
 public:
     // The bar is a low shelf under the baskets: the 88-point tile art is drawn
     // at about half size there, and the badge a little larger so it reads.
-    static constexpr float kTileArt = 88, kFaceScale = 0.5f, kBadgeScale = 0.8f;
+    static constexpr float kTileArt = 88, kFaceScale = 0.5f, kIconScale = 1.2f, kBadgeScale = 0.8f;
     static constexpr float kTile = kTileArt * kFaceScale;
     static PropertyItem* create();
     bool init() override;
@@ -31,7 +32,15 @@ public:
 
     const PropertyInfoPtr& getInfo() const { return info_; }
     bool getLocked() const { return locked_; }
-    bool getInUse() const { return inUse_; }
+    // A prop that lasts the level (the line, the de-icer, the fan) is working.
+    bool getInUse() const;
+    // The bar keeps what is in use per prop, so it survives the cell being
+    // recycled for another prop while the bar scrolls. Not owned.
+    void setOwner(GamePropertySprite* bar) { owner_ = bar; }
+    void reset() override {
+        CCGridViewCell::reset();
+        inUse_ = false;
+    }
     eng::Node* getFace() const { return face_; }
     eng::Sprite* getIconSprite() const { return iconSprite_; }
     eng::Sprite* getInUseSprite() const { return inUseSprite_; }
@@ -43,6 +52,7 @@ private:
     // The prop's effect; false when it cannot be used now (nothing is spent).
     bool CarryOut();
     void ShowInUse();
+    void MarkInUse();
     eng::Sprite* Frame(eng::Sprite*& slot, const char* name, int z);
     // Where the badge and the "+" hang by their top right corner: the tile's.
     eng::Vec2 BadgeCorner() const;
@@ -54,6 +64,7 @@ private:
     eng::Sprite* lockSprite_ = nullptr;
     MySprite* plusSprite_ = nullptr;
     PropertyCountSprite* countSprite_ = nullptr;
+    GamePropertySprite* owner_ = nullptr;
     bool locked_ = false;
-    bool inUse_ = false;
+    bool inUse_ = false;  // without an owner
 };

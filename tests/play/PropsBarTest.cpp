@@ -296,6 +296,38 @@ INSTANTIATE_TEST_SUITE_P(EachProp, PropUseTest, ::testing::Range(0, 10), [](cons
     return "prop_" + std::to_string(PropCases()[size_t(info.param)].id);
 });
 
+// The de-icer and the fan work once a level: their cells are recycled for
+// other props while the bar scrolls and reloads, and still refuse a second
+// use (with one left, or with none: never the offer).
+TEST_F(PropsBarTest, OnceALevelPropsStayUsedWhileTheBarScrolls) {
+    for (int stock : {1, 2}) {
+        SCOPED_TRACE(stock);
+        Relaunch();
+        OpenWithProps(4, stock);
+        TapProp(11);
+        TapProp(10);
+        StepFrames(10);
+        ASSERT_EQ(Owned(11), stock - 1);
+        for (int page : {3, 1, 2, 1}) {
+            PropertyUtil::instance()->ShowPropertyIndex(page);
+            StepFrames(1);
+        }
+        PropertyUtil::instance()->UpdateProperty();
+        for (int id : {11, 10}) {
+            SCOPED_TRACE(id);
+            TapProp(id);
+            StepFrames(kSettle);
+            EXPECT_EQ(BuyShown(), nullptr);
+            EXPECT_EQ(NoticeShown(), DataModel::sharedDataModel()->GetString("property_using"));
+            EXPECT_TRUE(Cell(id)->getInUseSprite() && Cell(id)->getInUseSprite()->isVisible());
+            EXPECT_EQ(Owned(id), stock - 1);
+            CloseNotice();
+        }
+        // Nothing else took the mark on the way.
+        for (int id : {5, 6, 7, 8, 9, 12, 13}) EXPECT_FALSE(Cell(id)->getInUse()) << id;
+    }
+}
+
 // ---- each prop on the field ---------------------------------------------
 
 // Positions of the aiming line's shown dots, in the board layer.
