@@ -19,7 +19,6 @@
 #include "gameplay/GameView.h"
 #include "media/DataModel.h"
 #include "progress/BaseData.h"
-#include "ui/ExitGameNoticeDialog.h"
 #if __has_include("ui/PropertyUtil.h")
 #include "ui/PropertyUtil.h"
 #define BUBBLES_HAVE_PROPS_BAR 1
@@ -92,9 +91,13 @@ void TeachUtil::InitData(int teachId, eng::Node* layer) {
         eng::Log("TeachUtil: no lesson %d\n", teachId);
         return;
     }
-    DataModel::sharedDataModel()->LoadPlist(kSheet);
-    // Giving the level up from the exit notice hands back what the lesson lent.
-    ExitGameNoticeDialog::SetLeaveLevelHook([] { TeachUtil::sharedTeachUtil()->TakeBackLentProp(); });
+    DataModel* model = DataModel::sharedDataModel();
+    model->LoadPlist(kSheet);
+    // The holes take their shapes from the game screen's own sprites and the
+    // map's round buttons; they are loaded already unless a screen that came
+    // before was skipped.
+    for (const char* sheet : {"game/game.plist", "game/bubble.plist", "game/property.plist", "map/level.plist"})
+        model->LoadPlist(sheet);
     teachId_ = teachId;
     lentProp_ = 0;
     pendingTakeBack_ = 0;
@@ -308,8 +311,8 @@ void TeachUtil::InitShowTeachPropertyBHZ() {
     ShowHighlightRect("item_background.png", P(480, kPropButtonY));
     ShowHighlightRect("teach_container_cover.png", P(64, 100));
     ShowHighlightRect("teach_container_cover.png", P(580, 100));
-    // The covers close the two outer containers, as the shield prop's line says too.
-    ShowNoticeInfo(DataModel::sharedDataModel()->GetString("teach_info_property_5"));
+    // The covers' own line: the rainbow bubble's would explain the wrong prop.
+    ShowNoticeInfo(DataModel::sharedDataModel()->GetString("teach_info_property_8"));
     FreeUnits(kPid);
 #ifdef BUBBLES_HAVE_PROPS_BAR
     PropertyUtil::instance()->UpdateProperty();

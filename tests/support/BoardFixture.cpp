@@ -20,6 +20,7 @@
 #include "engine/Layer.h"
 #include "engine/Log.h"
 #include "engine/SpriteFrame.h"
+#include "tutorial/TeachUtil.h"
 #include "engine/Texture2D.h"
 #include "gameplay/Box2dUtil.h"
 #include "progress/HealthUtil.h"
@@ -79,6 +80,8 @@ void RegisterBubbleFrames() {
 }
 
 void ResetGameSingletons() {
+    // First: the lesson layer leaves the game layer while that still stands.
+    TeachUtil::ResetForTest();
     GameView::ResetForTest();
     BaseDataBoard::ResetBoardForTest();
     BaseData::ResetForTest();
