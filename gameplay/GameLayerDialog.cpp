@@ -15,6 +15,7 @@
 #include "media/AudioEffectManager.h"
 #include "board/BaseDataBoard.h"
 #include "progress/HealthUtil.h"
+#include "tutorial/TeachUtil.h"
 #include "ui/DialogFactory.h"
 #include "ui/MyMenuItemSprite.h"
 #include "ui/NotificationNames.h"
@@ -177,6 +178,11 @@ bool GameLayerDialog::onTouchBegan(eng::Touch* touch) {
     // The props bar claims the touches that begin on it; then a running
     // lesson may refuse the touch (touchAccepted_ = false: claimed and dropped).
     touchOnProps_ = PropertyUtil::instance()->SetTouchBegan(touch);
+    TeachUtil* teach = TeachUtil::sharedTeachUtil();
+    if (teach->getIsTeaching()) {
+        touchAccepted_ = teach->SetOnTouchBegan();
+        if (!touchAccepted_) return true;
+    }
     if (buttonMenu_) touchOnButton_ = buttonMenu_->onTouchBegan(touch);
     if (catMenu_) {
         touchOnCat_ = Util::sharedUtil()->IsClickNode(gameView_->getCatMneuItem(), touch);
@@ -201,7 +207,8 @@ void GameLayerDialog::onTouchMoved(eng::Touch* touch) {
 void GameLayerDialog::onTouchEnded(eng::Touch* touch) {
     if (!levelStarted_) return;
     if (touchOnProps_) PropertyUtil::instance()->SetTouchEnded(touch);
-    // A running lesson plugs in here to hear of the touch end.
+    TeachUtil* teach = TeachUtil::sharedTeachUtil();
+    if (teach->getIsTeaching()) teach->SetOnTouchEnded();
     if (touchOnButton_ && buttonMenu_) buttonMenu_->onTouchEnded(touch);
     touchOnCat_ = false;
     if (touchOnButton_ || touchOnProps_) {
@@ -209,7 +216,8 @@ void GameLayerDialog::onTouchEnded(eng::Touch* touch) {
         touchOnProps_ = false;
         return;
     }
-    GameControl::sharedGameControl()->ccTouchEnded(touch);
+    // A touch the lesson kept for itself never aimed, so it fires nothing.
+    if (touchAccepted_) GameControl::sharedGameControl()->ccTouchEnded(touch);
 }
 
 void GameLayerDialog::ButtonClickCallback(eng::Ref* sender) {
@@ -252,6 +260,8 @@ void GameLayerDialog::TimeCallback(float dt) {
 
 void GameLayerDialog::ExitDialog() {
     levelStarted_ = false;
+    // A lesson still up goes with the level; no dark overlay is left behind.
+    TeachUtil::sharedTeachUtil()->LeaveLevel();
     unschedule(kPhysicsKey);
     heldTurn_ = 0;
     stick_ = 0;
@@ -283,6 +293,15 @@ void GameLayerDialog::CancelFinish() {
 bool GameLayerDialog::onKeyDown(eng::Key key, unsigned modifiers) {
     // The game screen is modal: keys never reach the map beneath it.
     if (!levelStarted_ || (gameLayer_ && gameLayer_->IsHaveDialog())) return true;
+    TeachUtil* teach = TeachUtil::sharedTeachUtil();
+    if (teach->getIsTeaching()) {
+        // Keys do not play under a lesson; fire or confirm dismisses it as a tap would.
+        if (key == eng::Key::Fire || key == eng::Key::Confirm) {
+            teach->SetOnTouchBegan();
+            teach->SetOnTouchEnded();
+        }
+        return true;
+    }
     GameControl* control = GameControl::sharedGameControl();
     switch (key) {
         case eng::Key::Left:

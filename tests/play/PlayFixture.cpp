@@ -21,6 +21,7 @@
 #include "progress/GameClock.h"
 #include "progress/Preferences.h"
 #include "tests/support/BoardFixture.h"
+#include "tutorial/TeachUtil.h"
 #include "ui/DialogFactory.h"
 #include "ui/LevelLayer.h"
 #include "ui/MyMenuItemSprite.h"
@@ -75,7 +76,10 @@ void PlayFixture::OpenLevel(int level) {
     ASSERT_NE(Screen(), nullptr);
     ASSERT_TRUE(Screen()->getLevelStarted()) << "level " << level << " never started";
     ASSERT_NE(Board()->getCurrentReadyBubble(), nullptr);
+    DismissLessons();
 }
+
+bool PlayFixture::LessonUp() const { return TeachUtil::sharedTeachUtil()->getIsTeaching(); }
 
 void PlayFixture::PassStartScreen() {
     StartLayerDialog* start = nullptr;

@@ -49,7 +49,8 @@ protected:
         SetUp();
         keepSave_ = false;
     }
-    // OpenLevelDirectly, then the frames until the first shot is loaded.
+    // OpenLevelDirectly, then the frames until the first shot is loaded, and
+    // the level's lesson tapped away.
     void OpenLevel(int level);
 
     GameLayerDialog* Screen() const;
@@ -63,12 +64,16 @@ protected:
     // A shot can be aimed and fired now: the cannon is loaded, the level is on
     // and undecided, no shot is in the air and no dialog covers the screen.
     bool TurnOpen() const;
+    // A lesson screen covers the game screen.
+    bool LessonUp() const;
     // Design rectangles a finger must not start on to aim: the cat and the
     // game screen's buttons.
     std::vector<eng::Rect> NodesToAvoid() const;
 
     // Presses at `from`, drags to `to` over `frames` frames and lifts there.
+    // A lesson screen that is up is tapped away first.
     void Shoot(const eng::Vec2& from, const eng::Vec2& to, unsigned long frames = 8) {
+        if (LessonUp()) DismissLessons();
         Drag(from.x, from.y, to.x, to.y, frames);
     }
 

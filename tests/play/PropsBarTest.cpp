@@ -30,9 +30,11 @@
 #include "gameplay/LineDotSprite.h"
 #include "gameplay/LineSprite.h"
 #include "gameplay/NumberSprite.h"
+#include "gameplay/OpenLevel.h"
 #include "gameplay/ShieldSprite.h"
 #include "media/DataModel.h"
 #include "progress/BaseData.h"
+#include "tutorial/TeachUtil.h"
 #include "tests/play/PlayFixture.h"
 #include "ui/BuyPropertyDialog.h"
 #include "ui/CCGridView.h"
@@ -95,10 +97,21 @@ protected:
             Info(id)->MinLevel = 1;
             if (stock > 0) BaseDao::instance()->AddProperty(stock, id);
         }
-        OpenLevel(level);
-        StepFrames(kSettle);
+        OpenQuiet(level);
         ASSERT_NE(Bar(), nullptr);
         ASSERT_EQ(Bar()->getParent(), Screen()->getGameLayer());
+    }
+    // Opens `level` as a player who has had its lesson: the level's own
+    // lesson would hand out and use props of its own.
+    void OpenQuiet(int level) {
+        std::string error;
+        ASSERT_TRUE(OpenLevelDirectly(level, error)) << error;
+        ASSERT_NE(Board()->BoardLevelData(), nullptr);
+        Board()->BoardLevelData()->setTeachId(0);
+        RunThroughPreLevelNotice();
+        ASSERT_TRUE(Screen()->getLevelStarted()) << "level " << level << " never started";
+        ASSERT_FALSE(TeachUtil::sharedTeachUtil()->getIsTeaching());
+        StepFrames(kSettle);
     }
     // Turns the bar to the page that shows prop `id` and returns its cell.
     PropertyItem* Cell(int id) {
@@ -145,7 +158,7 @@ TEST_F(PropsBarTest, ListsUnlockedPropsAndTheNextTwoLocked) {
                           Case{8, {4, 5, 6, 10, 11, 12, 13}, {4, 5}}}) {
         SCOPED_TRACE("level " + std::to_string(c.level));
         Relaunch();
-        OpenLevel(c.level);
+        OpenQuiet(c.level);
         std::vector<int> shown;
         for (const PropertyInfoPtr& p : Bar()->getProps()) shown.push_back(p->ID);
         EXPECT_EQ(shown, c.shown);
@@ -166,7 +179,7 @@ TEST_F(PropsBarTest, ListsUnlockedPropsAndTheNextTwoLocked) {
 // A locked prop does nothing when tapped, even with some in stock.
 TEST_F(PropsBarTest, LockedPropDoesNothing) {
     BaseDao::instance()->AddProperty(2, 4);
-    OpenLevel(3);
+    OpenQuiet(3);
     ASSERT_TRUE(Cell(4)->getLocked());
     TapProp(4);
     StepFrames(kSettle);
@@ -174,6 +187,9 @@ TEST_F(PropsBarTest, LockedPropDoesNothing) {
     EXPECT_FALSE(Board()->getIsUsedLineProperty());
     EXPECT_EQ(BuyShown(), nullptr);
     EXPECT_EQ(NoticeShown(), "");
+    // The lessons still hear the tap.
+    EXPECT_EQ(TeachUtil::sharedTeachUtil()->getTouchPropertyID(), 4);
+    EXPECT_TRUE(TeachUtil::sharedTeachUtil()->getIsTouchProperty());
 }
 
 // The badge shows the number owned; two digits are drawn at 0.8.
@@ -184,7 +200,7 @@ TEST_F(PropsBarTest, CountBadgeShrinksTwoDigits) {
         SCOPED_TRACE(c.owned);
         Relaunch();
         BaseDao::instance()->AddProperty(c.owned, 10);
-        OpenLevel(3);
+        OpenQuiet(3);
         PropertyItem* cell = Cell(10);
         ASSERT_NE(cell->getCountSprite(), nullptr);
         EXPECT_TRUE(cell->getCountSprite()->isVisible());
@@ -269,6 +285,9 @@ TEST_P(PropUseTest, TapUsesThePropAndSpendsOne) {
     EXPECT_EQ(Owned(c.id), 1);
     EXPECT_EQ(Info(c.id)->PropertyCount, 1);
     EXPECT_EQ(Played("music/click_property.mp3"), 1);
+    // The lessons hear which prop was tapped.
+    EXPECT_EQ(TeachUtil::sharedTeachUtil()->getTouchPropertyID(), c.id);
+    EXPECT_TRUE(TeachUtil::sharedTeachUtil()->getIsTouchProperty());
     EXPECT_NE(Reported().find(c.report), std::string::npos) << Reported();
     EXPECT_EQ(NoticeShown(), "");
 
@@ -460,11 +479,16 @@ TEST_F(PropsBarTest, NetCatchesTheVenom) {
         }
         EXPECT_EQ(venom->getNumberOfRunningActions(), 0u) << "the drops are done";
         // Caught by the net above the bumpers' field, or fallen off the screen.
-        if (net) EXPECT_GT(lowest, 300);
-        else EXPECT_LT(lowest, 0);
+        if (net) {
+            EXPECT_GT(lowest, 300);
+        } else {
+            EXPECT_LT(lowest, 0);
+        }
         StepFrames(120);
         EXPECT_FALSE(Board()->getIsUsedGuardnetProperty()) << "the net goes with the venom it caught";
-        if (net) EXPECT_FALSE(View()->getGuardnet()->isVisible());
+        if (net) {
+            EXPECT_FALSE(View()->getGuardnet()->isVisible());
+        }
     }
 }
 

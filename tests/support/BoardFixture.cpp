@@ -20,6 +20,7 @@
 #include "engine/Layer.h"
 #include "engine/Log.h"
 #include "engine/SpriteFrame.h"
+#include "tutorial/TeachUtil.h"
 #include "engine/Texture2D.h"
 #include "gameplay/Box2dUtil.h"
 #include "progress/HealthUtil.h"
@@ -80,6 +81,8 @@ void RegisterBubbleFrames() {
 }
 
 void ResetGameSingletons() {
+    // First: the lesson layer leaves the game layer while that still stands.
+    TeachUtil::ResetForTest();
     PropertyUtil::ResetForTest();
     GameView::ResetForTest();
     BaseDataBoard::ResetBoardForTest();
