@@ -2,7 +2,8 @@
 //
 // Level 5 is opened straight from a launched game in the headless 640 x 960
 // window with all ten props unlocked and a dozen of each owned, so every cell
-// shows its icon and a two-digit badge.
+// shows its icon and a two-digit badge; the level's lesson is left up, so
+// its full-window darkness with the hole is drawn over the bar too.
 //   - BM_PropsBarFrame: one whole frame with the bar up, paired with SDL alone
 //     replaying exactly that frame's SDL calls (bench/support/PairedFrame.h).
 //   - BM_PropsBarPaging: the same, with the bar turned to its other page
@@ -17,6 +18,7 @@
 #include "engine/Renderer.h"
 #include "gameplay/OpenLevel.h"
 #include "progress/BaseData.h"
+#include "tutorial/TeachUtil.h"
 #include "ui/CCGridView.h"
 #include "ui/GamePropertySprite.h"
 #include "ui/LevelLayer.h"
@@ -56,6 +58,10 @@ const Scene& BuildScene() {
     GamePropertySprite* bar = PropertyUtil::instance()->getPropertySprite();
     scene.ok = bar && bar->getGridView() && bar->getGridView()->getCellsUsed().size() >= 6;
     if (!scene.ok) scene.error = "the props bar is not up with its cells";
+    if (scene.ok && !TeachUtil::sharedTeachUtil()->getIsTeaching()) {
+        scene.ok = false;
+        scene.error = "level 5's lesson is not up";
+    }
     return scene;
 }
 
@@ -75,6 +81,7 @@ void Measure(benchmark::State& state, bool paging) {
     };
     benchsupport::RunPairedFrames(state, [director] { director->mainLoop(1); }, between);
     state.counters["quads"] = director->getRenderer()->getDrawCallCount();
+    state.counters["lesson"] = TeachUtil::sharedTeachUtil()->getIsTeaching() ? 1 : 0;
     state.counters["cells"] =
         double(PropertyUtil::instance()->getPropertySprite()->getGridView()->getCellsUsed().size());
 }
