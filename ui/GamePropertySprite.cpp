@@ -51,8 +51,8 @@ void GamePropertySprite::InitUI() {
     gridView_->setDirection(eng::ScrollViewDirection::Horizontal);
     gridView_->rows = 1;
     gridView_->setGridDelegate(this);
-    // The row starts right of the game screen's help button, and its cells
-    // sit on the middle of the shelf.
+    // The cells sit on the middle of the shelf, the first one just right of
+    // the game screen's help button.
     gridView_->setPosition(util_->GetCCPoint(kViewLeft, -kViewHeight / 2));
     addChild(gridView_, 1);
     gridView_->reloadData();

@@ -576,6 +576,15 @@ TEST_F(PropsBarTest, PagesMoveByFourCells) {
     }
     PropertyUtil::instance()->ShowPropertyIndex(2);
     EXPECT_NE(grid->cellAtIndex(9), nullptr) << "the last prop comes into view";
+    // Page 1's cells stand 100 apart from x = 80, where the lessons point, on
+    // the shelf under the baskets' numbers and clear of the cannon.
+    PropertyUtil::instance()->ShowPropertyIndex(1);
+    for (unsigned int i = 0; i < 6; ++i) {
+        const eng::Vec2 p = grid->cellAtIndex(i)->convertToWorldSpace(eng::Vec2());
+        EXPECT_FLOAT_EQ(p.x, 80.0f + 100.0f * float(i)) << i;
+        EXPECT_LE(p.y + PropertyItem::kTile / 2, 48.0f) << i;
+        EXPECT_GE(p.y - PropertyItem::kTile / 2, 0.0f) << i;
+    }
 }
 
 // A touch that starts on the bar belongs to the bar, wherever it ends: it
