@@ -38,6 +38,12 @@ void GamePropertySprite::InitUI() {
     BuyPropertyBaseDialog::SetPropsBarListener(this);
     gridView_ = nullptr;
     inUse_.clear();
+    // A new level's bar: a use or a reload still waiting from the last level
+    // (its prop's cell never came into view) is dropped, not carried over.
+    autoUse_ = false;
+    autoUseID_ = 0;
+    reloadPending_ = false;
+    unschedule(kReloadKey);
     if (eng::Sprite* back = eng::Sprite::createWithSpriteFrameName("bottomlayerback.png")) {
         back->setScaleX(util_->getScaleX());
         back->setScaleY(util_->getScaleY());

@@ -565,6 +565,23 @@ TEST_F(PropsBarTest, UpdatePropertyUsesOnlyBarProps) {
     EXPECT_EQ(deicer->getInfo()->PropertyCount, 7);
 }
 
+// A use waiting for its prop's cell to come into view belongs to its level:
+// the next level's bar does not use the prop when that cell shows.
+TEST_F(PropsBarTest, AUseWaitingForItsCellStaysInItsLevel) {
+    OpenWithProps(10, 1);
+    PropertyUtil::instance()->UpdateProperty(13);  // the net's cell is on page 2
+    StepFrames(2);
+    ASSERT_FALSE(Board()->getIsUsedGuardnetProperty());
+    DialogFactory::GetInstance()->CancelGameLayerDialog();
+    StepFrames(kSettle);
+    OpenQuiet(9);
+    PropertyUtil::instance()->ShowPropertyIndex(2);
+    StepFrames(2);
+    ASSERT_NE(Bar()->ItemFor(13), nullptr);
+    EXPECT_FALSE(Board()->getIsUsedGuardnetProperty());
+    EXPECT_EQ(Owned(13), 1);
+}
+
 // Page n shows cells from the 4(n-1)th; a page below 1 is the first.
 TEST_F(PropsBarTest, PagesMoveByFourCells) {
     OpenWithProps(5, 1);
