@@ -19,6 +19,7 @@
 #include "ui/DialogFactory.h"
 #include "ui/MyMenuItemSprite.h"
 #include "ui/NotificationNames.h"
+#include "ui/PropertyUtil.h"
 
 namespace {
 const char* const kPhysicsKey = "GameLayerDialog.TimeCallback";
@@ -169,17 +170,14 @@ void GameLayerDialog::UpdateScoreReadout() {
 
 void GameLayerDialog::GameNotice() { DialogFactory::GetInstance()->ShowGamePreNoticeDialog(gameLayer_); }
 
-void GameLayerDialog::InitGameProperty() {
-    // The in-game props bar attaches itself to GameLayer here.
-}
+void GameLayerDialog::InitGameProperty() { PropertyUtil::instance()->InitData(gameLayer_); }
 
 bool GameLayerDialog::onTouchBegan(eng::Touch* touch) {
     if (!levelStarted_) return false;
     touchAccepted_ = true;
-    // The props bar plugs in here and claims the touches that begin on it
-    // (touchOnProps_); then a running lesson may refuse the touch
-    // (touchAccepted_ = false: claimed and dropped).
-    touchOnProps_ = false;
+    // The props bar claims the touches that begin on it; then a running
+    // lesson may refuse the touch (touchAccepted_ = false: claimed and dropped).
+    touchOnProps_ = PropertyUtil::instance()->SetTouchBegan(touch);
     TeachUtil* teach = TeachUtil::sharedTeachUtil();
     if (teach->getIsTeaching()) {
         touchAccepted_ = teach->SetOnTouchBegan();
@@ -197,7 +195,7 @@ bool GameLayerDialog::onTouchBegan(eng::Touch* touch) {
 
 void GameLayerDialog::onTouchMoved(eng::Touch* touch) {
     if (!levelStarted_ || !touchAccepted_) return;
-    // The props bar plugs in here: it follows the moves of the touches it claimed.
+    if (touchOnProps_) PropertyUtil::instance()->SetTouchMoved(touch);
     if (touchOnButton_ || touchOnProps_) return;
     if (touchOnCat_) {
         if (Util::sharedUtil()->IsClickNode(gameView_->getCatMneuItem(), touch)) return;
@@ -208,7 +206,8 @@ void GameLayerDialog::onTouchMoved(eng::Touch* touch) {
 
 void GameLayerDialog::onTouchEnded(eng::Touch* touch) {
     if (!levelStarted_) return;
-    // The props bar plugs in here to hear of the touch end.
+    if (touchOnProps_) PropertyUtil::instance()->SetTouchEnded(touch);
+    // After the bar: a tap on a prop's button has told the lesson which prop it was.
     TeachUtil* teach = TeachUtil::sharedTeachUtil();
     if (teach->getIsTeaching()) teach->SetOnTouchEnded();
     if (touchOnButton_ && buttonMenu_) buttonMenu_->onTouchEnded(touch);

@@ -24,6 +24,7 @@
 #include "engine/Texture2D.h"
 #include "gameplay/Box2dUtil.h"
 #include "progress/HealthUtil.h"
+#include "ui/PropertyUtil.h"
 #include "ui/HealthBar.h"
 #include "gameplay/GameControl.h"
 #include "gameplay/GameView.h"
@@ -80,8 +81,9 @@ void RegisterBubbleFrames() {
 }
 
 void ResetGameSingletons() {
-    // First: the lesson layer leaves the game layer while that still stands.
+    // First: the lesson layer and the props bar leave the game layer while that still stands.
     TeachUtil::ResetForTest();
+    PropertyUtil::ResetForTest();
     GameView::ResetForTest();
     BaseDataBoard::ResetBoardForTest();
     BaseData::ResetForTest();
