@@ -207,6 +207,7 @@ void GameLayerDialog::onTouchMoved(eng::Touch* touch) {
 void GameLayerDialog::onTouchEnded(eng::Touch* touch) {
     if (!levelStarted_) return;
     if (touchOnProps_) PropertyUtil::instance()->SetTouchEnded(touch);
+    // After the bar: a tap on a prop's button has told the lesson which prop it was.
     TeachUtil* teach = TeachUtil::sharedTeachUtil();
     if (teach->getIsTeaching()) teach->SetOnTouchEnded();
     if (touchOnButton_ && buttonMenu_) buttonMenu_->onTouchEnded(touch);

@@ -19,10 +19,9 @@
 #include "gameplay/GameView.h"
 #include "media/DataModel.h"
 #include "progress/BaseData.h"
-#if __has_include("ui/PropertyUtil.h")
+#include "ui/GamePropertySprite.h"
+#include "ui/PropertyItem.h"
 #include "ui/PropertyUtil.h"
-#define BUBBLES_HAVE_PROPS_BAR 1
-#endif
 
 namespace {
 TeachUtil* g_teach = nullptr;
@@ -31,7 +30,13 @@ constexpr float kDarkness = 0.6f;
 constexpr int kAimDots = 15;
 constexpr float kAimDotStep = 30.0f;
 constexpr float kPropButtonY = 35.0f;
-constexpr float kArrowY = 95.0f;
+constexpr float kArrowLift = 28.0f;   // the arrow's tip above the button's top; it jumps 30 down
+constexpr float kButtonHoleMargin = 1.15f;
+constexpr int kPropsPerPage = 4;
+constexpr float kTextWidth = 415;
+// The speech bubble's corners, header and tail stay as drawn; only its plain
+// cream middle stretches.
+const eng::Rect kBubbleCaps(60, 110, 110, 30);
 
 Util* U() { return Util::sharedUtil(); }
 eng::Vec2 P(float x, float y) { return U()->GetCCPoint(x, y); }
@@ -180,11 +185,11 @@ void TeachUtil::SetOnTouchEnded() {
         case 7: RefreshUnlessTapped(7); break;
         case 8: RefreshUnlessTapped(8); break;
         case 9: RefreshUnlessTapped(6); break;
-        case 10: RefreshUnlessTapped(9); ShowPage(2); break;
-        case 11: RefreshUnlessTapped(10); ShowPage(2); break;
-        case 12: RefreshUnlessTapped(11); ShowPage(2); break;
-        case 13: RefreshUnlessTapped(12); ShowPage(3); break;
-        case 14: RefreshUnlessTapped(13); ShowPage(3); break;
+        case 10: RefreshUnlessTapped(9); ShowPage(PageOf(9)); break;
+        case 11: RefreshUnlessTapped(10); ShowPage(PageOf(10)); break;
+        case 12: RefreshUnlessTapped(11); ShowPage(PageOf(11)); break;
+        case 13: RefreshUnlessTapped(12); ShowPage(PageOf(12)); break;
+        case 14: RefreshUnlessTapped(13); ShowPage(PageOf(13)); break;
         default: break;
     }
 }
@@ -264,23 +269,23 @@ void TeachUtil::InitShowTeach2() {
 // ---- prop lessons ----
 
 void TeachUtil::InitShowTeachProperty(int pid) {
-    ShowMengLayer();
-    const float x = 80.0f + 100.0f * float(pid % 4);
-    ShowArrow(P(x, kArrowY));
-    ShowHighlightRect("item_background.png", P(x, kPropButtonY));
-    ShowNoticeInfo(DataModel::sharedDataModel()->GetStringFormat("teach_info_property_%d", pid));
+    // The units first and the bar turned to the prop's page, so the hole is
+    // cut where the prop's button now is.
     FreeUnits(pid);
-#ifdef BUBBLES_HAVE_PROPS_BAR
     PropertyUtil::instance()->UpdateProperty();
-#endif
-    ShowPage(pid / 4);
+    ShowPage(PageOf(pid));
+    ShowMengLayer();
+    ShowPropButton(pid, P(80.0f + 100.0f * float(pid % 4), kPropButtonY));
+    ShowNoticeInfo(DataModel::sharedDataModel()->GetStringFormat("teach_info_property_%d", pid));
 }
 
 void TeachUtil::InitShowTeachPropertyLX() {
     constexpr int kPid = 4;
+    FreeUnits(kPid);
+    if (PropertyInfoPtr info = BaseData::sharedBaseData()->GetPropertyInfo(kPid)) info->PIsTeach = 1;
+    PropertyUtil::instance()->UpdateProperty();
     ShowMengLayer();
-    ShowArrow(P(78, kArrowY));
-    ShowHighlightRect("item_background.png", P(78, kPropButtonY));
+    ShowPropButton(kPid, P(78, kPropButtonY));
     const float s = U()->getScale();
     if (eng::Sprite* cannon = eng::Sprite::createWithSpriteFrameName("teach_cannon.png")) {
         cannon->setScale(s);
@@ -297,26 +302,18 @@ void TeachUtil::InitShowTeachPropertyLX() {
         teachLayer_->addChild(dot, 2);
     }
     ShowNoticeInfo(DataModel::sharedDataModel()->GetString("teach_info_property_4"));
-    FreeUnits(kPid);
-    if (PropertyInfoPtr info = BaseData::sharedBaseData()->GetPropertyInfo(kPid)) info->PIsTeach = 1;
-#ifdef BUBBLES_HAVE_PROPS_BAR
-    PropertyUtil::instance()->UpdateProperty();
-#endif
 }
 
 void TeachUtil::InitShowTeachPropertyBHZ() {
     constexpr int kPid = 8;
+    FreeUnits(kPid);
+    PropertyUtil::instance()->UpdateProperty();
     ShowMengLayer();
-    ShowArrow(P(480, kArrowY));
-    ShowHighlightRect("item_background.png", P(480, kPropButtonY));
+    ShowPropButton(kPid, P(480, kPropButtonY));
     ShowHighlightRect("teach_container_cover.png", P(64, 100));
     ShowHighlightRect("teach_container_cover.png", P(580, 100));
     // The covers' own line: the rainbow bubble's would explain the wrong prop.
     ShowNoticeInfo(DataModel::sharedDataModel()->GetString("teach_info_property_8"));
-    FreeUnits(kPid);
-#ifdef BUBBLES_HAVE_PROPS_BAR
-    PropertyUtil::instance()->UpdateProperty();
-#endif
 }
 
 // ---- bubble lessons ----
@@ -341,9 +338,9 @@ void TeachUtil::InitShowTeachDensefogBubble() {
 
 void TeachUtil::InitShowTeachCurseBubble() {
     ShowMengLayer();
-    const float y = Cell(6, 3).y;
-    ShowHighlightRect("btn_music_off.png", eng::Vec2(Cell(5, 2).x, y));
-    ShowHighlightRect("btn_music_off.png", eng::Vec2(Cell(5, 7).x, y));
+    // Over the two curse bubbles of row 5 themselves.
+    ShowHighlightRect("btn_music_off.png", Cell(5, 2));
+    ShowHighlightRect("btn_music_off.png", Cell(5, 7));
     ShowNoticeInfo(DataModel::sharedDataModel()->GetString("teach_info_13"));
 }
 
@@ -386,6 +383,10 @@ void TeachUtil::ShowMengLayer() {
 }
 
 void TeachUtil::ShowHighlightRect(const std::string& frame, const eng::Vec2& point) {
+    ShowHighlightRect(frame, point, U()->getScaleX());
+}
+
+void TeachUtil::ShowHighlightRect(const std::string& frame, const eng::Vec2& point, float scale) {
     if (!mengLayer_) return;
     eng::Sprite* hole = eng::Sprite::createWithSpriteFrameName(frame);
     if (!hole) {
@@ -393,7 +394,7 @@ void TeachUtil::ShowHighlightRect(const std::string& frame, const eng::Vec2& poi
         return;
     }
     hole->setPosition(point);
-    hole->setScale(U()->getScaleX());
+    hole->setScale(scale);
     // Where the sprite is opaque the darkness goes: the hole has its shape.
     hole->setBlendMode(eng::BlendMode::Erase);
     mengLayer_->begin();
@@ -411,14 +412,16 @@ void TeachUtil::ShowNoticeInfo(const std::string& text) {
     cat->setScale(U()->getScale());
     cat->setPosition(P(100, 550));
     const eng::Size cs = cat->getContentSize();
-    if (eng::Scale9Sprite* bubble = eng::Scale9Sprite::createWithSpriteFrameName("teach_info_background.png")) {
+    if (eng::Scale9Sprite* bubble =
+            eng::Scale9Sprite::createWithSpriteFrameName("teach_info_background.png", kBubbleCaps)) {
         bubble->setContentSize(eng::Size(475, 310));
         bubble->setAnchorPoint(eng::Vec2(0, 0.5f));
         bubble->setPosition(eng::Vec2(cs.width - 50, cs.height / 2 + 30));
         cat->addChild(bubble, 1);
     }
-    if (eng::LabelBMFont* label = eng::LabelBMFont::create(text, "fnt/teach.fnt", 415, eng::TextAlignment::Left)) {
-        label->setLineBreakWithoutSpace(true);
+    // Lines break between any two Chinese characters and at the spaces of
+    // English, so no English word is cut in two.
+    if (eng::LabelBMFont* label = eng::LabelBMFont::create(text, "fnt/teach.fnt", kTextWidth, eng::TextAlignment::Left)) {
         label->setAnchorPoint(eng::Vec2(0, 0.5f));
         label->setPosition(eng::Vec2(cs.width - 5, cs.height / 2));
         cat->addChild(label, 2);
@@ -426,8 +429,9 @@ void TeachUtil::ShowNoticeInfo(const std::string& text) {
     // Out of the way of what the lesson shows.
     switch (teachId_) {
         case 9: case 14: case 15: cat->setPosition(P(100, 650)); break;
-        case 11: case 13: case 16: cat->setPosition(P(100, 740)); break;
-        case 12: cat->setPosition(P(100, 300)); break;
+        case 11: case 16: cat->setPosition(P(100, 740)); break;
+        // Below the curses: up top the bubble would cover row 5.
+        case 12: case 13: cat->setPosition(P(100, 300)); break;
         default: break;
     }
     teachLayer_->addChild(cat, 3);
@@ -473,19 +477,42 @@ void TeachUtil::ShowArrow(const eng::Vec2& point) {
     teachLayer_->addChild(arrow, 2);
 }
 
+void TeachUtil::ShowPropButton(int pid, const eng::Vec2& fallback) {
+    // The bar decides where the prop's button is (and how big its tile is
+    // drawn); without the button on screen, the bar's usual place.
+    eng::Vec2 centre = fallback;
+    float scale = U()->getScaleX();
+    float top = fallback.y + 44.0f * scale;
+    GamePropertySprite* bar = PropertyUtil::instance()->getPropertySprite();
+    PropertyItem* cell = bar ? bar->ItemFor(pid) : nullptr;
+    if (cell && cell->getFace() && cell->isVisible()) {
+        eng::Node* face = cell->getFace();
+        centre = face->convertToWorldSpace(eng::Vec2(0, 0));
+        const eng::Vec2 edge = face->convertToWorldSpace(eng::Vec2(PropertyItem::kTileArt / 2, 0));
+        // A little larger than the tile, so its rim shows in the light too.
+        scale = (edge.x - centre.x) * 2 / PropertyItem::kTileArt * kButtonHoleMargin;
+        top = centre.y + PropertyItem::kTileArt / 2 * scale;
+    }
+    ShowArrow(eng::Vec2(centre.x, top + kArrowLift * U()->getScaleY()));
+    ShowHighlightRect("item_background.png", centre, scale);
+}
+
+int TeachUtil::PageOf(int pid) const {
+    if (GamePropertySprite* bar = PropertyUtil::instance()->getPropertySprite()) {
+        const auto& props = bar->getProps();
+        for (size_t i = 0; i < props.size(); ++i)
+            if (props[i] && props[i]->ID == pid) return int(i) / kPropsPerPage + 1;
+    }
+    return pid / kPropsPerPage;
+}
+
 void TeachUtil::RefreshUnlessTapped(int pid) {
     // A tap on the prop's own button used it: refreshing would undo its
     // in-use state.
     if (isTouchProperty_ && touchPropertyID_ == pid) return;
-#ifdef BUBBLES_HAVE_PROPS_BAR
     PropertyUtil::instance()->UpdateProperty(pid);
-#endif
 }
 
 void TeachUtil::ShowPage(int page) {
-#ifdef BUBBLES_HAVE_PROPS_BAR
     PropertyUtil::instance()->ShowPropertyIndex(page);
-#else
-    (void)page;
-#endif
 }

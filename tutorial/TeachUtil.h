@@ -72,6 +72,7 @@ public:
     // `frame` at screen point `point`, the cat saying `text`.
     void ShowMengLayer();
     void ShowHighlightRect(const std::string& frame, const eng::Vec2& point);
+    void ShowHighlightRect(const std::string& frame, const eng::Vec2& point, float scale);
     void ShowNoticeInfo(const std::string& text);
 
     bool getIsTeaching() const { return isTeaching_; }
@@ -95,6 +96,11 @@ private:
     void UnloadSheet();
     void FreeUnits(int pid);
     void ShowArrow(const eng::Vec2& point);
+    // Arrow and hole over prop `pid`'s button in the bar (at `fallback` when
+    // the bar does not show it).
+    void ShowPropButton(int pid, const eng::Vec2& fallback);
+    // The bar's page (1 the first) that holds prop `pid`.
+    int PageOf(int pid) const;
     void RefreshUnlessTapped(int pid);
     void ShowPage(int page);
 

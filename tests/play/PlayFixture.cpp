@@ -18,6 +18,7 @@
 #include "gameplay/GameView.h"
 #include "gameplay/OpenLevel.h"
 #include "media/DataModel.h"
+#include "progress/BaseData.h"
 #include "progress/GameClock.h"
 #include "progress/Preferences.h"
 #include "tests/support/BoardFixture.h"
@@ -72,6 +73,11 @@ void PlayFixture::TearDown() {
 void PlayFixture::OpenLevel(int level) {
     std::string error;
     ASSERT_TRUE(OpenLevelDirectly(level, error)) << error;
+    if (!WithLessons()) {
+        LevelDataPtr data = BaseData::sharedBaseData()->getLevelData();
+        ASSERT_NE(data, nullptr);
+        data->setTeachId(0);
+    }
     RunThroughPreLevelNotice();
     ASSERT_NE(Screen(), nullptr);
     ASSERT_TRUE(Screen()->getLevelStarted()) << "level " << level << " never started";

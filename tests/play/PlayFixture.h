@@ -31,6 +31,10 @@ protected:
     // first frame loads everything at once and shows the map. A fixture that
     // looks at the start screen itself answers true.
     virtual bool WithStartScreen() const { return false; }
+    // Levels open with their lessons, as the game plays them. A fixture about
+    // something a lesson would get in the way of (the free props it hands out
+    // and uses, the screen it covers) answers false: its levels teach nothing.
+    virtual bool WithLessons() const { return true; }
     // With the start screen: the frames until its start button shows, then the press.
     void PassStartScreen();
 

@@ -71,6 +71,8 @@ BubbleType CannonKind() {
 
 class PropsBarTest : public PlayFixture {
 protected:
+    // The bar's own behaviour: no lesson hands out or uses props first.
+    bool WithLessons() const override { return false; }
     void SetUp() override {
         PlayFixture::SetUp();
         UmengUtil::ResetForTest();

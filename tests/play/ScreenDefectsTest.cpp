@@ -29,6 +29,8 @@ namespace {
 
 class ScreenDefectsTest : public PlayFixture {
 protected:
+    // The screens as play leaves them, not under a lesson's darkness.
+    bool WithLessons() const override { return false; }
     std::string ShotPath(const char* name) const {
         const char* dir = std::getenv("FAULTS_SHOTS");
         return std::string(dir ? dir : "/tmp") + "/faults_" + name + ".png";

@@ -81,7 +81,7 @@ void RegisterBubbleFrames() {
 }
 
 void ResetGameSingletons() {
-    // First: the lesson layer leaves the game layer while that still stands.
+    // First: the lesson layer and the props bar leave the game layer while that still stands.
     TeachUtil::ResetForTest();
     PropertyUtil::ResetForTest();
     GameView::ResetForTest();

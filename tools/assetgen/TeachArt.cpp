@@ -24,9 +24,10 @@ void TeachCat(cairo_t* cr, double, double h)
     DrawCat(cr, 150, h, 3, 0, 0.2);
 }
 
-// The speech bubble, cut as a nine-slice panel: an orange header band and
-// the tail (pointing left at the cat's head) sit in the top caps, so only
-// the plain cream middle stretches. The header is as tall as the lesson's
+// The speech bubble, cut as a nine-slice panel (caps: left 60, top 110,
+// right 30, bottom 30): an orange header band and the tail (pointing left at
+// the cat's head) sit in the top caps and the paw prints in the top right
+// corner, so only plain cream and plain header stretch. The header is as tall as the lesson's
 // text sits below the panel's centre, so the text stands in the middle of
 // the cream.
 constexpr int kBubbleW = 200, kBubbleH = 170;
@@ -56,9 +57,10 @@ void SpeechBubble(cairo_t* cr, double, double)
     cairo_clip(cr);
     cairo_rectangle(cr, 0, 0, kBubbleW, kHeader);
     FillVertical(cr, 0, kHeader, kOrange.Lighter(0.3), kOrange);
+    cairo_new_path(cr);
     // A row of little paw prints on the header.
-    for (int i = 0; i < 3; ++i) {
-        const double cx = kBubbleW - 42 - i * 30, cy = kHeader / 2 + 2;
+    for (int i = 0; i < 1; ++i) {
+        const double cx = kBubbleW - 16, cy = kHeader / 2 + 2;
         cairo_arc(cr, cx, cy + 3, 6, 0, 2 * M_PI);
         for (int t = -1; t <= 1; ++t) {
             cairo_new_sub_path(cr);
@@ -182,7 +184,7 @@ SheetDef TeachSheet()
     add("teach_1_right.png", 120, 110, [](cairo_t* cr, double w, double h) { DragHand(cr, w, h, 1); });
     add("teach_cannon.png", 60, 170, TeachCannon);
     add("teach_line_dot.png", 18, 18, LineDot);
-    add("teach_container_cover.png", 136, 84, ContainerWindow);
+    add("teach_container_cover.png", 136, 64, ContainerWindow);
     return s;
 }
 
