@@ -38,6 +38,12 @@ void GamePropertySprite::InitUI() {
     BuyPropertyBaseDialog::SetPropsBarListener(this);
     gridView_ = nullptr;
     inUse_.clear();
+    // A new level's bar: a use or a reload still waiting from the last level
+    // (its prop's cell never came into view) is dropped, not carried over.
+    autoUse_ = false;
+    autoUseID_ = 0;
+    reloadPending_ = false;
+    unschedule(kReloadKey);
     if (eng::Sprite* back = eng::Sprite::createWithSpriteFrameName("bottomlayerback.png")) {
         back->setScaleX(util_->getScaleX());
         back->setScaleY(util_->getScaleY());
@@ -51,8 +57,8 @@ void GamePropertySprite::InitUI() {
     gridView_->setDirection(eng::ScrollViewDirection::Horizontal);
     gridView_->rows = 1;
     gridView_->setGridDelegate(this);
-    // The row starts right of the game screen's help button, and its cells
-    // sit on the middle of the shelf.
+    // The cells sit on the middle of the shelf, the first one just right of
+    // the game screen's help button.
     gridView_->setPosition(util_->GetCCPoint(kViewLeft, -kViewHeight / 2));
     addChild(gridView_, 1);
     gridView_->reloadData();

@@ -21,7 +21,7 @@ class GamePropertySprite : public eng::Sprite,
                            public PropsBarListener {
 public:
     static constexpr float kViewWidth = 580, kViewHeight = 92;
-    static constexpr float kViewLeft = -268;  // from the bar's centre
+    static constexpr float kViewLeft = -290;  // from the bar's centre
     static constexpr float kCellWidth = 100, kCellHeight = 92;
     static constexpr float kPageWidth = 400;  // four cells
     static constexpr int kFirstProp = 4, kLastProp = 13;

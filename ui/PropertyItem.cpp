@@ -10,14 +10,11 @@
 #include "media/AudioEffectManager.h"
 #include "media/DataModel.h"
 #include "progress/BaseData.h"
+#include "tutorial/TeachUtil.h"
 #include "ui/DialogFactory.h"
 #include "ui/GamePropertySprite.h"
 #include "ui/MySprite.h"
 #include "ui/PropertyCountSprite.h"
-#if __has_include("tutorial/TeachUtil.h")
-#include "tutorial/TeachUtil.h"
-#define BUBBLES_HAVE_TEACH 1
-#endif
 
 namespace {
 
@@ -133,10 +130,8 @@ void PropertyItem::SetTouchEnded() {
     if (!info_) return;
     DialogFactory* factory = DialogFactory::GetInstance();
     if (!factory->GetGameLayerIsStart()) return;
-#ifdef BUBBLES_HAVE_TEACH
     TeachUtil::sharedTeachUtil()->setTouchPropertyID(info_->ID);
     TeachUtil::sharedTeachUtil()->setIsTouchProperty(true);
-#endif
     if (locked_) return;
     AudioEffectManager* audio = AudioEffectManager::instance();
     if (!JudgeUseable()) {

@@ -30,9 +30,11 @@
 #include "gameplay/LineDotSprite.h"
 #include "gameplay/LineSprite.h"
 #include "gameplay/NumberSprite.h"
+#include "gameplay/OpenLevel.h"
 #include "gameplay/ShieldSprite.h"
 #include "media/DataModel.h"
 #include "progress/BaseData.h"
+#include "tutorial/TeachUtil.h"
 #include "tests/play/PlayFixture.h"
 #include "ui/BuyPropertyDialog.h"
 #include "ui/CCGridView.h"
@@ -97,10 +99,21 @@ protected:
             Info(id)->MinLevel = 1;
             if (stock > 0) BaseDao::instance()->AddProperty(stock, id);
         }
-        OpenLevel(level);
-        StepFrames(kSettle);
+        OpenQuiet(level);
         ASSERT_NE(Bar(), nullptr);
         ASSERT_EQ(Bar()->getParent(), Screen()->getGameLayer());
+    }
+    // Opens `level` as a player who has had its lesson: the level's own
+    // lesson would hand out and use props of its own.
+    void OpenQuiet(int level) {
+        std::string error;
+        ASSERT_TRUE(OpenLevelDirectly(level, error)) << error;
+        ASSERT_NE(Board()->BoardLevelData(), nullptr);
+        Board()->BoardLevelData()->setTeachId(0);
+        RunThroughPreLevelNotice();
+        ASSERT_TRUE(Screen()->getLevelStarted()) << "level " << level << " never started";
+        ASSERT_FALSE(TeachUtil::sharedTeachUtil()->getIsTeaching());
+        StepFrames(kSettle);
     }
     // Turns the bar to the page that shows prop `id` and returns its cell.
     PropertyItem* Cell(int id) {
@@ -147,7 +160,7 @@ TEST_F(PropsBarTest, ListsUnlockedPropsAndTheNextTwoLocked) {
                           Case{8, {4, 5, 6, 10, 11, 12, 13}, {4, 5}}}) {
         SCOPED_TRACE("level " + std::to_string(c.level));
         Relaunch();
-        OpenLevel(c.level);
+        OpenQuiet(c.level);
         std::vector<int> shown;
         for (const PropertyInfoPtr& p : Bar()->getProps()) shown.push_back(p->ID);
         EXPECT_EQ(shown, c.shown);
@@ -168,7 +181,7 @@ TEST_F(PropsBarTest, ListsUnlockedPropsAndTheNextTwoLocked) {
 // A locked prop does nothing when tapped, even with some in stock.
 TEST_F(PropsBarTest, LockedPropDoesNothing) {
     BaseDao::instance()->AddProperty(2, 4);
-    OpenLevel(3);
+    OpenQuiet(3);
     ASSERT_TRUE(Cell(4)->getLocked());
     TapProp(4);
     StepFrames(kSettle);
@@ -176,6 +189,9 @@ TEST_F(PropsBarTest, LockedPropDoesNothing) {
     EXPECT_FALSE(Board()->getIsUsedLineProperty());
     EXPECT_EQ(BuyShown(), nullptr);
     EXPECT_EQ(NoticeShown(), "");
+    // The lessons still hear the tap.
+    EXPECT_EQ(TeachUtil::sharedTeachUtil()->getTouchPropertyID(), 4);
+    EXPECT_TRUE(TeachUtil::sharedTeachUtil()->getIsTouchProperty());
 }
 
 // The badge shows the number owned; two digits are drawn at 0.8.
@@ -186,7 +202,7 @@ TEST_F(PropsBarTest, CountBadgeShrinksTwoDigits) {
         SCOPED_TRACE(c.owned);
         Relaunch();
         BaseDao::instance()->AddProperty(c.owned, 10);
-        OpenLevel(3);
+        OpenQuiet(3);
         PropertyItem* cell = Cell(10);
         ASSERT_NE(cell->getCountSprite(), nullptr);
         EXPECT_TRUE(cell->getCountSprite()->isVisible());
@@ -271,6 +287,9 @@ TEST_P(PropUseTest, TapUsesThePropAndSpendsOne) {
     EXPECT_EQ(Owned(c.id), 1);
     EXPECT_EQ(Info(c.id)->PropertyCount, 1);
     EXPECT_EQ(Played("music/click_property.mp3"), 1);
+    // The lessons hear which prop was tapped.
+    EXPECT_EQ(TeachUtil::sharedTeachUtil()->getTouchPropertyID(), c.id);
+    EXPECT_TRUE(TeachUtil::sharedTeachUtil()->getIsTouchProperty());
     EXPECT_NE(Reported().find(c.report), std::string::npos) << Reported();
     EXPECT_EQ(NoticeShown(), "");
 
@@ -462,11 +481,16 @@ TEST_F(PropsBarTest, NetCatchesTheVenom) {
         }
         EXPECT_EQ(venom->getNumberOfRunningActions(), 0u) << "the drops are done";
         // Caught by the net above the bumpers' field, or fallen off the screen.
-        if (net) EXPECT_GT(lowest, 300);
-        else EXPECT_LT(lowest, 0);
+        if (net) {
+            EXPECT_GT(lowest, 300);
+        } else {
+            EXPECT_LT(lowest, 0);
+        }
         StepFrames(120);
         EXPECT_FALSE(Board()->getIsUsedGuardnetProperty()) << "the net goes with the venom it caught";
-        if (net) EXPECT_FALSE(View()->getGuardnet()->isVisible());
+        if (net) {
+            EXPECT_FALSE(View()->getGuardnet()->isVisible());
+        }
     }
 }
 
@@ -543,6 +567,23 @@ TEST_F(PropsBarTest, UpdatePropertyUsesOnlyBarProps) {
     EXPECT_EQ(deicer->getInfo()->PropertyCount, 7);
 }
 
+// A use waiting for its prop's cell to come into view belongs to its level:
+// the next level's bar does not use the prop when that cell shows.
+TEST_F(PropsBarTest, AUseWaitingForItsCellStaysInItsLevel) {
+    OpenWithProps(10, 1);
+    PropertyUtil::instance()->UpdateProperty(13);  // the net's cell is on page 2
+    StepFrames(2);
+    ASSERT_FALSE(Board()->getIsUsedGuardnetProperty());
+    DialogFactory::GetInstance()->CancelGameLayerDialog();
+    StepFrames(kSettle);
+    OpenQuiet(9);
+    PropertyUtil::instance()->ShowPropertyIndex(2);
+    StepFrames(2);
+    ASSERT_NE(Bar()->ItemFor(13), nullptr);
+    EXPECT_FALSE(Board()->getIsUsedGuardnetProperty());
+    EXPECT_EQ(Owned(13), 1);
+}
+
 // Page n shows cells from the 4(n-1)th; a page below 1 is the first.
 TEST_F(PropsBarTest, PagesMoveByFourCells) {
     OpenWithProps(5, 1);
@@ -554,6 +595,15 @@ TEST_F(PropsBarTest, PagesMoveByFourCells) {
     }
     PropertyUtil::instance()->ShowPropertyIndex(2);
     EXPECT_NE(grid->cellAtIndex(9), nullptr) << "the last prop comes into view";
+    // Page 1's cells stand 100 apart from x = 80, where the lessons point, on
+    // the shelf under the baskets' numbers and clear of the cannon.
+    PropertyUtil::instance()->ShowPropertyIndex(1);
+    for (unsigned int i = 0; i < 6; ++i) {
+        const eng::Vec2 p = grid->cellAtIndex(i)->convertToWorldSpace(eng::Vec2());
+        EXPECT_FLOAT_EQ(p.x, 80.0f + 100.0f * float(i)) << i;
+        EXPECT_LE(p.y + PropertyItem::kTile / 2, 48.0f) << i;
+        EXPECT_GE(p.y - PropertyItem::kTile / 2, 0.0f) << i;
+    }
 }
 
 // A touch that starts on the bar belongs to the bar, wherever it ends: it
