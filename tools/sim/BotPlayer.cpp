@@ -1,6 +1,8 @@
 #include "tools/sim/BotPlayer.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -9,6 +11,7 @@
 #include "board/Util.h"
 #include "bubbles/BaseBubble.h"
 #include "bubbles/BlastBubble.h"
+#include "engine/Action.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Layer.h"
@@ -20,23 +23,61 @@
 #include "gameplay/GameControl.h"
 #include "gameplay/GameView.h"
 #include "progress/BaseData.h"
+#include "progress/GameClock.h"
+#include "tools/sim/CasualAim.h"
 #include "tools/sim/ShotPlanner.h"
 #include "ui/BaseLayer.h"
+#include "ui/DialogFactory.h"
 
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 // Unlimited levels end through the board or the timer; the bot stops here.
 constexpr int kShotCap = 80;
+// Frames a decided level may take to reach its result (bonus shots and the cat).
+constexpr int kEndFrames = 60 * 60;
+
+// The moment a bot game's clock starts at (the headless game's own start), plus
+// a day's worth of seconds drawn from the game's seed.
+constexpr int64_t kClockStart = 1700000000000LL;
 
 BaseDataBoard* Board() { return BaseDataBoard::sharedBaseDataBoard(); }
 
+int BubblesOnBoard() { return static_cast<int>(Board()->getBubbleDictionary()->entries().size()); }
+
+// The board point `reach` out from the cannon bubble along `angle`.
+eng::Vec2 PointAlong(const eng::Vec2& start, float angle) {
+    const float rad = angle * 3.1415926f / 180.0f;
+    return start + eng::Vec2(std::sin(rad), std::cos(rad)) * (400.0f * Util::sharedUtil()->getScaleX());
+}
+
 }  // namespace
+
+const char* BotName(BotKind kind) { return kind == BotKind::Casual ? "casual" : "strong"; }
+
+const char* FailureName(Failure failure) {
+    switch (failure) {
+        case Failure::None: return "passed";
+        case Failure::TopRow: return "top_row";
+        case Failure::Score: return "score";
+        case Failure::BlastWentOff: return "blast";
+        case Failure::Curse: return "curse";
+        case Failure::Unpassable: return "no_pass_type";
+        case Failure::ShotCap: return "shot_cap";
+        case Failure::NowhereToAim: return "no_aim";
+        case Failure::NoCannonBubble: return "no_bubble";
+        case Failure::Count: break;
+    }
+    return "?";
+}
 
 bool BotPlayer::Init(const std::string& assetDir, const std::string& saveDir, std::string& error) {
     eng::SetLogQuiet(true);
     auto backend = eng::HeadlessBackend::create(640, 960, "", error);
     if (!backend) return false;
+    // Nobody looks at the bot's frames: they run through the scheduler and the
+    // actions as the game's do, without the software draw.
+    backend->setDrawing(false);
     eng::Director* director = eng::Director::getInstance();
     director->setBackend(std::move(backend));
     eng::FileUtils::getInstance()->addSearchPath(assetDir);
@@ -71,7 +112,22 @@ bool BotPlayer::Init(const std::string& assetDir, const std::string& saveDir, st
     return true;
 }
 
+void BotPlayer::BeginGame(uint64_t gameSeed) {
+    // Everything the game draws comes from the run seed and the clock (and
+    // lrand48 between reseeds): set all three from the game's own seed, so
+    // nothing of the game played before reaches this one.
+    Util::SetRunSeed(static_cast<long>(gameSeed & 0x7fffffffu));
+    srand48(static_cast<long>(gameSeed >> 33));
+    clockStart_ = kClockStart + static_cast<int64_t>((gameSeed >> 40) % 86400) * 1000;
+    frames_ = 0;
+    GameClock::SetForTest(clockStart_);
+}
+
 void BotPlayer::StepFrame() {
+    // The clock moves on one frame's time per frame, as in the headless game.
+    ++frames_;
+    const double interval = eng::Director::getInstance()->getAnimationInterval();
+    GameClock::SetForTest(clockStart_ + static_cast<int64_t>(std::llround(static_cast<double>(frames_) * interval * 1000.0)));
     eng::Director::getInstance()->mainLoop(1);
     // What the game screen's physics callback does while bubbles fall.
     const bool moving = Box2dUtil::sharedBox2dUtil()->UpdateBox2d(kFrame);
@@ -94,21 +150,17 @@ void BotPlayer::Settle(int maxFrames) {
     }
 }
 
-bool BotPlayer::ChooseTarget(float& x, float& y) {
-    BaseBubble* shot = Board()->getCurrentReadyBubble();
-    if (!shot) return false;
-    sim::PlannedShot plan;
-    if (!sim::PlanShot(shot->getPosition(), shot->getbubbleColor(), plan)) return false;
-    x = plan.target.x;
-    y = plan.target.y;
-    return true;
-}
-
-RunResult BotPlayer::PlayLevel(int level) {
+RunResult BotPlayer::PlayLevel(int level, BotKind kind, uint64_t gameSeed) {
     RunResult result;
+    GameView* view = GameView::sharedGameView();
+    // Whatever the last game left running (a timer, a notice's delay, the
+    // result dialog's slide) ends here, as closing the game screen ends it.
+    view->StopTimer();
+    DialogFactory::GetInstance()->CancelGameResultDialog();
+    eng::Director::getInstance()->getActionManager()->removeAllActions();
+    BeginGame(gameSeed);
     BaseData* profile = BaseData::sharedBaseData();
     profile->setCurrentLevel(level);
-    GameView* view = GameView::sharedGameView();
     // The level reset keeps the last level's cannon bubble; forget it so the
     // wait below sees this level's own.
     Board()->setCurrentReadyBubble(nullptr);
@@ -121,45 +173,105 @@ RunResult BotPlayer::PlayLevel(int level) {
     for (int i = 0; i < 180 && !Board()->getCurrentReadyBubble(); ++i) StepFrame();
     view->StartGame();
     GameControl* control = GameControl::sharedGameControl();
+    // The bots draw from their own generators (seeded apart from the game's).
+    sim::BotRandom tieBreak(gameSeed ^ 0x5DEECE66Dull);
+    sim::CasualAim casual(gameSeed ^ 0xC0FFEE1234ull);
+    Failure stopped = Failure::None;
     result.ended = "shot cap";
-    while (result.shotsFired < kShotCap) {
+    while (true) {
+        if (result.shotsFired >= kShotCap) {
+            stopped = Failure::ShotCap;
+            break;
+        }
         if (!Board()->getIsPlayingGame()) {
             result.ended = "level decided";
             break;
         }
-        if (Board()->getIsCurseing()) Board()->RelieveCurseBubble();
+        if (Board()->getIsCurseing()) {
+            // Relief is a prop bought with diamonds: the planner takes it (it
+            // shows whether the board can be won), a casual player does not.
+            if (kind == BotKind::Strong) {
+                Board()->RelieveCurseBubble();
+            } else {
+                view->CurseReliefDeclined();
+                stopped = Failure::Curse;
+                result.ended = "curse";
+                break;
+            }
+        }
         if (data->getShootBubbleCount() == 0) {
             result.ended = "no shots left";
             break;
         }
-        if (!Board()->getCurrentReadyBubble()) {
+        BaseBubble* shot = Board()->getCurrentReadyBubble();
+        if (!shot) {
             result.ended = "no cannon bubble";
+            stopped = Failure::NoCannonBubble;
             break;
         }
-        float x = 0, y = 0;
-        if (!ChooseTarget(x, y)) {
-            result.ended = "nowhere to aim";
-            break;
+        const eng::Vec2 start = shot->getPosition();
+        ShotRecord record;
+        if (kind == BotKind::Strong) {
+            sim::PlannedShot plan;
+            if (!sim::PlanShot(start, shot->getbubbleColor(), tieBreak, plan)) {
+                result.ended = "nowhere to aim";
+                stopped = Failure::NowhereToAim;
+                break;
+            }
+            record.intended = record.fired = plan.angle;
+        } else {
+            sim::CasualChoice choice;
+            if (!casual.Choose(start, shot->getbubbleColor(), choice)) {
+                result.ended = "nowhere to aim";
+                stopped = Failure::NowhereToAim;
+                break;
+            }
+            record.intended = choice.angle;
+            record.intendedBank = choice.bank;
+            record.fired = casual.Misjudge(choice.angle);
         }
+        int row = -1, col = -1;
+        sim::TraceAngle(start, record.fired, row, col, record.firedBank);
+        if (kind == BotKind::Strong) record.intendedBank = record.firedBank;
+        const int before = BubblesOnBoard();
         control->setIsCouldClick(false);
-        const eng::Vec2 screen = eng::Vec2(x, y) + page_->getPosition();
+        const eng::Vec2 screen = PointAlong(start, record.fired) + page_->getPosition();
         view->EmissionBubble(screen, 90);
         ++result.shotsFired;
         WaitForTurn(600);
+        record.removed = std::max(0, before + 1 - BubblesOnBoard());
+        if (kind == BotKind::Casual) casual.Saw(record.fired, record.firedBank, record.removed > 0);
+        result.shots.push_back(record);
         bool exploded = false;
         for (eng::Ref* r : *Board()->getBlastBubbleArray()) exploded = exploded || static_cast<BlastBubble*>(r)->getCountdown() <= 0;
         if (exploded) {
             result.ended = "blast went off";
+            stopped = Failure::BlastWentOff;
             break;
         }
     }
     Settle(600);
+    // A decided level runs to its own end -- the shots left flying as a bonus,
+    // the cat's verdict -- until it asks for the result dialog, which records
+    // a pass in the save as the game does.
+    if (view->IsLevelDecided() || data->getShootBubbleCount() == 0)
+        for (int i = 0; i < kEndFrames && view->getResultRequestCount() == 0; ++i) StepFrame();
     result.shotsLeft = data->getShootBubbleCount();
     result.score = Board()->getAllScore();
     result.stars = Board()->GetStar();
     result.passed = Board()->IsPassLevel();
-    // Written the way the level's end writes it: result, pass count and frontier in one commit.
-    if (result.passed && savePasses_) Board()->SavePassLevelData();
+    if (!result.passed) {
+        if (stopped != Failure::None) {
+            result.failure = stopped;
+        } else {
+            switch (Board()->GetUnPassLevelType()) {
+                case 1: result.failure = Failure::TopRow; break;
+                case 2: result.failure = Failure::Score; break;
+                case BaseDataBoard::kBlastReason: result.failure = Failure::BlastWentOff; break;
+                default: result.failure = Failure::Unpassable; break;
+            }
+        }
+    }
     view->StopAutoShootSurplusBubble();
     return result;
 }

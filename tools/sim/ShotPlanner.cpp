@@ -114,7 +114,7 @@ Outcome Judge(int row, int col, BubbleColor color, const Cells& before) {
 
 }  // namespace
 
-bool PlanShot(const eng::Vec2& start, BubbleColor color, PlannedShot& out, float cone) {
+bool PlanShot(const eng::Vec2& start, BubbleColor color, BotRandom& tieBreak, PlannedShot& out, float cone) {
     const BaseDataBoard* board = BaseDataBoard::sharedBaseDataBoard();
     const float reach = 400.0f * Util::sharedUtil()->getScaleX();
     const Cells cells = Snapshot();
@@ -144,7 +144,7 @@ bool PlanShot(const eng::Vec2& start, BubbleColor color, PlannedShot& out, float
         if (std::fabs(shot.value - bestValue) <= 1e-3f) best.push_back(shot);
     }
     if (best.empty()) return false;
-    out = best[static_cast<size_t>(Util::getRandomNumberNoSrand(static_cast<int>(best.size())))];
+    out = best[static_cast<size_t>(tieBreak.Pick(static_cast<int>(best.size())))];
     return true;
 }
 
