@@ -21,9 +21,6 @@ struct Game {
     int level, run;
 };
 const std::vector<Game> kCasualGames = {{1, 1}, {2, 1}, {3, 2}, {5, 1}, {6, 3}, {8, 1}, {9, 2}, {10, 1}};
-// Games (seed 7) in which a missed shot banked and burst something, and
-// some in which the casual player then aimed a bank of its own.
-const std::vector<Game> kBankGames = {{2, 3}, {2, 6}, {3, 3}, {4, 3}, {4, 5}, {9, 4}};
 
 std::vector<RunResult> PlayCasual(const std::vector<Game>& list) {
     std::vector<RunResult> games;
@@ -57,23 +54,29 @@ TEST(CasualBotTest, MissesItsChosenAngleByAFewDegrees) {
 }
 
 TEST(CasualBotTest, BanksOnlyNearABankItHasSeenBurstSomething) {
-    int banks = 0;
-    for (const RunResult& r : PlayCasual(kBankGames)) {
-        for (size_t i = 0; i < r.shots.size(); ++i) {
-            if (!r.shots[i].intendedBank) continue;
-            ++banks;
-            bool seen = false;
-            for (size_t j = 0; j < i; ++j) {
-                const ShotRecord& before = r.shots[j];
-                seen = seen || (before.firedBank && before.removed > 0 &&
-                                std::fabs(before.fired - r.shots[i].intended) <= sim::CasualAim::kBankRecall + 1e-3f);
+    // A bank of its own follows only a missed shot that banked and burst
+    // something, which is rare: games are played until a few such banks
+    // have been checked (within a bound).
+    int banks = 0, games = 0;
+    for (int run = 1; run <= 8 && banks < 3; ++run)
+        for (int level = 1; level <= 10 && banks < 3; ++level) {
+            const RunResult r = simtest::Bot().PlayLevel(level, BotKind::Casual, sim::GameSeed(7, level, run));
+            ++games;
+            for (size_t i = 0; i < r.shots.size(); ++i) {
+                if (!r.shots[i].intendedBank) continue;
+                ++banks;
+                bool seen = false;
+                for (size_t j = 0; j < i; ++j) {
+                    const ShotRecord& before = r.shots[j];
+                    seen = seen || (before.firedBank && before.removed > 0 &&
+                                    std::fabs(before.fired - r.shots[i].intended) <= sim::CasualAim::kBankRecall + 1e-3f);
+                }
+                EXPECT_TRUE(seen) << "level " << level << " run " << run << " shot " << i + 1 << " banked at "
+                                  << r.shots[i].intended << " degrees without a bank seen working there";
             }
-            EXPECT_TRUE(seen) << "shot " << i + 1 << " banked at " << r.shots[i].intended
-                              << " degrees without a bank seen working there";
         }
-    }
     // The games must include banks, or the rule above was never put to the test.
-    EXPECT_GT(banks, 0);
+    EXPECT_GT(banks, 0) << "no bank in " << games << " games";
 }
 
 TEST(BotsTest, NeitherBotUsesAProp) {

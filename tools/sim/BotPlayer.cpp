@@ -5,12 +5,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 #include "board/BaseDataBoard.h"
 #include "board/Util.h"
 #include "bubbles/BaseBubble.h"
 #include "bubbles/BlastBubble.h"
+#include "data/BaseDao.h"
 #include "engine/Action.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -24,6 +26,7 @@
 #include "gameplay/GameView.h"
 #include "progress/BaseData.h"
 #include "progress/GameClock.h"
+#include "tools/sim/BotRandom.h"
 #include "tools/sim/CasualAim.h"
 #include "tools/sim/ShotPlanner.h"
 #include "ui/BaseLayer.h"
@@ -36,10 +39,6 @@ constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kShotCap = 80;
 // Frames a decided level may take to reach its result (bonus shots and the cat).
 constexpr int kEndFrames = 60 * 60;
-
-// The moment a bot game's clock starts at (the headless game's own start), plus
-// a day's worth of seconds drawn from the game's seed.
-constexpr int64_t kClockStart = 1700000000000LL;
 
 BaseDataBoard* Board() { return BaseDataBoard::sharedBaseDataBoard(); }
 
@@ -112,13 +111,37 @@ bool BotPlayer::Init(const std::string& assetDir, const std::string& saveDir, st
     return true;
 }
 
+bool BotPlayer::UseSaveCopy(const std::string& dir, std::string& error) {
+    const std::string from = BaseDao::instance()->Path();
+    std::string to = dir;
+    if (!to.empty() && to.back() != '/') to += '/';
+    std::error_code ec;
+    std::filesystem::create_directories(to, ec);
+    if (std::filesystem::exists(from, ec)) {
+        std::filesystem::copy_file(from, to + std::filesystem::path(from).filename().string(),
+                                   std::filesystem::copy_options::overwrite_existing, ec);
+    }
+    if (ec) {
+        error = "cannot copy the save to " + to + ": " + ec.message();
+        return false;
+    }
+    eng::FileUtils::getInstance()->setWritablePath(to);
+    // The next use opens the copy (and places its own configuration copy).
+    BaseDao::ResetForTest();
+    BaseData::sharedBaseData()->LoadUserInfo();
+    BaseData::sharedBaseData()->LoadUserLevelDatas();
+    return true;
+}
+
 void BotPlayer::BeginGame(uint64_t gameSeed) {
     // Everything the game draws comes from the run seed and the clock (and
-    // lrand48 between reseeds): set all three from the game's own seed, so
-    // nothing of the game played before reaches this one.
-    Util::SetRunSeed(static_cast<long>(gameSeed & 0x7fffffffu));
-    srand48(static_cast<long>(gameSeed >> 33));
-    clockStart_ = kClockStart + static_cast<int64_t>((gameSeed >> 40) % 86400) * 1000;
+    // lrand48 between reseeds): all three are set from the game's own seed,
+    // as the headless game sets them from --seed and --clock, so nothing of
+    // the game played before reaches this one.
+    const sim::GameSetup setup = sim::SetupFor(gameSeed);
+    Util::SetRunSeed(setup.runSeed);
+    srand48(setup.runSeed);
+    clockStart_ = static_cast<int64_t>(setup.clockSeconds) * 1000;
     frames_ = 0;
     GameClock::SetForTest(clockStart_);
 }

@@ -62,6 +62,10 @@ public:
     bool Init(const std::string& assetDir, const std::string& saveDir, std::string& error);
     // One game of `level` by `kind`, its random draws all from `gameSeed`.
     RunResult PlayLevel(int level, BotKind kind, uint64_t gameSeed);
+    // From now on plays into a copy of the save in `dir` (a worker process's
+    // own, so that workers never wait on each other's writes). False with
+    // `error` set when the copy cannot be made.
+    bool UseSaveCopy(const std::string& dir, std::string& error);
 
 private:
     void BeginGame(uint64_t gameSeed);

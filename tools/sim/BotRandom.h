@@ -42,4 +42,21 @@ inline uint64_t GameSeed(long seed, int level, int run) {
     return x;
 }
 
+// How one game's seed sets the game up, in the terms of the game's own
+// command line: `bubbles --headless --seed runSeed --clock clockSeconds`
+// starts from the same draws (the run seed seeds both lrand48 and the
+// clock-seeded draws).
+struct GameSetup {
+    long runSeed = 0;        // 0 .. 2^31-1
+    long clockSeconds = 0;  // the game clock's first moment, within a day of the headless default
+};
+
+inline GameSetup SetupFor(uint64_t gameSeed) {
+    constexpr long kHeadlessStartSeconds = 1767268800L;  // the headless game's default clock
+    GameSetup s;
+    s.runSeed = static_cast<long>(gameSeed & 0x7fffffffu);
+    s.clockSeconds = kHeadlessStartSeconds + static_cast<long>((gameSeed >> 40) % 86400u);
+    return s;
+}
+
 }  // namespace sim

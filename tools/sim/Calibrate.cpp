@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 namespace sim {
@@ -143,15 +144,34 @@ bool WriteStarLines(const std::string& path, int level, const StarThresholds& t,
     return true;
 }
 
-std::string PlaytestTable(const std::vector<Proposal>& proposals, const std::vector<LevelStats>& stats) {
+std::string PlaytestTable(const std::string& existing, const std::vector<Proposal>& proposals,
+                          const std::vector<LevelStats>& stats) {
     auto find = [&stats](int level, BotKind bot) -> const LevelStats* {
         for (const LevelStats& s : stats)
             if (s.level == level && s.bot == bot) return &s;
         return nullptr;
     };
-    std::string out =
-        "| level | strong passes | casual passes | casual mean stars | Star_1 | Star_2 | Star_3 | shots | casual shots fired (mean) |\n"
-        "|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
+    static const char* const kHeader =
+        "| level | strong passes | casual passes | casual mean stars | Star_1 | Star_2 | Star_3 | proposed | shots | casual shots fired (mean) |\n"
+        "|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
+    // The old file: its preface up to the table, and its rows by level.
+    std::string preface;
+    std::map<int, std::string> rows;
+    bool inTable = false;
+    std::istringstream lines(existing);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (!inTable && line.compare(0, 9, "| level |") == 0) {
+            inTable = true;
+            continue;
+        }
+        if (!inTable) {
+            preface += line + "\n";
+            continue;
+        }
+        int level = 0;
+        if (std::sscanf(line.c_str(), "| %d |", &level) == 1 && level > 0) rows[level] = line + "\n";
+    }
     char row[256];
     for (const Proposal& p : proposals) {
         const LevelStats* strong = find(p.level, BotKind::Strong);
@@ -162,20 +182,22 @@ std::string PlaytestTable(const std::vector<Proposal>& proposals, const std::vec
             std::snprintf(b, sizeof b, "%.0f%% of %d", 100.0 * s->passRate(), s->runs);
             return std::string(b);
         };
-        char stars[32] = "-", s1[16] = "-", s2[16] = "-", s3[16] = "-", fired[16] = "-", given[16] = "unlimited";
-        if (p.made) {
-            std::snprintf(s1, sizeof s1, "%d", p.stars.star1);
-            std::snprintf(s2, sizeof s2, "%d", p.stars.star2);
-            std::snprintf(s3, sizeof s3, "%d", p.stars.star3);
-            if (casual) std::snprintf(stars, sizeof stars, "%.2f", MeanStars(casual->finishedScores, p.stars) *
-                                                                     casual->finishedScores.size() / casual->runs);
-        }
+        const StarThresholds& inForce = p.made && p.written ? p.stars : p.current;
+        char stars[32] = "-", proposed[48] = "-", fired[16] = "-", given[16] = "unlimited";
+        if (p.made) std::snprintf(proposed, sizeof proposed, "%d / %d / %d", p.stars.star1, p.stars.star2, p.stars.star3);
+        if (casual && casual->runs > 0)
+            std::snprintf(stars, sizeof stars, "%.2f",
+                          MeanStars(casual->finishedScores, inForce) * static_cast<double>(casual->finishedScores.size()) /
+                              casual->runs);
         if (casual) std::snprintf(fired, sizeof fired, "%.1f", casual->meanShots);
         if (p.shotsGiven >= 0) std::snprintf(given, sizeof given, "%d", p.shotsGiven);
-        std::snprintf(row, sizeof row, "| %d | %s | %s | %s | %s | %s | %s | %s | %s |\n", p.level, rate(strong).c_str(),
-                      rate(casual).c_str(), stars, s1, s2, s3, given, fired);
-        out += row;
+        std::snprintf(row, sizeof row, "| %d | %s | %s | %s | %d | %d | %d | %s | %s | %s |\n", p.level,
+                      rate(strong).c_str(), rate(casual).c_str(), stars, inForce.star1, inForce.star2, inForce.star3,
+                      proposed, given, fired);
+        rows[p.level] = row;
     }
+    std::string out = preface + kHeader;
+    for (const auto& [level, text] : rows) out += text;
     return out;
 }
 

@@ -29,6 +29,8 @@ struct Proposal {
     const char* from = "";  // which bot's games it was made from
     std::string note;
     int shotsGiven = 0;  // the level's shots (-2: unlimited), for the table
+    StarThresholds current;  // what the level holds now
+    bool written = false;    // the proposal was written into the level file
 };
 
 // From the casual bot's finished games; when it finished too few, the strong
@@ -47,8 +49,13 @@ bool ReplaceStarLines(std::string& text, int level, const StarThresholds& t, std
 // ReplaceStarLines on the file at `path`, written through a temporary file.
 bool WriteStarLines(const std::string& path, int level, const StarThresholds& t, std::string& error);
 
-// The play-test table (markdown): per level, each bot's pass rate, the casual
-// bot's mean stars against the proposal, the thresholds and the shots.
-std::string PlaytestTable(const std::vector<Proposal>& proposals, const std::vector<LevelStats>& stats);
+// The play-test table (markdown): per level, each bot's pass rate, the
+// thresholds in force (the proposal once written, else the level's own) and
+// the casual bot's mean stars against them, the proposal, and the shots.
+// `existing` is the table's file as it stands (empty for none): its text
+// before the table is kept, and so are the rows of levels not played now, so
+// designers of different levels fill one table. Rows run by level.
+std::string PlaytestTable(const std::string& existing, const std::vector<Proposal>& proposals,
+                          const std::vector<LevelStats>& stats);
 
 }  // namespace sim

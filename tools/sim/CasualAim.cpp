@@ -6,12 +6,10 @@
 #include <unordered_set>
 
 #include "board/BaseDataBoard.h"
-#include "board/PointObject.h"
 #include "board/Util.h"
 #include "bubbles/BaseBubble.h"
 #include "bubbles/BubbleFlight.h"
 #include "bubbles/NormalBubble.h"
-#include "engine/Containers.h"
 
 namespace sim {
 
@@ -98,12 +96,15 @@ struct Window {
 
 void TraceAngle(const eng::Vec2& start, float angle, int& row, int& col, bool& bank) {
     const float rad = angle * kPi / 180.0f;
+    const eng::Vec2 dir(std::sin(rad), std::cos(rad));
     const float reach = 400.0f * Util::sharedUtil()->getScaleX();
-    const eng::Vec2 target = start + eng::Vec2(std::sin(rad), std::cos(rad)) * reach;
-    eng::RefArray* raw = eng::RefArray::create();
-    BubbleFlight::Trace(start, target, row, col, raw);
-    bank = false;
-    for (eng::Ref* r : *raw) bank = bank || static_cast<PointObject*>(r)->getIsRebound();
+    const eng::Vec2 end = BubbleFlight::Trace(start, start + dir * reach, row, col);
+    // The trace moves in equal steps along the aim until a wall turns it: an
+    // end off the line of aim is a rebound. (A wall is met only past 15
+    // degrees or so, and the step after it already leaves the line by
+    // several pixels, so the pixel's tolerance never mistakes one for none.)
+    const eng::Vec2 d = end - start;
+    bank = std::fabs(d.x * dir.y - d.y * dir.x) > 1.0f;
 }
 
 bool CasualAim::BankSeen(float angle) const {

@@ -41,13 +41,16 @@ bool ReadAll(int fd, void* data, size_t size) {
     return true;
 }
 
-[[noreturn]] void WorkerLoop(int tasksIn, int outcomesOut, const std::vector<GameTask>& tasks, const PlayGame& play) {
+[[noreturn]] void WorkerLoop(int worker, int tasksIn, int outcomesOut, const std::vector<GameTask>& tasks,
+                             const PlayGame& play, const WorkerHooks& hooks) {
+    if (hooks.start) hooks.start(worker);
     int32_t index = 0;
     while (ReadAll(tasksIn, &index, sizeof index) && index != kNoMoreGames) {
         if (index < 0 || static_cast<size_t>(index) >= tasks.size()) break;
         const GameOutcome o = play(tasks[static_cast<size_t>(index)]);
         if (!WriteAll(outcomesOut, &index, sizeof index) || !WriteAll(outcomesOut, &o, sizeof o)) break;
     }
+    if (hooks.end) hooks.end(worker);
     // No exit handlers: the singletons and open files belong to the parent.
     _exit(0);
 }
@@ -75,7 +78,7 @@ std::string Describe(int status) {
 }  // namespace
 
 bool RunGames(const std::vector<GameTask>& tasks, int jobs, const PlayGame& play, std::vector<GameOutcome>& out,
-              std::string& error) {
+              std::string& error, const WorkerHooks& hooks) {
     out.assign(tasks.size(), GameOutcome{});
     if (tasks.empty()) return true;
     if (jobs <= 1) {
@@ -124,7 +127,7 @@ bool RunGames(const std::vector<GameTask>& tasks, int jobs, const PlayGame& play
                 CloseFd(other.tasksOut);
                 CloseFd(other.outcomesIn);
             }
-            WorkerLoop(down[0], up[1], tasks, play);
+            WorkerLoop(static_cast<int>(&w - workers.data()), down[0], up[1], tasks, play, hooks);
         }
         close(down[0]);
         close(up[1]);

@@ -28,10 +28,16 @@ struct GameOutcome {
 
 using PlayGame = std::function<GameOutcome(const GameTask&)>;
 
+// Run in each worker before its first game and after its last (with the
+// worker's number from 0); not run when the games are played in this process.
+struct WorkerHooks {
+    std::function<void(int)> start, end;
+};
+
 // Plays every task with `play` on `jobs` workers (1: in this process, no
 // fork). False with `error` set when a worker could not be started or
 // stopped before its game was done (it crashed or was killed).
 bool RunGames(const std::vector<GameTask>& tasks, int jobs, const PlayGame& play, std::vector<GameOutcome>& out,
-              std::string& error);
+              std::string& error, const WorkerHooks& hooks = {});
 
 }  // namespace sim

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -197,12 +198,14 @@ int main(int argc, char** argv) {
     }
     char scratch[] = "/tmp/bubbles-sim-XXXXXX";
     std::string dataDir = o.dataDir;
+    bool scratchMade = false;
     if (dataDir.empty()) {
         if (!mkdtemp(scratch)) {
             std::fprintf(stderr, "bubbles-sim: cannot make a scratch directory\n");
             return 1;
         }
         dataDir = scratch;
+        scratchMade = true;
     }
     dataDir = WithSlash(dataDir);
     BotPlayer bot;
@@ -216,6 +219,7 @@ int main(int argc, char** argv) {
     // with the configuration's last level.
     std::vector<int> levels, absent;
     std::vector<int> shotsGiven;
+    std::vector<sim::StarThresholds> thresholds;
     for (int level = o.from; level <= o.to; ++level) {
         LevelDataPtr data = ConfigDao::sharedConfigDao()->QueryBoardLevelData(level);
         if (!data || data->getBubbleAtArray().empty()) {
@@ -225,6 +229,9 @@ int main(int argc, char** argv) {
         }
         levels.push_back(level);
         shotsGiven.push_back(data->getShootBubbleCount());
+        thresholds.push_back(sim::StarThresholds{static_cast<int>(data->getStar1Score()),
+                                                 static_cast<int>(data->getStar2Score()),
+                                                 static_cast<int>(data->getStar3Score())});
     }
     if (levels.empty()) {
         if (o.from == o.to) std::fprintf(stderr, "bubbles-sim: level %d does not exist in %s\n", o.from, config.c_str());
@@ -255,16 +262,35 @@ int main(int argc, char** argv) {
         g.score = r.score;
         return g;
     };
+    // Each worker plays into its own copy of the scratch save.
+    sim::WorkerHooks hooks;
+    hooks.start = [&bot, &dataDir](int worker) {
+        std::string why;
+        if (!bot.UseSaveCopy(dataDir + "worker-" + std::to_string(worker), why))
+            std::fprintf(stderr, "bubbles-sim: %s\n", why.c_str());
+    };
+    hooks.end = [&dataDir](int worker) {
+        std::error_code ignored;
+        std::filesystem::remove_all(dataDir + "worker-" + std::to_string(worker), ignored);
+    };
     std::vector<sim::GameOutcome> games;
-    if (!sim::RunGames(tasks, o.jobs, play, games, error)) {
+    const bool ran = sim::RunGames(tasks, o.jobs, play, games, error, hooks);
+    if (scratchMade) {
+        std::error_code ignored;
+        std::filesystem::remove_all(scratch, ignored);
+    }
+    if (!ran) {
         std::fprintf(stderr, "bubbles-sim: %s\n", error.c_str());
         return 1;
     }
     if (o.trace)
-        for (const sim::GameOutcome& g : games)
-            std::fprintf(stderr, "level %d run %d: %s score %.0f stars %d fired %d left %d (%s) bot %s seed %ld\n", g.level,
-                         g.run, g.passed ? "passed" : "failed", g.score, g.stars, g.shotsFired, g.shotsLeft,
-                         FailureName(static_cast<Failure>(g.failure)), BotName(static_cast<BotKind>(g.bot)), seed);
+        for (const sim::GameOutcome& g : games) {
+            const sim::GameSetup setup = sim::SetupFor(sim::GameSeed(seed, g.level, g.run));
+            std::fprintf(stderr, "level %d run %d: %s score %.0f stars %d fired %d left %d (%s) bot %s game seed %ld clock %ld\n",
+                         g.level, g.run, g.passed ? "passed" : "failed", g.score, g.stars, g.shotsFired, g.shotsLeft,
+                         FailureName(static_cast<Failure>(g.failure)), BotName(static_cast<BotKind>(g.bot)), setup.runSeed,
+                         setup.clockSeconds);
+        }
 
     const std::vector<sim::LevelStats> stats = sim::Summarise(games);
     if (o.json) sim::PrintJson(stdout, stats);
@@ -280,6 +306,7 @@ int main(int argc, char** argv) {
                 if (s.level == levels[i]) (s.bot == BotKind::Casual ? casual : strong) = &s;
             proposals.push_back(sim::ProposeStars(levels[i], casual, strong));
             proposals.back().shotsGiven = shotsGiven[i];
+            proposals.back().current = thresholds[i];
         }
         // On stderr when the figures go to a tool as JSON.
         FILE* to = o.json ? stderr : stdout;
@@ -293,7 +320,7 @@ int main(int argc, char** argv) {
         }
         if (o.write) {
             int written = 0;
-            for (const sim::Proposal& p : proposals) {
+            for (sim::Proposal& p : proposals) {
                 if (!p.made) continue;
                 char name[32];
                 std::snprintf(name, sizeof name, "level%03d.txt", p.level);
@@ -303,14 +330,29 @@ int main(int argc, char** argv) {
                     rc = 1;
                     continue;
                 }
+                p.written = true;
                 ++written;
             }
             std::fprintf(to, "wrote the thresholds of %d levels into %s (rebuild to compile them)\n", written,
                          o.levelFiles.c_str());
         }
         if (!o.table.empty()) {
+            std::string existing;
+            std::error_code sizeError;
+            const auto size = std::filesystem::file_size(o.table, sizeError);
+            if (!sizeError && size > (1u << 20)) {
+                std::fprintf(stderr, "bubbles-sim: %s is over a megabyte: not a play-test table, left alone\n",
+                             o.table.c_str());
+                return 1;
+            }
+            {
+                std::ifstream in(o.table);
+                std::ostringstream text;
+                if (in) text << in.rdbuf();
+                existing = text.str();
+            }
             std::ofstream out(o.table, std::ios::trunc);
-            out << sim::PlaytestTable(proposals, stats);
+            out << sim::PlaytestTable(existing, proposals, stats);
             out.flush();
             if (!out) {
                 std::fprintf(stderr, "bubbles-sim: cannot write %s\n", o.table.c_str());
