@@ -140,6 +140,7 @@ TEST_P(ReplaceStarLinesRefusesTest, AndLeavesTheTextAlone) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReplaceStarLinesRefusesTest,
     ::testing::Values(BadFileCase{"another level", "", "", 13, "for level 12, not 13"},
+                      BadFileCase{"no level line", "level 12\n", "", 12, "no \"level 12\" line"},
                       BadFileCase{"a missing line", "Star_3            35000\n", "", 12, "Star_3 is missing"},
                       BadFileCase{"a line twice", "Teach             0\n", "Star_1 100\n", 12, "Star_1 stands more than once"},
                       BadFileCase{"a line without value", "Star_3            35000\n", "Star_3  \n", 12,

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -91,11 +92,16 @@ bool ReplaceStarLines(std::string& text, int level, const StarThresholds& t, std
             ++seen[n - 1];
             line = line.substr(0, v) + std::to_string(values[n - 1]) + line.substr(ve);
         } else if (line.compare(i, 6, "level ") == 0) {
-            levelNamed = std::atoi(line.c_str() + i + 6);
+            const long named = std::strtol(line.c_str() + i + 6, nullptr, 10);
+            levelNamed = named > 0 && named <= 100000 ? static_cast<int>(named) : -1;
         }
         out += line;
         if (!lastWithoutNewline) out += '\n';
         pos = end + 1;
+    }
+    if (levelNamed <= 0) {
+        error = "no \"level " + std::to_string(level) + "\" line";
+        return false;
     }
     if (levelNamed != level) {
         error = "the file is for level " + std::to_string(levelNamed) + ", not " + std::to_string(level);
@@ -115,6 +121,12 @@ bool WriteStarLines(const std::string& path, int level, const StarThresholds& t,
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = "cannot read " + path;
+        return false;
+    }
+    // A level file is a few kilobytes; anything much bigger is not one.
+    std::error_code ec;
+    if (std::filesystem::file_size(path, ec) > (1u << 20) && !ec) {
+        error = path + " is over a megabyte: not a level file";
         return false;
     }
     std::ostringstream buf;

@@ -120,6 +120,7 @@ bool PlanShot(const eng::Vec2& start, BubbleColor color, BotRandom& tieBreak, Pl
     const Cells cells = Snapshot();
     std::vector<PlannedShot> best;
     float bestValue = -1e9f;
+    std::unordered_map<int, Outcome> outcomes;
     for (float a = -cone; a <= cone + 1e-3f; a += 2.5f) {
         const float rad = a * 3.1415926f / 180.0f;
         PlannedShot shot;
@@ -127,7 +128,11 @@ bool PlanShot(const eng::Vec2& start, BubbleColor color, BotRandom& tieBreak, Pl
         shot.target = start + eng::Vec2(std::sin(rad), std::cos(rad)) * reach;
         BubbleFlight::Trace(start, shot.target, shot.row, shot.col);
         if (shot.row < 0 || shot.col < 0 || board->IsHaveBubble(shot.row, shot.col)) continue;
-        const Outcome o = Judge(shot.row, shot.col, color, cells);
+        // Neighbouring angles mostly land on one cell: judge each cell once.
+        const int key = BaseBubble::Key(shot.row, shot.col);
+        auto judged = outcomes.find(key);
+        if (judged == outcomes.end()) judged = outcomes.emplace(key, Judge(shot.row, shot.col, color, cells)).first;
+        const Outcome& o = judged->second;
         shot.burst = o.burst;
         shot.falls = o.falls;
         // Bursts first, bigger ones better, and while blast bubbles are on the
