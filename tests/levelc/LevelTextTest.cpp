@@ -266,7 +266,7 @@ TEST(LevelCompiler, BrokenLevelStopsTheBuild) {
     EXPECT_EQ(testsupport::ReadFile(dir.file("out.db")), "last good database");
 }
 
-// The shipped database: every item, ten levels, and the cells the lessons point at.
+// The shipped database: every item, every level, and the cells the lessons point at.
 TEST(ShippedConfig, HoldsEveryItemAndTheTeachingLevels) {
     std::string path = std::string(BUBBLES_ASSET_DIR) + "/kqgame3config.db";
     sqlite3* db = nullptr;
@@ -286,9 +286,18 @@ TEST(ShippedConfig, HoldsEveryItemAndTheTeachingLevels) {
     EXPECT_EQ(query("SELECT Version FROM ConfigVersion"), "1\n");
     EXPECT_EQ(query("SELECT group_concat(ID) FROM (SELECT ID FROM Property ORDER BY ID)"),
               "1,2,3,4,5,6,7,8,9,10,11,12,13,101,102,103,104,200\n");
-    EXPECT_EQ(query("SELECT count(*) FROM LevelConfig"), "10\n");
-    EXPECT_EQ(query("SELECT group_concat(Teach) FROM (SELECT Teach FROM LevelConfig ORDER BY level)"),
-              "1,2,11,12,9,13,16,14,15,0\n");
+    // Levels run from 1 without a gap, each with one board.
+    EXPECT_EQ(query("SELECT min(level), count(*) = max(level), count(*) <= 120 FROM LevelConfig"), "1|1|1\n");
+    EXPECT_EQ(query("SELECT count(DISTINCT level) = (SELECT count(*) FROM LevelConfig) FROM LevelMap"), "1\n");
+    // The first steps, then one prop lesson a level; no lesson after that.
+    EXPECT_EQ(query("SELECT group_concat(Teach) FROM (SELECT Teach FROM LevelConfig WHERE level <= 15 ORDER BY level)"),
+              "1,2,11,12,9,13,16,14,15,0,5,6,7,8,10\n");
+    EXPECT_EQ(query("SELECT count(*) FROM LevelConfig WHERE level > 15 AND Teach <> 0"), "0\n");
+    // A prop's lesson is given on the level where the prop unlocks: long line 5,
+    // rainbow 6, thunder 7, covers 8, telescope 10.
+    EXPECT_EQ(query("SELECT p.ID, c.Teach FROM Property p JOIN LevelConfig c ON c.level = p.MinLevel "
+                    "WHERE p.ID IN (4, 5, 7, 8, 9) ORDER BY p.ID"),
+              "4|5\n5|6\n7|7\n8|8\n9|10\n");
     // Lesson 1's second screen comes when the shots left reach 29.
     EXPECT_EQ(query("SELECT ShootBubbleCount > 29 FROM LevelConfig WHERE Teach=1"), "1\n");
     // Time bubbles only give seconds on timed levels, which have them.
