@@ -22,8 +22,8 @@ for run in $(seq 1 "$runs"); do
     # Only the benchmarks that report a ratio.
     "$build/bench/$b" --benchmark_format=json 2>/dev/null |
       awk -v run="$run" '
-        /"name":/ { name = $2; gsub(/[",]/, "", name) }
-        /"ratio":/ { v = $2; gsub(/,/, "", v); print name, run, v }' >>"$out/ratios"
+        /"name":/ { name = $0; sub(/.*"name": *"/, "", name); sub(/".*/, "", name) }
+        /"ratio":/ { v = $0; sub(/.*"ratio": */, "", v); sub(/[^0-9.eE+-].*/, "", v); print name, run, v }' >>"$out/ratios"
   done
   echo "run $run of $runs done" >&2
 done
