@@ -591,12 +591,14 @@ TEST_F(LevelMapTest, UnderALevelTheMapsPicturesAreLetGoAndBackBeforeTheMapShows)
     EXPECT_FALSE(cache->isPrefetching());
     EXPECT_FALSE(map()->HasMapPictures());
 
-    // Left to run, the pictures decoded aside are back while the map is still hidden.
+    // Left to run, the pictures decoded aside are back while the map is still
+    // hidden. Only the map's frames run here: the game screen behind would
+    // start its level meanwhile, which would rightly send them away again.
     BaseData::sharedBaseData()->setIsPlayingGame(true);
-    StepFrames(1);
+    map()->update(1 / 60.0f);
     BaseData::sharedBaseData()->setIsPlayingGame(false);
-    for (int i = 0; i < 1000 && (i == 0 || cache->isPrefetching()); ++i) {
-        StepFrames(1);
+    for (int i = 0; i < 2000 && (i == 0 || cache->isPrefetching()); ++i) {
+        map()->update(1 / 60.0f);
         SDL_Delay(5);  // the decoding runs on helper threads
     }
     EXPECT_FALSE(cache->isPrefetching());
