@@ -189,6 +189,8 @@ void Director::drawScene(float dt) {
                 const bool redraw = backend_->takeRedrawRequest() || !haveShownFrame_;
                 draw = redraw || fingerprint != shownFingerprint_;
                 shownFingerprint_ = fingerprint;
+                // Nothing changes between the walk and the drawing below.
+                if (draw) renderer->skipHiddenDraws();
                 if (draw && !redraw && backend_->keepsPixelsBetweenFrames() && renderer->getChangedRects(changed)) {
                     const Size out = renderer->getOutputSize();
                     float area = 0;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/Log.h"
 #include "engine/RenderRecording.h"
@@ -46,10 +47,60 @@ bool OutsideArea(const AffineTransform& t, const Rect& rect, const Rect& area) {
     return x1 + 2 < area.getMinX() || x0 - 2 > area.getMaxX() || y1 + 2 < area.getMinY() || y0 - 2 > area.getMaxY();
 }
 
+// How the fast path puts a texture region on the output: `m` maps the region
+// as stored (pixels, y down) to the output's pixels (y down); when that is a
+// rotation and scale, SDL is given the rectangle `d` turned by `degrees`.
+struct CopyPlan {
+    AffineTransform m;
+    float det = 0;
+    bool noSkew = false;
+    bool mirror = false;
+    bool plain = false;  // upright and unmirrored: a plain SDL_RenderCopyF
+    float degrees = 0;
+    SDL_FRect d{};
+    SDL_Rect s{};
+};
+
+CopyPlan PlanCopy(const Rect& src, bool rotated, const Rect& dst, const AffineTransform& transform,
+                  float outputHeight) {
+    CopyPlan p;
+    // The region as stored in the texture.
+    const float rw = rotated ? src.size.height : src.size.width;
+    const float rh = rotated ? src.size.width : src.size.height;
+    const AffineTransform flipY{1, 0, 0, -1, 0, outputHeight};
+    p.m = flipY.concat(transform).concat(UprightToContent(src, dst));
+    if (rotated) p.m = p.m.concat(StoredToUpright(src.size.height));
+    const AffineTransform& m = p.m;
+    p.det = m.a * m.d - m.b * m.c;
+    const float len1 = std::sqrt(m.a * m.a + m.b * m.b), len2 = std::sqrt(m.c * m.c + m.d * m.d);
+    p.noSkew = std::fabs(m.a * m.c + m.b * m.d) <= 1e-4f * len1 * len2;
+    // m = translate · rotate(θ) · scale(±len1, len2): a mirrored map flips the
+    // image horizontally before SDL rotates it about the centre.
+    p.mirror = p.det < 0;
+    const float angle = p.mirror ? std::atan2(-m.b, -m.a) : std::atan2(m.b, m.a);
+    p.degrees = RadiansToDegrees(angle);
+    const Vec2 centre = m.apply(Vec2(rw * 0.5f, rh * 0.5f));
+    // A unit scale computed through a rotation comes out as 57.99999: SDL
+    // truncates that to 57 and takes its (much slower) stretching blit.
+    auto snap = [](float v) {
+        const float r = std::round(v);
+        return std::fabs(v - r) < 1e-3f ? r : v;
+    };
+    const float w = snap(len1 * rw), h = snap(len2 * rh);
+    p.d = SDL_FRect{centre.x - w * 0.5f, centre.y - h * 0.5f, w, h};
+    p.s = SDL_Rect{int(std::lround(src.origin.x)), int(std::lround(src.origin.y)), int(std::lround(rw)),
+                   int(std::lround(rh))};
+    const float rounded = std::round(p.degrees / 360.0f) * 360.0f;
+    p.plain = !p.mirror && std::fabs(p.degrees - rounded) < 1e-3f;
+    return p;
+}
+
 }  // namespace
 
 Renderer::Renderer(SDL_Renderer* sdl) : sdl_(sdl) {
     if (!sdl_) return;
+    SDL_RendererInfo info;
+    quantisedCopies_ = SDL_GetRendererInfo(sdl_, &info) == 0 && info.name && std::strcmp(info.name, "software") == 0;
     // Erase scales the destination's alpha by (1 - source alpha) and leaves its
     // colour alone. Renderers that take custom blend modes do it in one pass.
     SDL_BlendMode erase = SDL_ComposeCustomBlendMode(
@@ -110,6 +161,7 @@ int Renderer::sdlBlend(BlendMode b) const {
 
 void Renderer::beginFrame(const Color4B& clearColor) {
     drawCalls_ = 0;
+    drawIndex_ = 0;
     if (!sdl_) return;
     inFrame_ = true;
     partial_ = false;
@@ -128,6 +180,7 @@ void Renderer::beginFrame(const Color4B& clearColor) {
 void Renderer::endFrame() {
     inFrame_ = false;
     partial_ = false;
+    skipBelow_ = 0;
     if (sdl_) SDL_RenderFlush(sdl_);
 }
 
@@ -206,6 +259,11 @@ void Renderer::mixTexture(const Texture2D* texture) {
 void Renderer::beginFingerprint(const Color4B& clearColor) {
     fingerprinting_ = true;
     hashTargetDepth_ = 0;
+    hashClipDepth_ = 0;
+    hashTargetSeen_ = false;
+    drawIndex_ = 0;
+    hiddenDraws_ = 0;
+    cachedHeight_ = -1;
     hash_ = 14695981039346656037ull;
     previousCommands_.swap(commands_);
     commands_.clear();
@@ -226,6 +284,34 @@ unsigned long long Renderer::endFingerprint() {
     fingerprinting_ = false;
     if (hashTargetDepth_ != 0) boundable_ = false;
     return hash_;
+}
+
+bool Renderer::countDraw() {
+    const size_t index = drawIndex_++;
+    return !fingerprinting_ && index < skipBelow_ && targetStack_.empty();
+}
+
+void Renderer::noteCover(const Vec2* corners, bool opaque) {
+    // Inside a clip or a target the draw covers less than the window; after a
+    // target was drawn into, what came before may still be shown through it.
+    if (!opaque || hashTargetDepth_ > 0 || hashClipDepth_ > 0 || hashTargetSeen_) return;
+    float x0 = corners[0].x, x1 = corners[0].x, y0 = corners[0].y, y1 = corners[0].y;
+    for (int i = 1; i < 4; ++i) {
+        x0 = std::min(x0, corners[i].x);
+        x1 = std::max(x1, corners[i].x);
+        y0 = std::min(y0, corners[i].y);
+        y1 = std::max(y1, corners[i].y);
+    }
+    // SDL cuts a rectangle's float edges to whole pixels toward zero, which
+    // never uncovers a pixel of one that reaches past every edge.
+    if (x0 > 0 || y0 > 0 || x1 < fingerprintSize_.width || y1 < fingerprintSize_.height) return;
+    // Everything before this draw is painted over: the frame is what is drawn
+    // from here on, whatever lay under it.
+    hiddenDraws_ = drawIndex_ - 1;
+    commands_.clear();
+    hash_ = 14695981039346656037ull;
+    mix(fingerprintSize_);
+    mix(hiddenDraws_ > 0);
 }
 
 void Renderer::startCommand(int kind) {
@@ -359,6 +445,7 @@ bool Renderer::getChangedRects(std::vector<Rect>& changed, size_t maxRects) cons
 
 void Renderer::beginPartialFrame(const Color4B& clearColor, const Rect& area) {
     drawCalls_ = 0;
+    drawIndex_ = 0;
     if (!sdl_) return;
     inFrame_ = true;
     partial_ = true;
@@ -389,6 +476,7 @@ void Renderer::pushClip(const Rect& r) {
     if (fingerprinting_) {
         // A clip that moves changes what every later draw shows inside both
         // the old and the new rectangle.
+        ++hashClipDepth_;
         startCommand(2);
         mix(r);
         const Vec2 corners[2] = {r.origin, Vec2(r.getMaxX(), r.getMaxY())};
@@ -408,6 +496,7 @@ void Renderer::pushClip(const Rect& r) {
 
 void Renderer::popClip() {
     if (fingerprinting_) {
+        if (hashClipDepth_ > 0) --hashClipDepth_;
         startCommand(3);
         endCommand(nullptr, 0);
         return;
@@ -463,6 +552,7 @@ void Renderer::pushTarget(Texture2D* target) {
         mixTexture(target);
         endCommand(nullptr, 0);
         ++hashTargetDepth_;
+        hashTargetSeen_ = true;
         targetStack_.push_back(target);
         cachedHeight_ = -1;
         return;
@@ -595,11 +685,41 @@ void Renderer::eraseOnCpu(IntRect box, DrawShape drawShape) {
 
 void Renderer::drawTexture(Texture2D* texture, const Rect& src, bool rotated, const Rect& dst,
                            const AffineTransform& transform, const Color4B& tint, BlendMode blend) {
+    if (countDraw()) return;
     if (fingerprinting_) {
         // What the real draw would leave out draws nothing on screen either.
         if (!texture || !texture->getSdlTexture() || src.size.width <= 0 || src.size.height <= 0 ||
             (tint.a == 0 && blend != BlendMode::None))
             return;
+        const Vec2 corners[4] = {transform.apply(Vec2(dst.getMinX(), dst.getMinY())),
+                                 transform.apply(Vec2(dst.getMaxX(), dst.getMinY())),
+                                 transform.apply(Vec2(dst.getMaxX(), dst.getMaxY())),
+                                 transform.apply(Vec2(dst.getMinX(), dst.getMaxY()))};
+        // An opaque picture copied upright (the turned-region and triangle
+        // paths may leave edge pixels uncovered).
+        noteCover(corners, fastPath_ && !rotated && texture->isOpaque() && tint.a == 255 &&
+                               (blend == BlendMode::Alpha || blend == BlendMode::None) && transform.b == 0 &&
+                               transform.c == 0 && transform.a > 0 && transform.d > 0);
+        if (quantisedCopies_ && fastPath_ && blend != BlendMode::Erase) {
+            const CopyPlan plan = PlanCopy(src, rotated, dst, transform, outputHeight());
+            if (std::fabs(plan.det) >= 1e-9f && plan.noSkew && plan.plain) {
+                // SDL's software renderer cuts a copy's rectangle to whole
+                // pixels toward zero: a picture drifting by fractions of a
+                // pixel shows the same pixels until it crosses one.
+                const int x = int(plan.d.x), y = int(plan.d.y), w = int(plan.d.w), h = int(plan.d.h);
+                startCommand(9);
+                mixTexture(texture);
+                mix(plan.s);
+                const int at[4] = {x, y, w, h};
+                mix(at);
+                mix(tint);
+                mix(blend);
+                const float out = outputHeight();
+                const Vec2 box[2] = {Vec2(float(x), out - float(y + h)), Vec2(float(x + w), out - float(y))};
+                endCommand(box, 2, w == plan.s.w && h == plan.s.h);
+                return;
+            }
+        }
         startCommand(6);
         mixTexture(texture);
         mix(src);
@@ -608,10 +728,6 @@ void Renderer::drawTexture(Texture2D* texture, const Rect& src, bool rotated, co
         mix(transform);
         mix(tint);
         mix(blend);
-        const Vec2 corners[4] = {transform.apply(Vec2(dst.getMinX(), dst.getMinY())),
-                                 transform.apply(Vec2(dst.getMaxX(), dst.getMinY())),
-                                 transform.apply(Vec2(dst.getMaxX(), dst.getMaxY())),
-                                 transform.apply(Vec2(dst.getMinX(), dst.getMaxY()))};
         // A plain copy at the image's own size, upright: what the real draw
         // sends through SDL_RenderCopy without stretching.
         const AffineTransform t = transform;
@@ -628,41 +744,24 @@ void Renderer::drawTexture(Texture2D* texture, const Rect& src, bool rotated, co
     SDL_Texture* tex = texture->getSdlTexture();
 
     // The region as stored in the texture.
-    float rw = rotated ? src.size.height : src.size.width;
-    float rh = rotated ? src.size.width : src.size.height;
-    AffineTransform flipY{1, 0, 0, -1, 0, outputHeight()};
-    AffineTransform m = flipY.concat(transform).concat(UprightToContent(src, dst));
-    if (rotated) m = m.concat(StoredToUpright(src.size.height));
-
-    float det = m.a * m.d - m.b * m.c;
+    const float rw = rotated ? src.size.height : src.size.width;
+    const float rh = rotated ? src.size.width : src.size.height;
+    const CopyPlan plan = PlanCopy(src, rotated, dst, transform, outputHeight());
+    const AffineTransform& m = plan.m;
+    const float det = plan.det;
     if (std::fabs(det) < 1e-9f) return;  // squashed flat: nothing to see
-    float len1 = std::sqrt(m.a * m.a + m.b * m.b), len2 = std::sqrt(m.c * m.c + m.d * m.d);
-    bool noSkew = std::fabs(m.a * m.c + m.b * m.d) <= 1e-4f * len1 * len2;
+    const bool noSkew = plan.noSkew;
     bool cpuErase = blend == BlendMode::Erase && !nativeErase_;
     ++drawCalls_;
 
     auto fast = [&](SDL_BlendMode mode, const Color4B& color) {
-        // m = translate · rotate(θ) · scale(±len1, len2): a mirrored map flips the
-        // image horizontally before SDL rotates it about the centre.
-        bool mirror = det < 0;
-        float angle = mirror ? std::atan2(-m.b, -m.a) : std::atan2(m.b, m.a);
-        float degrees = RadiansToDegrees(angle);
-        Vec2 centre = m.apply(Vec2(rw * 0.5f, rh * 0.5f));
-        // A unit scale computed through a rotation comes out as 57.99999: SDL
-        // truncates that to 57 and takes its (much slower) stretching blit.
-        auto snap = [](float v) {
-            float r = std::round(v);
-            return std::fabs(v - r) < 1e-3f ? r : v;
-        };
-        float w = snap(len1 * rw), h = snap(len2 * rh);
-        SDL_FRect d{centre.x - w * 0.5f, centre.y - h * 0.5f, w, h};
-        SDL_Rect s{int(std::lround(src.origin.x)), int(std::lround(src.origin.y)), int(std::lround(rw)),
-                   int(std::lround(rh))};
+        const bool mirror = plan.mirror, plain = plan.plain;
+        const float degrees = plan.degrees;
+        const SDL_FRect d = plan.d;
+        const SDL_Rect s = plan.s;
         SDL_SetTextureColorMod(tex, color.r, color.g, color.b);
         SDL_SetTextureAlphaMod(tex, color.a);
         SDL_SetTextureBlendMode(tex, mode);
-        float rounded = std::round(degrees / 360.0f) * 360.0f;
-        const bool plain = !mirror && std::fabs(degrees - rounded) < 1e-3f;
         if (plain)
             SDL_RenderCopyF(sdl_, tex, &s, &d);
         else
@@ -734,17 +833,20 @@ void Renderer::drawTexture(Texture2D* texture, const Rect& src, bool rotated, co
 
 void Renderer::drawSolidRect(const Rect& rect, const AffineTransform& transform, const Color4B& color,
                              BlendMode blend) {
+    if (countDraw()) return;
     if (fingerprinting_) {
         if (rect.size.width <= 0 || rect.size.height <= 0) return;
+        const Vec2 corners[4] = {transform.apply(Vec2(rect.getMinX(), rect.getMinY())),
+                                 transform.apply(Vec2(rect.getMaxX(), rect.getMinY())),
+                                 transform.apply(Vec2(rect.getMaxX(), rect.getMaxY())),
+                                 transform.apply(Vec2(rect.getMinX(), rect.getMaxY()))};
+        noteCover(corners, color.a == 255 && (blend == BlendMode::Alpha || blend == BlendMode::None) &&
+                               transform.b == 0 && transform.c == 0);
         startCommand(7);
         mix(rect);
         mix(transform);
         mix(color);
         mix(blend);
-        const Vec2 corners[4] = {transform.apply(Vec2(rect.getMinX(), rect.getMinY())),
-                                 transform.apply(Vec2(rect.getMaxX(), rect.getMinY())),
-                                 transform.apply(Vec2(rect.getMaxX(), rect.getMaxY())),
-                                 transform.apply(Vec2(rect.getMinX(), rect.getMaxY()))};
         endCommand(corners, 4, transform.b == 0 && transform.c == 0 && blend != BlendMode::Erase);
         return;
     }
@@ -796,6 +898,7 @@ void Renderer::drawSolidRect(const Rect& rect, const AffineTransform& transform,
 
 void Renderer::drawTriangles(Texture2D* texture, const std::vector<ColorVertex>& vertices,
                              const std::vector<int>& indices, BlendMode blend) {
+    if (countDraw()) return;
     if (fingerprinting_) {
         if (vertices.empty() || (texture && !texture->getSdlTexture())) return;
         startCommand(8);

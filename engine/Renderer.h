@@ -90,6 +90,17 @@ public:
     // cannot be bounded (first frame, another size, render targets drawn in
     // the frame): then the whole output must be drawn.
     bool getChangedRects(std::vector<Rect>& changed, size_t maxRects = 6) const;
+    // A draw that paints every pixel of the output opaque (an opaque picture
+    // or colour over the whole window, no clip, no render target before it)
+    // hides whatever was drawn before it. The fingerprint leaves such hidden
+    // draws out, so changes behind a full-screen cover cost nothing.
+    // The number of draws the last fingerprint found hidden (0 when nothing
+    // covered the output).
+    size_t getHiddenDrawCount() const { return hiddenDraws_; }
+    // The frame that follows a fingerprint of the same, unchanged scene leaves
+    // out the draws it found hidden, in every pass until endFrame. Only for a
+    // frame drawn right after its fingerprint: the draws are matched by order.
+    void skipHiddenDraws() { skipBelow_ = hiddenDraws_; }
 
     // While set, every SDL drawing call is also appended to `recording` (not
     // owned), for benchmarks that replay a frame through SDL alone.
@@ -119,12 +130,25 @@ private:
     int drawCalls_ = 0;
     bool fastPath_ = true;
     bool fingerprinting_ = false;
+    // SDL's software renderer, which places plain copies on whole pixels: the
+    // fingerprint names those by the pixels they land on.
+    bool quantisedCopies_ = false;
     RenderRecording* recording_ = nullptr;
     bool inFrame_ = false;          // between beginFrame and endFrame
     bool partial_ = false;          // in a pass of beginPartialFrame
     Rect partialArea_;
     unsigned long long hash_ = 0;   // the fingerprint being folded
     int hashTargetDepth_ = 0;       // targets pushed while fingerprinting
+    int hashClipDepth_ = 0;         // clips pushed while fingerprinting
+    bool hashTargetSeen_ = false;   // a target was pushed in this fingerprint
+    size_t drawIndex_ = 0;          // draws so far in this fingerprint or pass
+    size_t hiddenDraws_ = 0;        // draws the last fingerprint found covered
+    size_t skipBelow_ = 0;          // draws this frame leaves out
+    // Counts a draw; true when the frame leaves it out as hidden.
+    bool countDraw();
+    // While fingerprinting: a draw whose window corners are `corners` that
+    // paints the whole output opaque starts the fingerprint afresh.
+    void noteCover(const Vec2* corners, bool opaque);
     template <class T>
     void mix(const T& value);
     void mixBytes(const void* bytes, size_t n);

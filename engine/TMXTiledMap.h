@@ -85,6 +85,8 @@ public:
     // Smooth (linear) or crisp (nearest) sampling of the layer's tileset textures.
     void setAntiAliasTexParameters();
     void setAliasTexParameters();
+    // The tilesets' textures, one per tileset (null when unused or missing).
+    const std::vector<Texture2D*>& getTextures() const { return textures_; }
 
     void draw(Renderer* renderer, const AffineTransform& transform) override;
     ~TMXLayer() override;

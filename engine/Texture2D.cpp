@@ -3,6 +3,9 @@
 #include <atomic>
 
 #include <SDL.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -129,6 +132,37 @@ Texture2D* Texture2D::createRenderTarget(int w, int h) {
     return tex;
 }
 
+size_t Texture2D::dropPixels() {
+    if (!texture_ || renderTarget_ || path_.empty()) return 0;
+    SDL_ScaleMode mode = SDL_ScaleModeNearest;
+    if (SDL_GetTextureScaleMode(texture_, &mode) == 0) scaleMode_ = int(mode);
+    SDL_DestroyTexture(texture_);
+    texture_ = nullptr;
+    return size_t(width_) * size_t(height_) * 4;
+}
+
+bool Texture2D::takePixels(SDL_Surface* surface) {
+    if (texture_) return true;
+    if (!surface || surface->w != width_ || surface->h != height_) {
+        Log("Texture2D: %s came back as another picture", path_.c_str());
+        return false;
+    }
+    SDL_Renderer* sdl = CurrentSdlRenderer("a texture");
+    if (!sdl || sdl != owner_) return false;
+    SDL_Texture* t = SDL_CreateTextureFromSurface(sdl, surface);
+    if (!t) {
+        Log("Texture2D: cannot create a %dx%d texture: %s", surface->w, surface->h, SDL_GetError());
+        return false;
+    }
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleMode(scaleMode_));
+    texture_ = t;
+    // The same file as before, so its opacity is still known; but what is
+    // drawn with it is new to the frame fingerprints.
+    touchContent();
+    return true;
+}
+
 Texture2D::~Texture2D() {
     LiveTextures().erase(this);
     if (texture_) SDL_DestroyTexture(texture_);
@@ -192,14 +226,121 @@ Texture2D* TextureCache::addImage(const std::string& path) {
     return tex;
 }
 
+namespace {
+
+struct DecodeJob {
+    std::string name, key;
+    SDL_Surface* surface = nullptr;
+    std::string error;
+};
+
+// Decodes every job's file into its surface, spread over helper threads.
+void DecodeSideBySide(std::vector<DecodeJob>& jobs, unsigned int decodeThreads) {
+    if (jobs.empty()) return;
+    InitImageDecoders();
+    bool unscramble = TextureCache::isImageUnscramble();
+    unsigned int cores = decodeThreads ? decodeThreads : std::max(1u, std::thread::hardware_concurrency());
+    size_t threads = std::min<size_t>(cores, jobs.size());
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i = next++; i < jobs.size(); i = next++)
+            jobs[i].surface = LoadImageFile(jobs[i].key, unscramble, jobs[i].error);
+    };
+    if (threads <= 1) {
+        work();
+        return;
+    }
+    // SDL's own threads: a decoder that fails leaves SDL's error text in the
+    // thread's storage, which only SDL's threads give back.
+    std::vector<SDL_Thread*> pool;
+    for (size_t t = 0; t < threads; ++t) {
+        SDL_Thread* thread = SDL_CreateThread(
+            [](void* job) {
+                (*static_cast<decltype(work)*>(job))();
+                return 0;
+            },
+            "image decoder", &work);
+        if (thread) pool.push_back(thread);
+    }
+    if (pool.empty()) work();  // no thread could be started: decode here
+    for (SDL_Thread* t : pool) SDL_WaitThread(t, nullptr);
+}
+
+}  // namespace
+
+struct TextureCache::Prefetch {
+    std::vector<DecodeJob> jobs;
+    std::vector<Texture2D*> owners;  // retained until the batch is finished
+    unsigned int threads = 0;
+    SDL_Thread* thread = nullptr;
+    std::atomic<bool> decoded{false};
+    size_t adopted = 0;  // jobs already handed to their textures
+};
+
+TextureCache::TextureCache() = default;
+
+TextureCache::~TextureCache() { finishPrefetch(false); }
+
+void TextureCache::prefetchPixels(const std::vector<std::string>& paths) {
+    if (prefetch_) return;
+    auto batch = std::make_unique<Prefetch>();
+    for (const auto& p : paths) {
+        Texture2D* t = cachedFor(p);
+        if (!t || t->hasPixels() || std::find(batch->owners.begin(), batch->owners.end(), t) != batch->owners.end())
+            continue;
+        batch->jobs.push_back({p, t->getPath(), nullptr, ""});
+        batch->owners.push_back(t);
+    }
+    if (batch->jobs.empty()) return;
+    InitImageDecoders();  // on this thread, before any helper decodes
+    batch->threads = decodeThreads_;
+    batch->thread = SDL_CreateThread(
+        [](void* data) {
+            auto* b = static_cast<Prefetch*>(data);
+            DecodeSideBySide(b->jobs, b->threads);
+            b->decoded = true;
+            return 0;
+        },
+        "picture prefetch", batch.get());
+    // Without a thread restorePixels decodes them when they are needed.
+    if (!batch->thread) return;
+    for (Texture2D* t : batch->owners) t->retain();
+    prefetch_ = std::move(batch);
+}
+
+size_t TextureCache::adoptPrefetched(size_t most) {
+    if (!prefetch_ || !prefetch_->decoded) return 0;
+    Prefetch& batch = *prefetch_;
+    size_t done = 0;
+    for (; batch.adopted < batch.jobs.size() && done < most; ++batch.adopted) {
+        const size_t i = batch.adopted;
+        if (SDL_Surface* s = batch.jobs[i].surface) {
+            if (!batch.owners[i]->hasPixels() && batch.owners[i]->takePixels(s)) ++done;
+            SDL_FreeSurface(s);
+            batch.jobs[i].surface = nullptr;
+        }
+    }
+    if (batch.adopted == batch.jobs.size()) finishPrefetch(true);
+    return done;
+}
+
+void TextureCache::finishPrefetch(bool apply) {
+    if (!prefetch_) return;
+    std::unique_ptr<Prefetch> batch = std::move(prefetch_);
+    SDL_WaitThread(batch->thread, nullptr);
+    for (size_t i = 0; i < batch->jobs.size(); ++i) {
+        // A picture that failed is decoded again, and reported, by restorePixels.
+        if (SDL_Surface* s = batch->jobs[i].surface) {
+            if (apply && !batch->owners[i]->hasPixels()) batch->owners[i]->takePixels(s);
+            SDL_FreeSurface(s);
+        }
+        batch->owners[i]->release();
+    }
+}
+
 size_t TextureCache::addImages(const std::vector<std::string>& paths) {
     // Work out on this thread what is new, so helpers never touch the cache.
-    struct Job {
-        std::string name, key;
-        SDL_Surface* surface = nullptr;
-        std::string error;
-    };
-    std::vector<Job> jobs;
+    std::vector<DecodeJob> jobs;
     std::unordered_set<std::string> queued;
     for (const auto& p : paths) {
         if (p.empty()) continue;
@@ -208,33 +349,7 @@ size_t TextureCache::addImages(const std::vector<std::string>& paths) {
         jobs.push_back({p, key, nullptr, ""});
     }
     if (!jobs.empty()) {
-        InitImageDecoders();
-        bool unscramble = isImageUnscramble();
-        unsigned int cores = decodeThreads_ ? decodeThreads_ : std::max(1u, std::thread::hardware_concurrency());
-        size_t threads = std::min<size_t>(cores, jobs.size());
-        std::atomic<size_t> next{0};
-        auto work = [&] {
-            for (size_t i = next++; i < jobs.size(); i = next++)
-                jobs[i].surface = LoadImageFile(jobs[i].key, unscramble, jobs[i].error);
-        };
-        if (threads <= 1) {
-            work();
-        } else {
-            // SDL's own threads: a decoder that fails leaves SDL's error text
-            // in the thread's storage, which only SDL's threads give back.
-            std::vector<SDL_Thread*> pool;
-            for (size_t t = 0; t < threads; ++t) {
-                SDL_Thread* thread = SDL_CreateThread(
-                    [](void* job) {
-                        (*static_cast<decltype(work)*>(job))();
-                        return 0;
-                    },
-                    "image decoder", &work);
-                if (thread) pool.push_back(thread);
-            }
-            if (pool.empty()) work();  // no thread could be started: decode here
-            for (SDL_Thread* t : pool) SDL_WaitThread(t, nullptr);
-        }
+        DecodeSideBySide(jobs, decodeThreads_);
         // Textures belong to the renderer's thread: made here, in request order.
         for (auto& j : jobs) {
             if (!j.surface) {
@@ -253,6 +368,53 @@ size_t TextureCache::addImages(const std::vector<std::string>& paths) {
     for (const auto& p : paths)
         if (!p.empty() && textures_.count(keyFor(p))) ++present;
     return present;
+}
+
+Texture2D* TextureCache::cachedFor(const std::string& path) const {
+    auto it = textures_.find(keyFor(path));
+    // A full path whose file went away no longer resolves: it is its own key.
+    if (it == textures_.end()) it = textures_.find(path);
+    return it == textures_.end() ? nullptr : it->second;
+}
+
+size_t TextureCache::releasePixels(const std::vector<std::string>& paths) {
+    // Pictures decoded ahead for a screen that did not come back after all.
+    const bool discarded = prefetch_ != nullptr;
+    finishPrefetch(false);
+    size_t freed = 0;
+    for (const auto& p : paths)
+        if (Texture2D* t = cachedFor(p)) freed += t->dropPixels();
+#ifdef __GLIBC__
+    // Pictures decoded at start-up sit among later allocations, where the
+    // allocator would keep their pages: hand the free ones back.
+    if (freed > 0 || discarded) malloc_trim(0);
+#endif
+    return freed;
+}
+
+bool TextureCache::restorePixels(const std::vector<std::string>& paths) {
+    finishPrefetch(true);
+    std::vector<DecodeJob> jobs;
+    std::vector<Texture2D*> owners;
+    for (const auto& p : paths) {
+        Texture2D* t = cachedFor(p);
+        if (!t || t->hasPixels() || std::find(owners.begin(), owners.end(), t) != owners.end()) continue;
+        // Read from where it was found at first.
+        jobs.push_back({p, t->getPath(), nullptr, ""});
+        owners.push_back(t);
+    }
+    DecodeSideBySide(jobs, decodeThreads_);
+    bool all = true;
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        if (!jobs[i].surface) {
+            Log("TextureCache: cannot load image %s again: %s", jobs[i].name.c_str(), jobs[i].error.c_str());
+            all = false;
+            continue;
+        }
+        all = owners[i]->takePixels(jobs[i].surface) && all;
+        SDL_FreeSurface(jobs[i].surface);
+    }
+    return all;
 }
 
 Texture2D* TextureCache::textureForKey(const std::string& path) const {
@@ -280,6 +442,7 @@ void TextureCache::removeTextureForKey(const std::string& path) {
 }
 
 void TextureCache::removeAllTextures() {
+    finishPrefetch(false);
     auto old = std::move(textures_);
     textures_.clear();
     for (auto& e : old) e.second->release();

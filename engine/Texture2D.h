@@ -2,6 +2,7 @@
 // A GPU (or software) texture made from a decoded image, and the texture cache.
 // Images are read through the loaders in ImageLoader.h, which unscramble the
 // first 100 bytes of every image file while the cache's switch is on.
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -44,8 +45,17 @@ public:
     // Every pixel fully opaque (checked when the image was loaded): drawn at
     // full opacity it needs no blending.
     bool isOpaque() const { return opaque_; }
+    // False while the pixels are let go (see TextureCache::releasePixels):
+    // drawn then, the texture shows nothing.
+    bool hasPixels() const { return texture_ != nullptr; }
 
 private:
+    friend class TextureCache;
+    // Lets the pixels go, keeping size, opacity and sampling for their return.
+    size_t dropPixels();
+    // Takes the pixels of `surface` (the same picture, decoded again).
+    bool takePixels(SDL_Surface* surface);
+    int scaleMode_ = 0;  // SDL_ScaleMode kept while the pixels are gone
     SDL_Texture* texture_ = nullptr;
     SDL_Renderer* owner_ = nullptr;
     int width_ = 0, height_ = 0;
@@ -81,15 +91,43 @@ public:
     void setDecodeThreads(unsigned int n) { decodeThreads_ = n; }
     size_t getTextureCount() const { return textures_.size(); }
 
+    // Pictures a screen shows only now and then (the world map under a level)
+    // need not stay decoded while it is away. releasePixels frees the pixels
+    // of the cached images at these paths but keeps their Texture2D objects,
+    // so the nodes that hold them stay as they are; it returns the bytes let
+    // go. restorePixels decodes them again (side by side) before they are
+    // shown; false, with a log line, when one could not be read back.
+    size_t releasePixels(const std::vector<std::string>& paths);
+    bool restorePixels(const std::vector<std::string>& paths);
+    // Starts decoding the released pixels of these paths on helper threads,
+    // so that restorePixels, called later on this thread, finds them ready
+    // instead of holding up a frame. One batch at a time: a second call
+    // while one is under way does nothing.
+    void prefetchPixels(const std::vector<std::string>& paths);
+    bool isPrefetching() const { return prefetch_ != nullptr; }
+    // Once the batch is decoded, puts at most `most` of its pictures into
+    // their textures (a frame's worth of work, never a wait); how many it did.
+    size_t adoptPrefetched(size_t most);
+
     // The renderer textures are created for (set by the director's backend).
     void setRenderer(Renderer* r) { renderer_ = r; }
     Renderer* getRenderer() const { return renderer_; }
 
+    TextureCache();
+    ~TextureCache();
+
 private:
+    struct Prefetch;
+    std::unique_ptr<Prefetch> prefetch_;
+    // Waits for the batch under way, if any, and hands its pixels to the
+    // textures still without them (apply) or throws them away.
+    void finishPrefetch(bool apply);
     std::unordered_map<std::string, Texture2D*> textures_;
     Renderer* renderer_ = nullptr;
     unsigned int decodeThreads_ = 0;
     std::string keyFor(const std::string& path) const;
+    // The cached texture of an asset path, also when its file went away.
+    Texture2D* cachedFor(const std::string& path) const;
 };
 
 }  // namespace eng

@@ -5,13 +5,17 @@
 #include <cstdlib>
 #include <string>
 
+#include <SDL.h>
+
 #include "board/Util.h"
 #include "engine/Action.h"
+#include "engine/Backend.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/NotificationCenter.h"
 #include "engine/SpriteFrame.h"
 #include "engine/TMXTiledMap.h"
+#include "engine/Texture2D.h"
 #include "engine/Touch.h"
 #include "media/AudioEffectManager.h"
 #include "media/DataModel.h"
@@ -288,8 +292,48 @@ void LevelLayer::CreateHealth() {
 
 // ---- the map --------------------------------------------------------------------
 
+std::vector<std::string> LevelLayer::MapPictures() const {
+    std::vector<std::string> paths;
+    if (!map_) return paths;
+    for (eng::TMXLayer* layer : map_->getLayers())
+        for (eng::Texture2D* t : layer->getTextures())
+            if (t && !t->getPath().empty()) paths.push_back(t->getPath());
+    return paths;
+}
+
+bool LevelLayer::HasMapPictures() const {
+    if (!map_) return false;
+    for (eng::TMXLayer* layer : map_->getLayers())
+        for (eng::Texture2D* t : layer->getTextures())
+            if (t && !t->hasPixels()) return false;
+    return true;
+}
+
+void LevelLayer::RestoreMapPictures() {
+    if (HasMapPictures()) return;
+    const Uint32 start = SDL_GetTicks();
+    if (!eng::TextureCache::getInstance()->restorePixels(MapPictures()))
+        eng::Log("level map: some of the map's pictures could not be read again");
+    // How long the map's return holds up its first frame (headless runs keep
+    // their logs free of real time).
+    eng::Backend* backend = eng::Director::getInstance()->getBackend();
+    if (backend && !backend->isHeadless())
+        eng::Log("level map: pictures back in %u ms", unsigned(SDL_GetTicks() - start));
+}
+
 void LevelLayer::UpdateMapItemVisible(bool visible) {
-    if (map_) map_->setVisible(visible);
+    if (!map_) return;
+    if (visible) RestoreMapPictures();
+    map_->setVisible(visible);
+    if (!visible) {
+        levelUnderway_ = false;  // the level that covers it has yet to start
+        ReleaseMapPictures();
+    }
+}
+
+void LevelLayer::ReleaseMapPictures() {
+    // Under a level the six map pictures (over 20 MB decoded) are not seen.
+    eng::TextureCache::getInstance()->releasePixels(MapPictures());
 }
 
 float LevelLayer::GetInMapAndScreen(float y) const {
@@ -309,7 +353,35 @@ void LevelLayer::CenterOn(const eng::Vec2& itemPosition) {
 void LevelLayer::Timer(float) { HealthUtil::instance()->ShowSurplusCoolTime(); }
 
 void LevelLayer::update(float) {
-    if (!map_ || !map_->isVisible() || !levelItems_) return;
+    if (!map_) return;
+    if (!isVisible() || !map_->isVisible()) {
+        const bool playing = m_baseData->getIsPlayingGame();
+        if (playing) levelUnderway_ = true;
+        // The map is wanted back soon once the level over it is decided, or
+        // while the player has it paused (the way out of a level).
+        DialogFactory* dialogs = DialogFactory::GetInstance();
+        auto shown = [dialogs](DialogFactory::DialogKind kind) {
+            CCBaseDialog* d = dialogs->getDialog(kind);
+            return d && d->getParent();
+        };
+        const bool soon = levelUnderway_ && (!playing || shown(DialogFactory::kPause) ||
+                                             shown(DialogFactory::kExitGameNotice));
+        eng::TextureCache* cache = eng::TextureCache::getInstance();
+        if (soon) {
+            // Decoded on helper threads meanwhile and put back one a frame,
+            // so the map's return has nothing left to wait for.
+            if (!HasMapPictures()) cache->prefetchPixels(MapPictures());
+            if (cache->isPrefetching()) cache->adoptPrefetched(1);
+        } else if (levelUnderway_ && (HasMapPictures() || cache->isPrefetching())) {
+            // Played on: a level opened straight away (which may have come
+            // before the map was built), or one taken up again after a pause.
+            ReleaseMapPictures();
+        }
+        return;
+    }
+    levelUnderway_ = false;
+    RestoreMapPictures();
+    if (!levelItems_) return;
     const float y = map_->getPositionY();
     if (y == culledAtY_) return;
     culledAtY_ = y;

@@ -47,13 +47,20 @@ public:
     // Builds the map, its buttons, the lives bar and the settings panel
     // (the start screen calls it while loading).
     void CreateUI();
-    // Shows or hides the map with everything on it.
+    // Shows or hides the map with everything on it. The map's pictures are
+    // let go while it is hidden under a level and decoded again before it shows.
     void UpdateMapItemVisible(bool visible);
+    // Lets the map's pictures go while a level covers the map; they are
+    // decoded again before the map shows (UpdateMapItemVisible, update).
+    void ReleaseMapPictures();
+    // Whether the map's pictures are decoded (tests).
+    bool HasMapPictures() const;
     // A map y clamped so the map always covers the window.
     float GetInMapAndScreen(float y) const;
     // The once-a-second tick of the lives countdown.
     void Timer(float dt);
-    // Every frame: level buttons scrolled well off the window are not drawn.
+    // Every frame: level buttons scrolled well off the window are not drawn,
+    // and a map shown without its pictures gets them back.
     void update(float dt) override;
 
     // ==== The start screen's side (LevelLayerStart.cpp) ====
@@ -94,6 +101,9 @@ public:
     eng::Action* getScrollAction() const { return scrollAction_.get(); }
 
 private:
+    // The files of the map's pictures.
+    std::vector<std::string> MapPictures() const;
+    void RestoreMapPictures();
     void CreateLevelItem();
     void CreateHealth();
     void LoadMapObjects();
@@ -117,5 +127,6 @@ private:
     int64_t touchStartTime_ = 0;
     eng::RefPtr<eng::Action> scrollAction_;
     bool built_ = false;
+    bool levelUnderway_ = false;  // a level has been played over the hidden map since it was hidden
     float culledAtY_ = 1;  // the map y the buttons' visibility was last set for (1: never)
 };

@@ -11,6 +11,8 @@
 //     In the same iteration SDL alone replays exactly the SDL calls that
 //     frame made (bench/support/PairedFrame.h); the ratio is the cost of the
 //     engine and the game on top of SDL's own drawing.
+//   - BM_MapReturnsAfterALevel: the map shown again after a level, its
+//     pictures decoded anew, with the first frame that shows it.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -120,6 +122,42 @@ void BM_MapScrollFrame(benchmark::State& state) {
     state.counters["quads"] = eng::Director::getInstance()->getRenderer()->getDrawCallCount();
 }
 BENCHMARK(BM_MapScrollFrame)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// The map coming back after a level: its six pictures, let go while the level
+// was played, back in their textures, and the first frame that shows the map
+// drawn. Only the return is timed. Argument 1: a level was decided over the
+// map and its result shown, as in the game, so the pictures were decoded aside
+// meanwhile; 0: the map shown again at once, its pictures decoded there and then.
+void BM_MapReturnsAfterALevel(benchmark::State& state) {
+    const bool aside = state.range(0) != 0;
+    const Scene& scene = BuildScene();
+    if (!scene.ok) {
+        state.SkipWithError(("the scene could not be built: " + scene.error).c_str());
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        scene.map->UpdateMapItemVisible(false);
+        eng::Director::getInstance()->mainLoop(1);
+        if (aside) {
+            // A level played over the map and decided; the result shows for
+            // a while (frames go on) before the map comes back.
+            BaseData::sharedBaseData()->setIsPlayingGame(true);
+            eng::Director::getInstance()->mainLoop(1);
+            BaseData::sharedBaseData()->setIsPlayingGame(false);
+            for (int i = 0; i < 2000 && (i == 0 || eng::TextureCache::getInstance()->isPrefetching()); ++i) {
+                eng::Director::getInstance()->mainLoop(1);
+                SDL_Delay(1);
+            }
+        }
+        state.ResumeTiming();
+        scene.map->UpdateMapItemVisible(true);
+        eng::Director::getInstance()->mainLoop(1);
+        if (!scene.map->HasMapPictures()) state.SkipWithError("the map's pictures did not come back");
+    }
+    state.counters["pictures"] = 6;
+}
+BENCHMARK(BM_MapReturnsAfterALevel)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

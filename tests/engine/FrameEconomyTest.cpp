@@ -154,6 +154,7 @@ TEST_F(FrameEconomyTest, EveryKindOfChangeDrawnInPartMatchesAFullRedraw) {
     struct Case {
         const char* name;
         std::function<void(FrameEconomyTest&)> change;
+        bool shows = true;  // false: the change lies wholly under the opaque background
     };
     const Case cases[] = {
         {"move", [](FrameEconomyTest& t) { t.ball_->setPosition(213.5f, 288.25f); }},
@@ -174,15 +175,20 @@ TEST_F(FrameEconomyTest, EveryKindOfChangeDrawnInPartMatchesAFullRedraw) {
              s->setPosition(100, 800);
              t.layer_->addChild(s, 3);
          }},
-        {"restack", [](FrameEconomyTest& t) { t.card_->setZOrder(-1); }},
         {"new image", [](FrameEconomyTest& t) { t.card_->setTexture(t.background_->getTexture()); }},
+        {"restack", [](FrameEconomyTest& t) { t.card_->setZOrder(-1); }},
+        {"turn behind the background", [](FrameEconomyTest& t) { t.card_->setRotation(80); }, false},
+        {"new image behind the background", [](FrameEconomyTest& t) { t.card_->setTexture(t.ball_->getTexture()); },
+         false},
+        {"back in front", [](FrameEconomyTest& t) { t.card_->setZOrder(2); }},
     };
     StepFrames(2);
     for (const Case& c : cases) {
         c.change(*this);
         const unsigned long drawn = director()->getDrawnFrames();
         StepFrames(1);
-        EXPECT_EQ(director()->getDrawnFrames(), drawn + 1) << c.name << ": a change is drawn";
+        EXPECT_EQ(director()->getDrawnFrames(), drawn + (c.shows ? 1 : 0))
+            << c.name << (c.shows ? ": a change is drawn" : ": a hidden change is not drawn");
         const std::vector<uint8_t> economical = Pixels();
         const std::vector<uint8_t> full = FullRedraw();
         EXPECT_TRUE(economical == full) << c.name << ": first difference at " << FirstDifference(economical, full);
@@ -249,6 +255,178 @@ TEST_F(FrameEconomyTest, AFramesRecordedCallsReplayToTheSamePicture) {
     SDL_RenderFlush(sdl);
     const std::vector<uint8_t> replay = Pixels();
     EXPECT_TRUE(engine == replay) << "first difference at " << FirstDifference(engine, replay);
+}
+
+// A node that draws its children inside a clip over the whole window.
+class WholeWindowClip : public eng::Node {
+public:
+    static WholeWindowClip* create() { return eng::CreateWithInit<WholeWindowClip>(); }
+    void visit(eng::Renderer* renderer, const eng::AffineTransform& parent) override {
+        renderer->pushClip(eng::Rect(0, 0, 640, 960));
+        Node::visit(renderer, parent);
+        renderer->popClip();
+    }
+};
+
+// A screen laid over the whole window (the start screen's logo over the map, a
+// level over the map) hides what lies under it: changes there draw nothing, and
+// a frame drawn leaves the hidden draws out. Only what really paints every
+// pixel opaque counts as such a cover; the pixels always match a full redraw.
+TEST_F(FrameEconomyTest, ChangesUnderAScreenThatCoversTheWindowAreNotDrawn) {
+    auto opaquePicture = [](int w, int h) {
+        return MakeTexture(w, h, [](int x, int y) { return Rgba{uint8_t(90 + x % 50), uint8_t(y % 200), 60, 255}; });
+    };
+    struct Case {
+        const char* name;
+        std::function<eng::Node*()> cover;
+        bool hides;
+    };
+    const Case cases[] = {
+        {"opaque picture", [&] {
+             Sprite* s = Sprite::createWithTexture(opaquePicture(640, 960));
+             s->setAnchorPoint(eng::Vec2(0, 0));
+             return s;
+         }, true},
+        {"small opaque picture stretched over the window", [&] {
+             Sprite* s = Sprite::createWithTexture(opaquePicture(64, 96));
+             s->setAnchorPoint(eng::Vec2(0, 0));
+             s->setScaleX(10.01f);
+             s->setScaleY(10.01f);
+             return s;
+         }, true},
+        {"opaque colour layer", [] { return eng::LayerColor::create(eng::Color4B(10, 20, 30, 255), 640, 960); },
+         true},
+        {"picture a pixel short", [&] {
+             Sprite* s = Sprite::createWithTexture(opaquePicture(640, 959));
+             s->setAnchorPoint(eng::Vec2(0, 0));
+             return s;
+         }, false},
+        {"picture a pixel off the edge", [&] {
+             Sprite* s = Sprite::createWithTexture(opaquePicture(640, 960));
+             s->setAnchorPoint(eng::Vec2(0, 0));
+             s->setPosition(1, 0);
+             return s;
+         }, false},
+        {"opaque picture shown at 254", [&] {
+             Sprite* s = Sprite::createWithTexture(opaquePicture(640, 960));
+             s->setAnchorPoint(eng::Vec2(0, 0));
+             s->setOpacity(254);
+             return s;
+         }, false},
+        {"picture with one transparent pixel", [] {
+             Sprite* s = Sprite::createWithTexture(MakeTexture(640, 960, [](int x, int y) {
+                 return Rgba{120, 40, 200, uint8_t(x == 300 && y == 400 ? 0 : 255)};
+             }));
+             s->setAnchorPoint(eng::Vec2(0, 0));
+             return s;
+         }, false},
+        {"translucent colour layer", [] { return eng::LayerColor::create(eng::Color4B(10, 20, 30, 200), 640, 960); },
+         false},
+        {"additive colour layer", [] {
+             eng::LayerColor* l = eng::LayerColor::create(eng::Color4B(10, 20, 30, 255), 640, 960);
+             l->setBlendMode(eng::BlendMode::Additive);
+             return l;
+         }, false},
+        {"opaque picture turned half round", [&] {
+             Sprite* s = Sprite::createWithTexture(opaquePicture(640, 960));
+             s->setPosition(320, 480);
+             s->setRotation(180);
+             return s;
+         }, false},
+        {"opaque picture inside a clip", [&] {
+             WholeWindowClip* clip = WholeWindowClip::create();
+             Sprite* s = Sprite::createWithTexture(opaquePicture(640, 960));
+             s->setAnchorPoint(eng::Vec2(0, 0));
+             clip->addChild(s);
+             return clip;
+         }, false},
+    };
+    eng::Renderer* renderer = director()->getRenderer();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        eng::RefPtr<eng::Node> cover(c.cover());
+        ASSERT_TRUE(cover);
+        layer_->addChild(cover.get(), 10);
+        // Something small that moves above the cover, far from the ball.
+        eng::RefPtr<Sprite> top(Sprite::createWithTexture(ball_->getTexture()));
+        top->setPosition(560, 880);
+        layer_->addChild(top.get(), 11);
+        StepFrames(1);
+        // The cover's arrival is drawn in one full pass: with a real cover that
+        // pass draws the cover and what is above it, nothing under it.
+        EXPECT_EQ(renderer->getDrawCallCount() == 2, c.hides) << renderer->getDrawCallCount() << " draws";
+        EXPECT_EQ(renderer->getHiddenDrawCount() > 0, c.hides);
+        StepFrames(1);
+
+        unsigned long drawn = director()->getDrawnFrames();
+        ball_->setPosition(ball_->getPositionX() + 25, ball_->getPositionY() + 15);
+        card_->setRotation(card_->getRotation() + 30);
+        StepFrames(1);
+        EXPECT_EQ(director()->getDrawnFrames(), drawn + (c.hides ? 0 : 1)) << "a change under the cover";
+        std::vector<uint8_t> economical = Pixels();
+        std::vector<uint8_t> full = FullRedraw();
+        EXPECT_TRUE(economical == full) << "under: first difference at " << FirstDifference(economical, full);
+
+        drawn = director()->getDrawnFrames();
+        top->setPosition(540, 870);
+        StepFrames(1);
+        EXPECT_EQ(director()->getDrawnFrames(), drawn + 1) << "a change over the cover";
+        economical = Pixels();
+        full = FullRedraw();
+        EXPECT_TRUE(economical == full) << "over: first difference at " << FirstDifference(economical, full);
+
+        // Taken away, the scene under it comes back as it now is.
+        layer_->removeChild(cover.get());
+        layer_->removeChild(top.get());
+        drawn = director()->getDrawnFrames();
+        StepFrames(1);
+        EXPECT_EQ(director()->getDrawnFrames(), drawn + 1);
+        economical = Pixels();
+        full = FullRedraw();
+        EXPECT_TRUE(economical == full) << "uncovered: first difference at " << FirstDifference(economical, full);
+    }
+}
+
+// SDL's software renderer puts a plain copy on whole pixels, so a picture that
+// drifts by fractions of a pixel a frame is drawn again only when it lands on
+// other pixels, and every frame still shows what a full redraw would.
+TEST_F(FrameEconomyTest, ADriftSmallerThanAPixelIsDrawnOnlyWhenItCrossesOne) {
+    struct Case {
+        const char* name;
+        std::function<void(FrameEconomyTest&, int)> step;  // the state at frame i
+        unsigned long atMost;  // frames drawn of the 40
+    };
+    const Case cases[] = {
+        {"a ball sliding a tenth of a pixel a frame",
+         [](FrameEconomyTest& t, int i) { t.ball_->setPosition(200 + 0.1f * float(i), 300 - 0.05f * float(i)); }, 5},
+        {"a ball growing by a thousandth a frame",
+         [](FrameEconomyTest& t, int i) { t.ball_->setScale(1.0f + 0.001f * float(i)); }, 3},
+        // Turned pictures are resampled at every angle: each step is drawn.
+        {"a card turning a tenth of a degree a frame",
+         [](FrameEconomyTest& t, int i) { t.card_->setRotation(20 + 0.1f * float(i)); }, 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.step(*this, 0);
+        StepFrames(2);
+        const unsigned long drawn = director()->getDrawnFrames();
+        unsigned long fullRedraws = 0;
+        for (int i = 1; i <= 40; ++i) {
+            c.step(*this, i);
+            StepFrames(1);
+            const std::vector<uint8_t> economical = Pixels();
+            const unsigned long before = director()->getDrawnFrames();
+            const std::vector<uint8_t> full = FullRedraw();
+            fullRedraws += director()->getDrawnFrames() - before;
+            ASSERT_TRUE(economical == full) << "frame " << i << ": first difference at "
+                                            << FirstDifference(economical, full);
+        }
+        const unsigned long drawnInSteps = director()->getDrawnFrames() - drawn - fullRedraws;
+        EXPECT_LE(drawnInSteps, c.atMost);
+        if (c.atMost < 40) {
+            EXPECT_GE(drawnInSteps, 1u) << "it did move by whole pixels";
+        }
+    }
 }
 
 class OpaqueImageTest : public rendertest::RenderFixture {};

@@ -1,5 +1,9 @@
 // Sprites and their relatives drawn through the software renderer: frames
-// swapped in and restored, batches, nine-slice stretching.
+// swapped in and restored, batches, nine-slice stretching, pixels let go
+// and decoded again.
+#include <algorithm>
+#include <iterator>
+
 #include "engine/Scale9Sprite.h"
 #include "engine/Sprite.h"
 #include "tests/engine/RenderFixture.h"
@@ -105,4 +109,69 @@ TEST_F(SpriteTest, NineSliceKeepsCornersAndStretchesTheMiddle) {
         EXPECT_TRUE(Near(shot.up(120, 131), kBlack));
     }
     EXPECT_EQ(Scale9Sprite::createWithSpriteFrameName("nope.png"), nullptr);
+}
+
+// Pictures a screen shows only now and then give up their pixels while it is
+// away and get them back before it shows: the same object, drawn the same,
+// sampled the same; a picture that can no longer be read is named and draws
+// nothing, and the rest still come back.
+TEST_F(SpriteTest, PixelsLetGoComeBackTheSameBeforeTheyAreShown) {
+    const char* names[] = {"a.png", "b.png", "c.png"};
+    for (int i = 0; i < 3; ++i) {
+        SDL_Surface* img = rendertest::MakeSurface(40, 30, [i](int x, int y) {
+            return Rgba{uint8_t(x * 6), uint8_t(y * 8), uint8_t(80 * i), uint8_t(i == 1 && x == 0 ? 100 : 255)};
+        });
+        ASSERT_TRUE(rendertest::SavePng(img, dir_.file(names[i]), true));
+        SDL_FreeSurface(img);
+    }
+    TextureCache* cache = TextureCache::getInstance();
+    std::vector<Sprite*> sprites;
+    for (int i = 0; i < 3; ++i) {
+        Sprite* s = Sprite::create(names[i]);
+        ASSERT_NE(s, nullptr);
+        s->setPosition(100 + 150 * i, 300);
+        s->setScale(2.5f);  // stretched: the sampling mode shows
+        sprites.push_back(s);
+    }
+    SDL_SetTextureScaleMode(sprites[0]->getTexture()->getSdlTexture(), SDL_ScaleModeLinear);
+    auto draw = [&] {
+        renderer_->beginFrame(Color4B(0, 0, 0, 255));
+        for (Sprite* s : sprites) s->visit(renderer_, AffineTransform::identity());
+        renderer_->endFrame();
+        SDL_Surface* out = renderer_->readPixels();
+        std::vector<uint8_t> bytes(static_cast<uint8_t*>(out->pixels), static_cast<uint8_t*>(out->pixels) + out->h * out->pitch);
+        SDL_FreeSurface(out);
+        return bytes;
+    };
+    const std::vector<uint8_t> before = draw();
+    const bool opaque[3] = {sprites[0]->getTexture()->isOpaque(), sprites[1]->getTexture()->isOpaque(),
+                            sprites[2]->getTexture()->isOpaque()};
+    const unsigned long long version = sprites[0]->getTexture()->getContentVersion();
+
+    const std::vector<std::string> paths(std::begin(names), std::end(names));
+    EXPECT_EQ(cache->releasePixels(paths), 3u * 40 * 30 * 4);
+    for (Sprite* s : sprites) EXPECT_FALSE(s->getTexture()->hasPixels());
+    EXPECT_EQ(cache->releasePixels(paths), 0u) << "nothing left to let go";
+    std::vector<uint8_t> away = draw();
+    EXPECT_TRUE(std::all_of(away.begin(), away.end(), [](uint8_t b) { return b == 0 || b == 255; }))
+        << "without pixels nothing but the clear colour is drawn";
+
+    ASSERT_TRUE(cache->restorePixels(paths));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(sprites[i]->getTexture()->hasPixels());
+        EXPECT_EQ(cache->textureForKey(names[i]), sprites[i]->getTexture()) << "the same object";
+        EXPECT_EQ(sprites[i]->getTexture()->isOpaque(), opaque[i]);
+    }
+    EXPECT_GT(sprites[0]->getTexture()->getContentVersion(), version) << "frame fingerprints see it anew";
+    EXPECT_TRUE(draw() == before) << "drawn as before, with the sampling it had";
+
+    // One picture was damaged on the disk meanwhile: it is named and the others return.
+    cache->releasePixels(paths);
+    ASSERT_TRUE(testsupport::WriteFile(dir_.file("b.png"), "\x89PNG but not any more"));
+    EXPECT_FALSE(cache->restorePixels(paths));
+    EXPECT_TRUE(logged("b.png"));
+    EXPECT_TRUE(sprites[0]->getTexture()->hasPixels());
+    EXPECT_FALSE(sprites[1]->getTexture()->hasPixels());
+    EXPECT_TRUE(sprites[2]->getTexture()->hasPixels());
+
 }

@@ -6,6 +6,8 @@
 
 #include <sys/stat.h>
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -19,7 +21,10 @@
 #include "engine/NotificationCenter.h"
 #include "engine/TMXTiledMap.h"
 #include "engine/Touch.h"
+#include "engine/Texture2D.h"
+#include "gameplay/GameLayerDialog.h"
 #include "gameplay/NumberSprite.h"
+#include "gameplay/OpenLevel.h"
 #include "media/DataModel.h"
 #include "progress/BaseData.h"
 #include "progress/GameClock.h"
@@ -545,6 +550,96 @@ TEST_F(LevelMapTest, StartingALevelHidesTheMapAndItsEndBringsTheStarsBack) {
     eng::NotificationCenter::getInstance()->postNotification(notify::kUpdateLevelLayerItem);
     EXPECT_TRUE(Asked(DialogFactory::kNotice, "the notice dialog"));
     EXPECT_TRUE(map()->getTiledMap()->isVisible());
+}
+
+// The six map pictures are not seen under a level: their pixels go while it
+// is played, and they are back before the map is drawn again, whichever way
+// the level was opened and however the map comes back.
+TEST_F(LevelMapTest, UnderALevelTheMapsPicturesAreLetGoAndBackBeforeTheMapShows) {
+    Open({8, 1, 0});
+    ASSERT_TRUE(map()->HasMapPictures());
+    eng::Texture2D* picture = eng::TextureCache::getInstance()->textureForKey("map/world_map1.png");
+    ASSERT_NE(picture, nullptr);
+    BaseData::sharedBaseData()->setCurrentLevel(8);
+    BaseData::sharedBaseData()->setEnterLevel(8);
+    eng::NotificationCenter::getInstance()->postNotification(notify::kStartPlayingGame);
+    EXPECT_FALSE(map()->HasMapPictures());
+    EXPECT_FALSE(picture->hasPixels());
+    eng::TextureCache* cache = eng::TextureCache::getInstance();
+    BaseData::sharedBaseData()->setIsPlayingGame(true);
+    StepFrames(10);
+    EXPECT_FALSE(map()->HasMapPictures()) << "nothing brings them back while the level is on";
+    EXPECT_FALSE(cache->isPrefetching());
+    // The level is decided: while its result shows, the pictures are decoded aside.
+    BaseData::sharedBaseData()->setIsPlayingGame(false);
+    StepFrames(1);
+    EXPECT_TRUE(cache->isPrefetching());
+    EXPECT_FALSE(map()->HasMapPictures());
+    eng::NotificationCenter::getInstance()->postNotification(notify::kUpdateLevelLayerItem);
+    EXPECT_TRUE(map()->HasMapPictures()) << "back in the same call that shows the map";
+    EXPECT_FALSE(cache->isPrefetching());
+    EXPECT_EQ(cache->textureForKey("map/world_map1.png"), picture);
+
+    // Replayed without the map showing in between: what was decoded aside goes again.
+    eng::NotificationCenter::getInstance()->postNotification(notify::kStartPlayingGame);
+    BaseData::sharedBaseData()->setIsPlayingGame(true);
+    StepFrames(1);
+    BaseData::sharedBaseData()->setIsPlayingGame(false);
+    StepFrames(1);
+    ASSERT_TRUE(cache->isPrefetching());
+    map()->UpdateMapItemVisible(false);
+    EXPECT_FALSE(cache->isPrefetching());
+    EXPECT_FALSE(map()->HasMapPictures());
+
+    // Left to run, the pictures decoded aside are back while the map is still
+    // hidden. Only the map's frames run here: the game screen behind would
+    // start its level meanwhile, which would rightly send them away again.
+    BaseData::sharedBaseData()->setIsPlayingGame(true);
+    map()->update(1 / 60.0f);
+    BaseData::sharedBaseData()->setIsPlayingGame(false);
+    for (int i = 0; i < 2000 && (i == 0 || cache->isPrefetching()); ++i) {
+        map()->update(1 / 60.0f);
+        SDL_Delay(5);  // the decoding runs on helper threads
+    }
+    EXPECT_FALSE(cache->isPrefetching());
+    EXPECT_FALSE(map()->getTiledMap()->isVisible());
+    EXPECT_TRUE(map()->HasMapPictures());
+    map()->UpdateMapItemVisible(true);
+    EXPECT_TRUE(map()->HasMapPictures());
+
+    // Shown some other way, the map gets them back before its next frame is drawn.
+    map()->UpdateMapItemVisible(false);
+    ASSERT_FALSE(map()->HasMapPictures());
+    map()->getTiledMap()->setVisible(true);
+    StepFrames(1);
+    EXPECT_TRUE(map()->HasMapPictures());
+
+    // A level opened straight away hides the whole map layer.
+    std::string error;
+    ASSERT_TRUE(OpenLevelDirectly(3, error)) << error;
+    RunThroughPreLevelNotice();
+    StepFrames(1);
+    EXPECT_FALSE(map()->isVisible());
+    EXPECT_FALSE(map()->HasMapPictures());
+    eng::NotificationCenter::getInstance()->postNotification(notify::kUpdateLevelLayerItem);
+    StepFrames(1);
+    EXPECT_TRUE(map()->isVisible());
+    EXPECT_TRUE(map()->HasMapPictures());
+
+    // Paused, the level may be left at any moment: the pictures are decoded
+    // aside; played on, they go again.
+    ASSERT_TRUE(OpenLevelDirectly(3, error)) << error;
+    RunThroughPreLevelNotice();
+    StepFrames(1);
+    ASSERT_FALSE(map()->HasMapPictures());
+    BaseLayer* level = DialogFactory::GetInstance()->getGameLayerDialog()->getGameLayer();
+    DialogFactory::GetInstance()->ShowPauseGameDialog(level);
+    StepFrames(30);
+    EXPECT_TRUE(cache->isPrefetching() || map()->HasMapPictures());
+    DialogFactory::GetInstance()->CancelPauseGameDialog();
+    StepFrames(2);
+    EXPECT_FALSE(cache->isPrefetching());
+    EXPECT_FALSE(map()->HasMapPictures());
 }
 
 // ---- the settings corner, the buttons and the back key -------------------------------------

@@ -20,7 +20,9 @@
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrame.h"
+#include "engine/Renderer.h"
 #include "engine/Texture2D.h"
+#include "engine/headless/HeadlessBackend.h"
 #include "gameplay/GameLayerDialog.h"
 #include "media/AudioEffectManager.h"
 #include "media/DataModel.h"
@@ -238,6 +240,49 @@ TEST_F(StartScreenTest, TheTitlesLightsBreatheAndTurnAndTheCatBobsOnceLoadingIsD
     EXPECT_NEAR(title->getCat()->getPositionY(), catAt.y + 10, 1.f);
     StepFrames(60);
     EXPECT_NEAR(title->getCat()->getPositionX(), catAt.x, 1.f);
+}
+
+// In the window only what changes on screen is drawn. The map's pulsing
+// buttons and its lives countdown carry on under the start screen's full-screen
+// logo; once the start screen's own cat, lights and button are held still,
+// nothing the player could see changes, so no frame is drawn.
+TEST_F(StartScreenTest, TheMapsButtonsMovingUnderTheLogoDrawNoFrames) {
+    LoadToTheEnd();
+    StepFrames(30);
+    backend()->setSkipUnchangedFrames(true);
+    StepFrames(2);
+    StartLayerDialog* start = Start();
+    ASSERT_NE(start, nullptr);
+    ASSERT_NE(map()->getLogo(), nullptr);
+    ASSERT_NE(Title(), nullptr);
+    start->getStartButton()->StopAnim();
+    std::function<void(eng::Node*)> holdStill = [&](eng::Node* n) {
+        n->stopAllActions();
+        for (eng::Node* child : n->getChildren()) holdStill(child);
+    };
+    holdStill(Title());
+    // What still moves lies under the logo.
+    std::function<size_t(eng::Node*)> moving = [&](eng::Node* n) {
+        size_t count = n->getNumberOfRunningActions();
+        for (eng::Node* child : n->getChildren()) count += moving(child);
+        return count;
+    };
+    size_t under = 0;
+    for (eng::Node* child : map()->getChildren())
+        if (child->getZOrder() < map()->getLogo()->getZOrder()) under += moving(child);
+    ASSERT_GT(under, 0u) << "the map's buttons pulse under the logo";
+    StepFrames(1);  // the last still frame of the title is shown
+    const unsigned long drawn = director()->getDrawnFrames();
+    StepFrames(120);
+    EXPECT_EQ(director()->getDrawnFrames(), drawn) << "nothing on screen moved";
+    EXPECT_GT(director()->getRenderer()->getHiddenDrawCount(), 0u) << "the map's parts lie under the logo";
+
+    // The start button breathing again is drawn, and only where it is.
+    start->getStartButton()->ShowAnim();
+    const unsigned long partial = director()->getPartialFrames();
+    StepFrames(10);
+    EXPECT_GT(director()->getDrawnFrames(), drawn);
+    EXPECT_EQ(director()->getPartialFrames() - partial, director()->getDrawnFrames() - drawn);
 }
 
 TEST_F(StartScreenTest, AfterTheStartButtonALevelPlaysOverTheRevealedMap) {
