@@ -22,8 +22,9 @@
 
 namespace {
 
+std::unique_ptr<BotPlayer> bot;
+
 BotPlayer* Bot() {
-    static std::unique_ptr<BotPlayer> bot;
     if (!bot) {
         char dir[] = "/tmp/bench-sim-XXXXXX";
         if (!mkdtemp(dir)) return nullptr;
@@ -108,4 +109,12 @@ BENCHMARK(BM_Sweep)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    // The engine goes down while its caches still stand.
+    bot.reset();
+    return 0;
+}

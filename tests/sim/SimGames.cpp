@@ -12,18 +12,34 @@
 
 namespace simtest {
 
+namespace {
+
+std::unique_ptr<testsupport::TempDir> g_save;
+std::unique_ptr<BotPlayer> g_bot;
+
+// The bot and its engine go down after the last test, while every cache of
+// the engine still stands (not among the static destructors at exit).
+class BotEnvironment : public ::testing::Environment {
+public:
+    void TearDown() override {
+        g_bot.reset();
+        g_save.reset();
+    }
+};
+const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new BotEnvironment);
+
+}  // namespace
+
 BotPlayer& Bot() {
-    static std::unique_ptr<testsupport::TempDir> save;
-    static std::unique_ptr<BotPlayer> bot;
-    if (!bot) {
-        save = std::make_unique<testsupport::TempDir>();
-        bot = std::make_unique<BotPlayer>();
+    if (!g_bot) {
+        g_save = std::make_unique<testsupport::TempDir>();
+        g_bot = std::make_unique<BotPlayer>();
         std::string error;
-        if (!bot->Init(testsupport::AssetDir(), save->path(), error)) {
+        if (!g_bot->Init(testsupport::AssetDir(), g_save->path(), error)) {
             ADD_FAILURE() << "the bot cannot start: " << error;
         }
     }
-    return *bot;
+    return *g_bot;
 }
 
 std::vector<int> ShippedLevels() {

@@ -14,6 +14,8 @@
 #include "bubbles/BlastBubble.h"
 #include "data/BaseDao.h"
 #include "engine/Action.h"
+#include "engine/Audio.h"
+#include "engine/Label.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Layer.h"
@@ -24,6 +26,7 @@
 #include "gameplay/Box2dUtil.h"
 #include "gameplay/GameControl.h"
 #include "gameplay/GameView.h"
+#include "gameplay/ReplaySession.h"
 #include "progress/BaseData.h"
 #include "progress/GameClock.h"
 #include "tools/sim/BotRandom.h"
@@ -34,9 +37,11 @@
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
 // Unlimited levels end through the board or the timer; the bot stops here.
 constexpr int kShotCap = 80;
+// The game's ready-go sign runs for seconds after the set-up; by the first
+// shot the bumpers have come in and settled. The bot waits as long as that takes.
+constexpr int kSetUpFrames = 60;
 // Frames a decided level may take to reach its result (bonus shots and the cat).
 constexpr int kEndFrames = 60 * 60;
 
@@ -70,6 +75,15 @@ const char* FailureName(Failure failure) {
     return "?";
 }
 
+BotPlayer::~BotPlayer() {
+    if (!engineUp_) return;
+    eng::Director::resetInstance();
+    eng::AudioEngine::reset();
+    // The result dialog's text labels opened fonts; they are closed here, not
+    // lost with the cache at exit.
+    eng::LabelTTF::purgeFontCache();
+}
+
 bool BotPlayer::Init(const std::string& assetDir, const std::string& saveDir, std::string& error) {
     eng::SetLogQuiet(true);
     auto backend = eng::HeadlessBackend::create(640, 960, "", error);
@@ -79,6 +93,7 @@ bool BotPlayer::Init(const std::string& assetDir, const std::string& saveDir, st
     backend->setDrawing(false);
     eng::Director* director = eng::Director::getInstance();
     director->setBackend(std::move(backend));
+    engineUp_ = true;
     eng::FileUtils::getInstance()->addSearchPath(assetDir);
     eng::FileUtils::getInstance()->setWritablePath(saveDir);
     eng::TextureCache::setImageUnscramble(true);
@@ -108,7 +123,22 @@ bool BotPlayer::Init(const std::string& assetDir, const std::string& saveDir, st
     gameLayer_->addChild(page_, 3);
     gameLayer_->addChild(top_, 4);
     gameLayer_->addChild(effect_, 5);
+    // The fall is stepped as the game screen steps it: from the frame after the
+    // rules ask, among the frame's timers, until it comes to rest, and the end
+    // of a fall may end the level. A bot's game then runs frame for frame as
+    // the game's does, so its replay plays back the same in the game.
+    gameLayer_->schedule([this](float dt) { StepFall(dt); }, "BotPlayer.fall", 0);
+    DialogFactory::GetInstance()->setFallStepper([this] { falling_ = true; });
     return true;
+}
+
+void BotPlayer::StepFall(float dt) {
+    if (!falling_) return;
+    Box2dUtil* physics = Box2dUtil::sharedBox2dUtil();
+    if (physics->UpdateBox2d(dt)) return;
+    falling_ = false;
+    physics->DestroyBodyInBox2d();
+    if (!Board()->getIsPlayingGame() && !Board()->getIsCurseing()) GameView::sharedGameView()->GameResultHandle();
 }
 
 bool BotPlayer::UseSaveCopy(const std::string& dir, std::string& error) {
@@ -152,10 +182,6 @@ void BotPlayer::StepFrame() {
     const double interval = eng::Director::getInstance()->getAnimationInterval();
     GameClock::SetForTest(clockStart_ + static_cast<int64_t>(std::llround(static_cast<double>(frames_) * interval * 1000.0)));
     eng::Director::getInstance()->mainLoop(1);
-    // What the game screen's physics callback does while bubbles fall.
-    const bool moving = Box2dUtil::sharedBox2dUtil()->UpdateBox2d(kFrame);
-    if (falling_ && !moving) Box2dUtil::sharedBox2dUtil()->DestroyBodyInBox2d();
-    falling_ = moving;
 }
 
 void BotPlayer::WaitForTurn(int maxFrames) {
@@ -187,13 +213,23 @@ RunResult BotPlayer::PlayLevel(int level, BotKind kind, uint64_t gameSeed) {
     // The level reset keeps the last level's cannon bubble; forget it so the
     // wait below sees this level's own.
     Board()->setCurrentReadyBubble(nullptr);
+    // What closing the game screen clears: a bonus bubble of the last game
+    // still on its way to the fall would otherwise drop into this one.
+    gameLayer_->stopAllActions();
+    for (eng::Node* child : std::vector<eng::Node*>(gameLayer_->getChildren().begin(), gameLayer_->getChildren().end()))
+        if (child->getTag() == BaseBubble::kFallingTag) child->removeFromParentAndCleanup(true);
+    effect_->removeAllChildrenWithCleanup(true);
+    falling_ = false;
+    // Each level starts with the board layer unscrolled, as the game screen puts it.
+    page_->setPosition(0, 0);
     view->InitConfiguration(gameLayer_, page_, top_, effect_);
     LevelDataPtr data = Board()->BoardLevelData();
     if (!data || data->getBubbleAtArray().empty()) return result;
     result.played = true;
-    falling_ = false;
     // The board scrolls into view, then the cannon is loaded (the pre-level notice's time).
-    for (int i = 0; i < 180 && !Board()->getCurrentReadyBubble(); ++i) StepFrame();
+    int setUp = 0;
+    for (; setUp < 180 && !Board()->getCurrentReadyBubble(); ++setUp) StepFrame();
+    for (; setUp < kSetUpFrames; ++setUp) StepFrame();
     view->StartGame();
     GameControl* control = GameControl::sharedGameControl();
     // The bots draw from their own generators (seeded apart from the game's).
@@ -213,7 +249,9 @@ RunResult BotPlayer::PlayLevel(int level, BotKind kind, uint64_t gameSeed) {
         if (Board()->getIsCurseing()) {
             // Relief is a prop bought with diamonds: the planner takes it (it
             // shows whether the board can be won), a casual player does not.
+            // Either answer is recorded, so a replay gives it at the same frame.
             if (kind == BotKind::Strong) {
+                ReplaySession::shared()->OnCurseRelieved();
                 Board()->RelieveCurseBubble();
             } else {
                 view->CurseReliefDeclined();

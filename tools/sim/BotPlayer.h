@@ -57,6 +57,12 @@ struct RunResult {
 
 class BotPlayer {
 public:
+    BotPlayer() = default;
+    // Takes the engine down with the bot (the director, its backend, audio),
+    // as the game does on its way out.
+    ~BotPlayer();
+    BotPlayer(const BotPlayer&) = delete;
+    BotPlayer& operator=(const BotPlayer&) = delete;
     // Headless engine, the game's art and configuration from `assetDir`, a
     // scratch save in `saveDir`. False with `error` set when that fails.
     bool Init(const std::string& assetDir, const std::string& saveDir, std::string& error);
@@ -73,6 +79,8 @@ private:
     void WaitForTurn(int maxFrames);
     void Settle(int maxFrames);
     void StepFrame();
+    // The game screen's step of the fall, run among the frame's timers.
+    void StepFall(float dt);
 
     BaseLayer* gameLayer_ = nullptr;
     eng::Layer* page_ = nullptr;
@@ -81,4 +89,5 @@ private:
     bool falling_ = false;
     int64_t clockStart_ = 0;
     long frames_ = 0;
+    bool engineUp_ = false;
 };

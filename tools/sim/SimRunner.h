@@ -24,6 +24,7 @@ struct GameOutcome {
     int32_t shotsFired = 0, shotsLeft = 0;
     int32_t failure = 0;  // Failure
     float score = 0;
+    int32_t replayed = 0;  // its replay was written (--replays)
 };
 
 using PlayGame = std::function<GameOutcome(const GameTask&)>;

@@ -16,6 +16,8 @@
 #include <unistd.h>
 
 #include "data/ConfigDao.h"
+#include "gameplay/LevelReplay.h"
+#include "gameplay/ReplaySession.h"
 #include "tools/sim/BotPlayer.h"
 #include "tools/sim/BotRandom.h"
 #include "tools/sim/Calibrate.h"
@@ -28,12 +30,13 @@ void Usage(FILE* to) {
     std::fprintf(to,
                  "usage: bubbles-sim [--levels A-B] [--runs K] [--run R] [--seed S] [--bot casual|strong|both]\n"
                  "                   [--jobs N] [--json] [--trace] [--assets DIR] [--data-dir DIR]\n"
-                 "                   [--calibrate [--write] [--table FILE] [--level-files DIR]]\n"
+                 "                   [--calibrate [--write] [--table FILE] [--level-files DIR]] [--replays DIR]\n"
                  "  without --levels, every level of the configuration is played\n"
                  "  --run R      play only run R of each level (its game is seeded from seed, level and R)\n"
                  "  --jobs N     worker processes (default: one per core; 1 with --data-dir)\n"
                  "  --calibrate  propose Star_1..Star_3 from the casual bot's games; --write puts them\n"
-                 "               into the level files, --table writes the play-test table (markdown)\n");
+                 "               into the level files, --table writes the play-test table (markdown)\n"
+                 "  --replays DIR  write DIR/level-NNN.txt, the replay of each level's best game (highest score)\n");
 }
 
 bool ParseRange(const char* text, int& from, int& to) {
@@ -70,6 +73,7 @@ struct Options {
     bool calibrate = false, write = false;
     std::string table;
     std::string levelFiles;
+    std::string replays;
 };
 
 // 0 to go on; otherwise the exit code (the message is printed).
@@ -139,6 +143,9 @@ int ParseOptions(int argc, char** argv, Options& o) {
             o.table = argv[++i];
         } else if (!std::strcmp(arg, "--level-files")) {
             o.levelFiles = argv[++i];
+        } else if (!std::strcmp(arg, "--replays")) {
+            if (!*value) return bad("needs a directory");
+            o.replays = argv[++i];
         } else {
             Usage(stderr);
             return 2;
@@ -170,6 +177,42 @@ int ParseOptions(int argc, char** argv, Options& o) {
 std::string WithSlash(std::string dir) {
     if (!dir.empty() && dir.back() != '/') dir += '/';
     return dir;
+}
+
+// Where a worker leaves the replay of one game until the best of each level is known.
+std::string GameReplayPath(const std::string& dir, const sim::GameTask& t) {
+    char name[64];
+    std::snprintf(name, sizeof name, ".game-%03d-%d-%d.txt", t.level, t.bot, t.run);
+    return dir + name;
+}
+
+// Keeps the replay of each level's best game (highest score; the first of
+// equals) as level-NNN.txt and removes the others. The number kept.
+int KeepBestReplays(const std::string& dir, const std::vector<sim::GameTask>& tasks,
+                    const std::vector<sim::GameOutcome>& games) {
+    int kept = 0;
+    for (size_t i = 0; i < games.size(); ++i) {
+        const sim::GameOutcome& g = games[i];
+        if (!g.replayed) continue;
+        bool best = true;
+        for (size_t j = 0; j < games.size() && best; ++j) {
+            const sim::GameOutcome& o = games[j];
+            if (j == i || !o.replayed || o.level != g.level) continue;
+            best = o.score < g.score || (o.score == g.score && j > i);
+        }
+        std::error_code ec;
+        const std::string from = GameReplayPath(dir, tasks[i]);
+        if (!best) {
+            std::filesystem::remove(from, ec);
+            continue;
+        }
+        char name[32];
+        std::snprintf(name, sizeof name, "level-%03d.txt", g.level);
+        std::filesystem::rename(from, dir + name, ec);
+        if (ec) std::fprintf(stderr, "bubbles-sim: cannot keep the replay of level %d: %s\n", g.level, ec.message().c_str());
+        else ++kept;
+    }
+    return kept;
 }
 
 }  // namespace
@@ -247,8 +290,30 @@ int main(int argc, char** argv) {
             for (int run = first; run <= last; ++run) tasks.push_back(sim::GameTask{level, static_cast<int>(kind), run});
         }
     const long seed = o.seed;
-    const sim::PlayGame play = [&bot, seed](const sim::GameTask& t) {
+    const std::string replays = WithSlash(o.replays);
+    if (!replays.empty()) {
+        std::error_code made;
+        std::filesystem::create_directories(replays, made);
+        if (!std::filesystem::is_directory(replays, made)) {
+            std::fprintf(stderr, "bubbles-sim: cannot make the replay directory %s\n", o.replays.c_str());
+            return 1;
+        }
+    }
+    const sim::PlayGame play = [&bot, seed, &replays](const sim::GameTask& t) {
+        // Every game is recorded as it is played (its draws come from the
+        // replay's seed); the best of each level is kept afterwards.
+        ReplaySession* session = ReplaySession::shared();
+        if (!replays.empty()) session->RecordInMemory();
         const RunResult r = bot.PlayLevel(t.level, static_cast<BotKind>(t.bot), sim::GameSeed(seed, t.level, t.run));
+        bool replayed = false;
+        if (!replays.empty()) {
+            session->FinishRecordingNow();
+            std::string error;
+            if (session->HasRecording()) {
+                replayed = replay::Save(GameReplayPath(replays, t), session->getRecording(), error);
+                if (!replayed) std::fprintf(stderr, "bubbles-sim: %s\n", error.c_str());
+            }
+        }
         sim::GameOutcome g;
         g.level = t.level;
         g.bot = t.bot;
@@ -260,6 +325,7 @@ int main(int argc, char** argv) {
         g.shotsLeft = r.shotsLeft;
         g.failure = static_cast<int32_t>(r.failure);
         g.score = r.score;
+        g.replayed = replayed;
         return g;
     };
     // Each worker plays into its own copy of the scratch save.
@@ -291,6 +357,16 @@ int main(int argc, char** argv) {
                          FailureName(static_cast<Failure>(g.failure)), BotName(static_cast<BotKind>(g.bot)), setup.runSeed,
                          setup.clockSeconds);
         }
+
+    if (!replays.empty()) {
+        const int kept = KeepBestReplays(replays, tasks, games);
+        std::fprintf(stderr, "bubbles-sim: wrote the replays of %d levels to %s\n", kept, o.replays.c_str());
+        for (int level : levels) {
+            bool any = false;
+            for (const sim::GameOutcome& g : games) any = any || (g.level == level && g.replayed);
+            if (!any) std::fprintf(stderr, "bubbles-sim: no replay of level %d was written\n", level);
+        }
+    }
 
     const std::vector<sim::LevelStats> stats = sim::Summarise(games);
     if (o.json) sim::PrintJson(stdout, stats);
