@@ -340,13 +340,29 @@ TEST_F(ImageLoading, OnlyTheGamesFormatsAreDecoded) {
         EXPECT_NE(err.find(c.error), std::string::npos) << err;
         SDL_FreeSurface(s);
     }
-    // The same picture under its own name decodes, so the refusals above are
-    // about format, not about these bytes.
-    std::string bytes = png, err;
-    SDL_Surface* s = DecodeImageData(bytes, "SHEET.PNG", false, err);
-    ASSERT_NE(s, nullptr) << err;
-    EXPECT_EQ(s->w, 4);
-    SDL_FreeSurface(s);
+    // The same pictures under their own names decode, so the refusals above
+    // are about format, not about these bytes.
+    SDL_Surface* grey = rendertest::MakeSurface(8, 6, [](int, int) { return Rgba{90, 90, 90, 255}; });
+    ASSERT_EQ(IMG_SaveJPG(grey, dir_.file("grey.jpg").c_str(), 95), 0) << IMG_GetError();
+    SDL_FreeSurface(grey);
+    const std::pair<const char*, std::string> good[] = {
+        {"SHEET.PNG", png},
+        {"photo.JPEG", testsupport::ReadFile(dir_.file("grey.jpg"))},
+    };
+    for (const auto& g : good) {
+        SCOPED_TRACE(g.first);
+        std::string bytes = g.second, err;
+        SDL_Surface* s = DecodeImageData(bytes, g.first, false, err);
+        ASSERT_NE(s, nullptr) << err;
+        EXPECT_EQ(s->w, g.second == png ? 4 : 8);
+        EXPECT_EQ(s->h, g.second == png ? 4 : 6);
+        if (g.second != png) {
+            const auto* px = static_cast<const unsigned char*>(s->pixels);
+            EXPECT_NEAR(px[0], 90, 6);
+            EXPECT_EQ(px[3], 255);
+        }
+        SDL_FreeSurface(s);
+    }
 }
 
 TEST_F(ImageLoading, ParallelLoadMatchesOneByOne) {
