@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
@@ -44,170 +43,63 @@ uint32_t ReadBE32(const unsigned char* p) {
     return uint32_t(p[3]) | uint32_t(p[2]) << 8 | uint32_t(p[1]) << 16 | uint32_t(p[0]) << 24;
 }
 uint16_t ReadBE16(const unsigned char* p) { return uint16_t(p[0] << 8 | p[1]); }
-uint16_t ReadLE16(const unsigned char* p) { return uint16_t(p[1] << 8 | p[0]); }
 
-// Reads the picture size a header claims, without decoding. Returns false
-// when the format is not one we can measure; the decoder then has the last word.
-bool ClaimedSize(const std::string& bytes, const std::string& ext, uint64_t& w, uint64_t& h) {
+bool IsPng(const std::string& bytes) {
+    return bytes.size() >= 8 && std::memcmp(bytes.data(), "\x89PNG\r\n\x1a\n", 8) == 0;
+}
+bool IsJpeg(const std::string& bytes) {
+    return bytes.size() >= 3 && std::memcmp(bytes.data(), "\xff\xd8\xff", 3) == 0;
+}
+
+// The picture size a PNG or JPEG header claims, read without decoding. False
+// when the header cannot be read to its size: the decoders would then find the
+// size somewhere we did not look, so such a file is refused rather than handed on.
+bool ClaimedSize(const std::string& bytes, bool png, uint64_t& w, uint64_t& h) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const size_t n = bytes.size();
-    if (n >= 24 && std::memcmp(p, "\x89PNG\r\n\x1a\n", 8) == 0 && std::memcmp(p + 12, "IHDR", 4) == 0) {
+    if (png) {
+        // The decoder insists on IHDR as the first chunk.
+        if (n < 24 || std::memcmp(p + 12, "IHDR", 4) != 0) return false;
         w = ReadBE32(p + 16);
         h = ReadBE32(p + 20);
         return true;
     }
-    if (n >= 10 && std::memcmp(p, "GIF8", 4) == 0) {
-        w = ReadLE16(p + 6);
-        h = ReadLE16(p + 8);
-        return true;
-    }
-    if (n >= 26 && p[0] == 'B' && p[1] == 'M') {
-        int32_t sw = int32_t(ReadLE32(p + 18)), sh = int32_t(ReadLE32(p + 22));
-        w = uint64_t(sw < 0 ? -int64_t(sw) : int64_t(sw));
-        h = uint64_t(sh < 0 ? -int64_t(sh) : int64_t(sh));
-        return true;
-    }
-    if (n >= 12 && std::memcmp(p, "qoif", 4) == 0) {
-        w = ReadBE32(p + 4);
-        h = ReadBE32(p + 8);
-        return true;
-    }
-    if (n >= 30 && std::memcmp(p, "RIFF", 4) == 0 && std::memcmp(p + 8, "WEBP", 4) == 0) {
-        if (std::memcmp(p + 12, "VP8X", 4) == 0) {
-            w = uint64_t(p[24] | p[25] << 8 | p[26] << 16) + 1;
-            h = uint64_t(p[27] | p[28] << 8 | p[29] << 16) + 1;
-            return true;
-        }
-        if (std::memcmp(p + 12, "VP8L", 4) == 0 && p[20] == 0x2f) {
-            const uint32_t bits = ReadLE32(p + 21);
-            w = (bits & 0x3fff) + 1;
-            h = ((bits >> 14) & 0x3fff) + 1;
-            return true;
-        }
-        if (std::memcmp(p + 12, "VP8 ", 4) == 0 && p[23] == 0x9d && p[24] == 0x01 && p[25] == 0x2a) {
-            w = ReadLE16(p + 26) & 0x3fff;
-            h = ReadLE16(p + 28) & 0x3fff;
-            return true;
-        }
-        return false;
-    }
-    if (n >= 4 && p[0] == 0xFF && p[1] == 0xD8) {
-        // Walk the markers to the first start-of-frame, which carries the size.
-        size_t i = 2;
-        while (i + 9 <= n) {
-            if (p[i] != 0xFF) return false;
-            unsigned char m = p[i + 1];
-            if (m == 0xFF) { ++i; continue; }
-            if (m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC) {
-                h = ReadBE16(p + i + 5);
-                w = ReadBE16(p + i + 7);
-                return true;
-            }
-            if (m == 0xD8 || (m >= 0xD0 && m <= 0xD7) || m == 0x01) { i += 2; continue; }
-            i += 2 + ReadBE16(p + i + 2);
-        }
-        return false;
-    }
-    if (n >= 3 && p[0] == 'P' && p[1] >= '1' && p[1] <= '6' && std::isspace(p[2])) {
-        // Netpbm: two decimal numbers after the magic, with # comments allowed.
-        size_t i = 2;
-        uint64_t dims[2] = {0, 0};
-        for (uint64_t& d : dims) {
-            while (i < n && (std::isspace(p[i]) || p[i] == '#')) {
-                if (p[i] == '#') while (i < n && p[i] != '\n') ++i;
-                else ++i;
-            }
-            if (i >= n || !std::isdigit(p[i])) return false;
-            while (i < n && std::isdigit(p[i]) && d < (uint64_t(1) << 40)) d = d * 10 + uint64_t(p[i++] - '0');
-        }
-        w = dims[0];
-        h = dims[1];
-        return true;
-    }
-    if (n >= 8 && (std::memcmp(p, "II*\0", 4) == 0 || std::memcmp(p, "MM\0*", 4) == 0)) {
-        // TIFF: the first directory's ImageWidth (256) and ImageLength (257) tags.
-        const bool le = p[0] == 'I';
-        auto u16 = [&](size_t at) { return le ? ReadLE16(p + at) : ReadBE16(p + at); };
-        auto u32 = [&](size_t at) { return le ? ReadLE32(p + at) : ReadBE32(p + at); };
-        const size_t dir = u32(4);
-        if (dir > n || n - dir < 2) return false;
-        const size_t count = u16(dir);
-        bool haveW = false, haveH = false;
-        for (size_t e = 0; e < count && dir + 2 + e * 12 + 12 <= n; ++e) {
-            const size_t at = dir + 2 + e * 12;
-            const uint16_t tag = u16(at), type = u16(at + 2);
-            if (tag != 256 && tag != 257) continue;
-            const uint64_t v = type == 3 ? u16(at + 8) : type == 4 ? u32(at + 8) : 0;
-            (tag == 256 ? w : h) = v;
-            (tag == 256 ? haveW : haveH) = true;
-        }
-        return haveW && haveH;
-    }
-    if (n >= 22 && std::memcmp(p, "gimp xcf ", 9) == 0) {
-        w = ReadBE32(p + 14);
-        h = ReadBE32(p + 18);
-        return true;
-    }
-    if (n >= 24 && std::memcmp(p, "FORM", 4) == 0 &&
-        (std::memcmp(p + 8, "ILBM", 4) == 0 || std::memcmp(p + 8, "PBM ", 4) == 0) &&
-        std::memcmp(p + 12, "BMHD", 4) == 0) {
-        w = ReadBE16(p + 20);
-        h = ReadBE16(p + 22);
-        return true;
-    }
-    if (n >= 9 && std::memcmp(p, "/* XPM */", 9) == 0) {
-        // The first string holds "width height colours chars-per-pixel".
-        size_t i = 9;
-        while (i < n && p[i] != '"') ++i;
-        uint64_t dims[2] = {0, 0};
-        for (uint64_t& d : dims) {
+    // JPEG: walk the markers to the first start-of-frame, which carries the
+    // size. Stray bytes between markers, which the decoder would skip with a
+    // warning, end the walk.
+    size_t i = 2;
+    while (i + 9 <= n) {
+        if (p[i] != 0xFF) return false;
+        const unsigned char m = p[i + 1];
+        if (m == 0xFF) {
             ++i;
-            while (i < n && p[i] == ' ') ++i;
-            if (i >= n || !std::isdigit(p[i])) return false;
-            while (i < n && std::isdigit(p[i]) && d < (uint64_t(1) << 40)) d = d * 10 + uint64_t(p[i++] - '0');
-            --i;
+            continue;
         }
-        w = dims[0];
-        h = dims[1];
-        return true;
-    }
-    if (ext == "svg" || (n >= 5 && std::memcmp(p, "<?xml", 5) == 0)) {
-        // The rasteriser draws at the width and height the <svg> element names.
-        const size_t tag = bytes.find("<svg");
-        if (tag == std::string::npos) return false;
-        const size_t close = bytes.find('>', tag);
-        const std::string head = bytes.substr(tag, close == std::string::npos ? std::string::npos : close - tag);
-        auto attr = [&head](const char* name, uint64_t& out) {
-            const size_t at = head.find(std::string(" ") + name + "=");
-            if (at == std::string::npos) return false;
-            const size_t from = at + std::strlen(name) + 3;
-            if (from > head.size()) return false;
-            const double v = std::strtod(head.c_str() + from, nullptr);
-            out = !(v > 0) ? 0 : v > 1e12 ? uint64_t(1e12) : uint64_t(v);
+        if (m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC) {
+            h = ReadBE16(p + i + 5);
+            w = ReadBE16(p + i + 7);
             return true;
-        };
-        return attr("width", w) && attr("height", h);
-    }
-    if (ext == "tga" && n >= 18) {
-        w = ReadLE16(p + 12);
-        h = ReadLE16(p + 14);
-        return true;
-    }
-    if (ext == "pcx" && n >= 12 && p[0] == 0x0A) {
-        uint16_t x0 = ReadLE16(p + 4), y0 = ReadLE16(p + 6), x1 = ReadLE16(p + 8), y1 = ReadLE16(p + 10);
-        w = x1 >= x0 ? uint64_t(x1 - x0) + 1 : 0;
-        h = y1 >= y0 ? uint64_t(y1 - y0) + 1 : 0;
-        return true;
+        }
+        if (m == 0xDA || m == 0xD9) return false;  // scan data or the end before any frame
+        if (m == 0xD8 || (m >= 0xD0 && m <= 0xD7) || m == 0x01) {
+            i += 2;
+            continue;
+        }
+        i += 2 + ReadBE16(p + i + 2);
     }
     return false;
 }
 
-// Refuses a picture whose header claims more than a texture can hold, before
-// any decoder allocates room for it.
-bool ClaimedSizeFits(const std::string& bytes, const std::string& ext, std::string& error) {
+// Refuses a picture whose header claims more than a texture can hold (or
+// nothing at all), before the decoder allocates room for it.
+bool ClaimedSizeFits(const std::string& bytes, bool png, std::string& error) {
     uint64_t w = 0, h = 0;
-    if (!ClaimedSize(bytes, ext, w, h)) return true;
-    if (w > uint64_t(kMaxTextureSide) || h > uint64_t(kMaxTextureSide) || w * h * 4 > kMaxDecompressedBytes) {
+    if (!ClaimedSize(bytes, png, w, h)) {
+        error = std::string("broken image: the ") + (png ? "PNG" : "JPEG") + " header names no picture size";
+        return false;
+    }
+    if (w == 0 || h == 0 || w > uint64_t(kMaxTextureSide) || h > uint64_t(kMaxTextureSide) ||
+        w * h * 4 > kMaxDecompressedBytes) {
         error = "image size " + std::to_string(w) + "x" + std::to_string(h) + " out of range";
         return false;
     }
@@ -334,35 +226,31 @@ bool Inflate(const std::string& in, bool gzip, size_t expected, std::string& out
     return true;
 }
 
-// Picks the SDL2_image loader by extension; formats with a signature are
-// detected from the bytes anyway, the name matters for those without one (TGA).
-const char* ImgType(const std::string& ext) {
-    if (ext == "png") return "PNG";
-    if (ext == "jpg" || ext == "jpeg") return "JPG";
-    if (ext == "bmp") return "BMP";
-    if (ext == "gif") return "GIF";
-    if (ext == "tga") return "TGA";
-    if (ext == "tif" || ext == "tiff") return "TIF";
-    if (ext == "webp") return "WEBP";
-    if (ext == "pnm" || ext == "ppm" || ext == "pgm" || ext == "pbm") return "PNM";
-    if (ext == "xpm") return "XPM";
-    if (ext == "pcx") return "PCX";
-    if (ext == "qoi") return "QOI";
-    if (ext == "svg") return "SVG";
-    return nullptr;
-}
-
+// The name decides the format, and the bytes must then carry that format's
+// signature. Only the formats the game's pictures come in are decoded: every
+// other decoder of SDL2_image would be one more reader of outside data whose
+// sizes we do not check (several keep them deep in the file, past the header).
 SDL_Surface* DecodeByName(const std::string& bytes, const std::string& lowerName, std::string& error) {
-    std::string ext = Extension(lowerName);
+    const std::string ext = Extension(lowerName);
     if (ext == "pvr") return DecodePvr(bytes, error);
-    if (!ClaimedSizeFits(bytes, ext, error)) return nullptr;
+    const bool png = ext == "png", jpeg = ext == "jpg" || ext == "jpeg";
+    if (!png && !jpeg) {
+        error = "unsupported image format \"" + (ext.empty() ? lowerName : "." + ext) +
+                "\" (pictures are PNG, JPEG or PVR, optionally in .ccz or .gz)";
+        return nullptr;
+    }
+    if (png ? !IsPng(bytes) : !IsJpeg(bytes)) {
+        error = std::string("broken image: not a ") + (png ? "PNG" : "JPEG") + " file";
+        return nullptr;
+    }
+    if (!ClaimedSizeFits(bytes, png, error)) return nullptr;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(std::min<size_t>(bytes.size(), INT32_MAX)));
     if (!rw) {
         error = std::string("cannot open memory stream: ") + SDL_GetError();
         return nullptr;
     }
-    const char* type = ImgType(ext);
-    SDL_Surface* s = type ? IMG_LoadTyped_RW(rw, 1, type) : IMG_Load_RW(rw, 1);
+    SDL_Surface* s = png ? IMG_LoadPNG_RW(rw) : IMG_LoadJPG_RW(rw);
+    SDL_RWclose(rw);
     if (!s) {
         error = std::string("broken image: ") + IMG_GetError();
         return nullptr;
@@ -385,7 +273,7 @@ void UnscrambleImageData(unsigned char* data, size_t size, const std::string& ke
 
 void InitImageDecoders() {
     static std::once_flag once;
-    std::call_once(once, [] { IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG | IMG_INIT_TIF | IMG_INIT_WEBP); });
+    std::call_once(once, [] { IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG); });
 }
 
 SDL_Surface* DecodeImageData(std::string& bytes, const std::string& fileName, bool unscramble,

@@ -2,9 +2,10 @@
 // Reading image files into pixels. While the texture cache's unscramble switch
 // is on, the first 100 bytes of every image file are XOR-ed with the 12-byte
 // image key before decoding (for ".gz" files: the first 100 bytes of the
-// decompressed content). Decoding is chosen by the file name: PNG, JPEG and the
-// other formats SDL2_image reads, uncompressed PVR (v2/v3, 8888 layouts),
-// ".ccz" (zlib with a small header) and ".gz" (gzip) wrapped textures.
+// decompressed content). Decoding is chosen by the file name: PNG, JPEG,
+// uncompressed PVR (v2/v3, 8888 layouts), and those inside ".ccz" (zlib with a
+// small header) or ".gz" (gzip). Any other name is refused with an error, and
+// so are bytes that do not carry the signature of the format the name says.
 //
 // These functions touch no global state but the file system and SDL2_image,
 // so they may run on helper threads (call InitImageDecoders first, once, on

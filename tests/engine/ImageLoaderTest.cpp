@@ -224,42 +224,40 @@ TEST_F(ImageLoading, CorruptContainersFailCleanly) {
     SDL_FreeSurface(src);
 }
 
-// Headers that claim a picture of 30000x30000 (about 3.6 GB of pixels) are
-// refused from the header, before a decoder reserves room for them.
+namespace {
+std::string Be32(uint32_t v) { return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; }
+std::string Le16(uint16_t v) { return std::string{char(v & 0xff), char(v >> 8)}; }
+std::string Le32(uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; }
+
+std::string PngHeader(uint32_t w, uint32_t h) {
+    return std::string("\x89PNG\r\n\x1a\n", 8) + Be32(13) + "IHDR" + Be32(w) + Be32(h) +
+           std::string("\x08\x06\x00\x00\x00", 5) + Be32(0) + std::string(64, '\0');
+}
+// A JPEG start with one APP0 segment, then a baseline frame header.
+std::string JpegHeader(uint16_t w, uint16_t h) {
+    return std::string("\xff\xd8\xff\xe0", 4) + std::string("\x00\x04\x00\x00", 4) +
+           std::string("\xff\xc0\x00\x11\x08", 5) + char(h >> 8) + char(h & 0xff) + char(w >> 8) +
+           char(w & 0xff) + std::string(64, '\0');
+}
+}  // namespace
+
+// Headers that claim a picture of 30000x30000 (about 3.6 GB of pixels), or of
+// no pixels at all, are refused from the header, before the decoder reserves
+// room for them.
 TEST_F(ImageLoading, HeadersClaimingHugePicturesAreRefusedBeforeDecoding) {
-    auto be32 = [](uint32_t v) {
-        return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
-    };
-    auto le16 = [](uint16_t v) { return std::string{char(v & 0xff), char(v >> 8)}; };
-    auto le32 = [](uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
-    std::string png = std::string("\x89PNG\r\n\x1a\n", 8) + be32(13) + "IHDR" + be32(30000) + be32(30000) +
-                      std::string("\x08\x06\x00\x00\x00", 5) + be32(0) + std::string(64, '\0');
-    std::string tga = std::string("\x00\x00\x02", 3) + std::string(9, '\0') + le16(30000) + le16(30000) +
-                      std::string("\x20\x00", 2) + std::string(64, '\xff');
-    std::string bmp = "BM" + le32(0) + le32(0) + le32(54) + le32(40) + le32(30000) + le32(uint32_t(-30000)) +
-                      std::string(64, '\0');
-    std::string gif = "GIF89a" + le16(30000) + le16(30000) + std::string(64, '\0');
-    std::string jpg = std::string("\xff\xd8\xff\xe0", 4) + std::string("\x00\x04\x00\x00", 4) +
-                      std::string("\xff\xc0\x00\x11\x08", 5) + std::string("\x75\x30\x75\x30", 4) +
-                      std::string(64, '\0');
-    std::string qoi = "qoif" + be32(30000) + be32(30000) + std::string("\x04\x00", 2) + std::string(64, '\0');
-    std::string wide = std::string("\x89PNG\r\n\x1a\n", 8) + be32(13) + "IHDR" + be32(20000) + be32(1) +
-                       std::string(64, '\0');
+    std::string jpegNoFrame = JpegHeader(8, 8);
+    jpegNoFrame[9] = '\xda';  // the scan starts before any frame header
+    std::string jpegStray = JpegHeader(30000, 30000);
+    jpegStray.insert(8, "junk");  // the decoder would skip these and find the frame
     const std::pair<const char*, std::string> cases[] = {
-        {"huge.png", png}, {"huge.tga", tga}, {"huge.bmp", bmp}, {"huge.gif", gif},
-        {"huge.jpg", jpg}, {"huge.qoi", qoi}, {"wide.png", wide},
-        {"huge.png.gz", Gzip(png)},
-        {"huge.webp", "RIFF" + le32(64) + "WEBPVP8L" + le32(40) + std::string("\x2f", 1) + le32(0x0fffffffu) +
-                          std::string(40, '\0')},
-        {"huge.tif", std::string("II*\0", 4) + le32(8) + le16(2) + le16(256) + le16(4) + le32(1) + le32(30000) +
-                         le16(257) + le16(4) + le32(1) + le32(30000) + le32(0) + std::string(64, '\0')},
-        {"huge.xcf", "gimp xcf file" + std::string(1, '\0') + be32(30000) + be32(30000) + std::string(64, '\0')},
-        {"huge.lbm", "FORM" + be32(100) + "ILBMBMHD" + be32(20) + std::string("\x75\x30\x75\x30", 4) +
-                         std::string(64, '\0')},
-        {"huge.xpm", "/* XPM */\nstatic char* x[] = {\n\"30000 30000 1 1\",\n\"a c #000000\",\n"},
-        {"huge.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"30000\" height=\"30000\"><rect "
-                     "width=\"10\" height=\"10\"/></svg>"},
-        {"huge.ppm", "P6\n# drawn by hand\n30000 30000\n255\n" + std::string(64, '\0')},
+        {"huge.png", PngHeader(30000, 30000)},
+        {"wide.png", PngHeader(20000, 1)},
+        {"square.png", PngHeader(16384, 16384)},  // each side fits, the pixels do not
+        {"empty.png", PngHeader(0, 10)},
+        {"huge.jpg", JpegHeader(30000, 30000)},
+        {"huge.jpeg", JpegHeader(1, 30000)},
+        {"flat.jpg", JpegHeader(640, 0)},
+        {"huge.png.gz", Gzip(PngHeader(30000, 30000))},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.first);
@@ -267,6 +265,102 @@ TEST_F(ImageLoading, HeadersClaimingHugePicturesAreRefusedBeforeDecoding) {
         SDL_Surface* s = DecodeImageData(bytes, c.first, false, err);
         EXPECT_EQ(s, nullptr);
         EXPECT_NE(err.find("out of range"), std::string::npos) << err;
+        SDL_FreeSurface(s);
+    }
+    const std::pair<const char*, std::string> unmeasurable[] = {
+        {"noframe.jpg", jpegNoFrame},
+        {"stray.jpg", jpegStray},
+        {"nohdr.png", std::string("\x89PNG\r\n\x1a\n", 8) + Be32(13) + "tEXt" + std::string(64, 'a')},
+    };
+    for (const auto& c : unmeasurable) {
+        SCOPED_TRACE(c.first);
+        std::string bytes = c.second, err;
+        SDL_Surface* s = DecodeImageData(bytes, c.first, false, err);
+        EXPECT_EQ(s, nullptr);
+        EXPECT_NE(err.find("names no picture size"), std::string::npos) << err;
+        SDL_FreeSurface(s);
+    }
+}
+
+// Pictures come as PNG, JPEG or PVR only: files of any other format are
+// refused by name, whatever their header claims, and a file must carry the
+// signature of the format its name says. The huge headers show no other
+// decoder is reached: several keep their real sizes past the header.
+TEST_F(ImageLoading, OnlyTheGamesFormatsAreDecoded) {
+    SDL_Surface* src = Gradient(4, 4);
+    const std::string png = PngBytes(src, dir_.file("tmp.png"));
+    SDL_FreeSurface(src);
+    const std::string tga = std::string("\x00\x00\x02", 3) + std::string(9, '\0') + Le16(30000) + Le16(30000) +
+                            std::string("\x20\x00", 2) + std::string(64, '\xff');
+    const std::string bmp = "BM" + Le32(0) + Le32(0) + Le32(54) + Le32(40) + Le32(30000) +
+                            Le32(uint32_t(-30000)) + std::string(64, '\0');
+    const std::string xcf = "gimp xcf file" + std::string(1, '\0') + Be32(30000) + Be32(30000) + std::string(64, '\0');
+    const std::string ppm = "P6\n# drawn by hand\n30000 30000\n255\n" + std::string(64, '\0');
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"huge.tga", tga, "unsupported image format \".tga\""},
+        {"huge.bmp", bmp, "unsupported image format \".bmp\""},
+        {"huge.gif", "GIF89a" + Le16(30000) + Le16(30000) + std::string(64, '\0'), "unsupported image format"},
+        {"huge.qoi", "qoif" + Be32(30000) + Be32(30000) + std::string("\x04\x00", 2) + std::string(64, '\0'),
+         "unsupported image format"},
+        {"huge.webp", "RIFF" + Le32(64) + "WEBPVP8L" + Le32(40) + std::string("\x2f", 1) + Le32(0x0fffffffu) +
+                          std::string(40, '\0'), "unsupported image format"},
+        {"huge.tif", std::string("II*\0", 4) + Le32(8) + Le16(2) + Le16(256) + Le16(4) + Le32(1) + Le32(30000) +
+                         Le16(257) + Le16(4) + Le32(1) + Le32(30000) + Le32(0) + std::string(64, '\0'),
+         "unsupported image format"},
+        {"huge.xcf", xcf, "unsupported image format"},
+        {"huge.lbm", "FORM" + Be32(100) + "ILBMBMHD" + Be32(20) + std::string("\x75\x30\x75\x30", 4) +
+                         std::string(64, '\0'), "unsupported image format"},
+        {"huge.xpm", "/* XPM */\nstatic char* x[] = {\n\"30000 30000 1 1\",\n\"a c #000000\",\n",
+         "unsupported image format"},
+        {"huge.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"30000\" height=\"30000\"></svg>",
+         "unsupported image format"},
+        {"huge.ppm", ppm, "unsupported image format"},
+        {"noname", png, "unsupported image format \"noname\""},
+        {"picture.png.zip", png, "unsupported image format \".zip\""},
+        // A good picture under another format's name is not decoded either.
+        {"sheet.tga", png, "unsupported image format \".tga\""},
+        {"sheet.pvr.gz", Gzip(png), "not a PVR texture"},
+        // Other formats' bytes under the game's names: the name decides.
+        {"xcf.png", xcf, "broken image: not a PNG file"},
+        {"ppm.png", ppm, "broken image: not a PNG file"},
+        {"ppm.jpg", ppm, "broken image: not a JPEG file"},
+        {"png.jpg", png, "broken image: not a JPEG file"},
+        {"bmp.png.gz", Gzip(bmp), "broken image: not a PNG file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string bytes = c.bytes, err;
+        SDL_Surface* s = DecodeImageData(bytes, c.name, false, err);
+        EXPECT_EQ(s, nullptr);
+        EXPECT_NE(err.find(c.error), std::string::npos) << err;
+        SDL_FreeSurface(s);
+    }
+    // The same pictures under their own names decode, so the refusals above
+    // are about format, not about these bytes.
+    SDL_Surface* grey = rendertest::MakeSurface(8, 6, [](int, int) { return Rgba{90, 90, 90, 255}; });
+    ASSERT_EQ(IMG_SaveJPG(grey, dir_.file("grey.jpg").c_str(), 95), 0) << IMG_GetError();
+    SDL_FreeSurface(grey);
+    const std::pair<const char*, std::string> good[] = {
+        {"SHEET.PNG", png},
+        {"photo.JPEG", testsupport::ReadFile(dir_.file("grey.jpg"))},
+    };
+    for (const auto& g : good) {
+        SCOPED_TRACE(g.first);
+        std::string bytes = g.second, err;
+        SDL_Surface* s = DecodeImageData(bytes, g.first, false, err);
+        ASSERT_NE(s, nullptr) << err;
+        EXPECT_EQ(s->w, g.second == png ? 4 : 8);
+        EXPECT_EQ(s->h, g.second == png ? 4 : 6);
+        if (g.second != png) {
+            const auto* px = static_cast<const unsigned char*>(s->pixels);
+            EXPECT_NEAR(px[0], 90, 6);
+            EXPECT_EQ(px[3], 255);
+        }
         SDL_FreeSurface(s);
     }
 }
