@@ -20,7 +20,7 @@ case "$seconds" in
   '' | *[!0-9]*) echo "fuzz.sh: SECONDS must be a whole number, not '$seconds'" >&2; exit 2 ;;
 esac
 shift || true
-all=(level_text string_table plist tmx bmfont input_script save_json image)
+all=(level_text string_table plist tmx bmfont input_script save_json image replay_file)
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=("${all[@]}")
 for t in "${targets[@]}"; do
