@@ -39,8 +39,11 @@ INSTANTIATE_TEST_SUITE_P(
         StarsCase{"level 21 three stars at the 80th", 21, Hundreds(100), {1000, 5000, 8000}},
         StarsCase{"level 61 three stars at the 85th", 61, Hundreds(100), {1000, 5000, 8500}},
         StarsCase{"level 120 three stars at the 90th", 120, Hundreds(100), {1000, 5000, 9000}},
-        StarsCase{"rounded down to hundreds", 5, {1299, 2350, 3999, 4001, 5099}, {1200, 3900, 4000}},
-        StarsCase{"equal scores still rise a hundred a star", 5, {5000, 5000, 5000, 5000, 5000}, {5000, 5100, 5200}},
+        StarsCase{"rounded down to hundreds", 5, {1299, 2350, 3999, 4001, 5099}, {1200, 3400, 4000}},
+        StarsCase{"close scores: the lower stars give way a star's width", 5, {5000, 5000, 5000, 5000, 5000},
+                  {3600, 4400, 5200}},
+        StarsCase{"spread scores keep their percentiles", 30, {1000, 1100, 4000, 9000, 9900, 10000},
+                  {1000, 4000, 9900}},
         StarsCase{"tiny scores start at a hundred", 5, {10, 20, 30, 40, 50}, {100, 200, 300}}),
     [](const ::testing::TestParamInfo<StarsCase>& info) { return testsupport::CaseName(info.param.name); });
 

@@ -30,6 +30,12 @@ StarThresholds StarsFromScores(int level, const std::vector<float>& finishedScor
     t.star1 = RoundDown(Percentile(finishedScores, 10));
     t.star2 = std::max(RoundDown(Percentile(finishedScores, 50)), t.star1 + 100);
     t.star3 = std::max(RoundDown(Percentile(finishedScores, ThreeStarPercentile(level))), t.star2 + 100);
+    // The score bar places each star in proportion to its score, the third at
+    // the bar's end: thresholds closer than a star's width would draw the stars
+    // on top of each other, so the lower ones give way.
+    const float gap = kStarGap * static_cast<float>(t.star3);
+    t.star2 = std::min(t.star2, RoundDown(static_cast<float>(t.star3) - gap));
+    t.star1 = std::min(t.star1, RoundDown(static_cast<float>(t.star2) - gap));
     return t;
 }
 

@@ -4,7 +4,8 @@
 // nine in ten such games reach, two stars at the median, three stars at a
 // good game -- the 75th percentile for levels 1-20, rising to the 90th by the
 // last levels. Each is rounded down to a hundred and kept a hundred above the
-// star below it.
+// star below it, and the two lower ones at least kStarGap of the third below
+// the star above, so the bar's stars stand apart.
 #include <string>
 #include <vector>
 
@@ -18,6 +19,10 @@ struct StarThresholds {
 
 // The percentile of finished games' scores that earns three stars on `level`.
 double ThreeStarPercentile(int level);
+
+// The least distance between two stars' thresholds, as a share of the third's:
+// on the 220-pixel bar, 31 pixels, a star's width.
+constexpr float kStarGap = 0.14f;
 
 // At least this many finished games are needed before a proposal is made.
 constexpr size_t kMinFinishedGames = 5;
