@@ -318,11 +318,15 @@ void TeachUtil::InitShowTeachPropertyBHZ() {
 
 // ---- bubble lessons ----
 
-void TeachUtil::InitShowTeachStoneBubble() {
+// Stones, venom and deduction bubbles sit anywhere on the board: their lessons
+// light the whole band of rows down to row 9.
+void TeachUtil::ShowBoardBandLesson(const char* textKey) {
     ShowMengLayer();
     ShowHighlightRect("gameTopBackground.png", eng::Vec2(320 * U()->getCoordinateScaleX(), Cell(9, 0).y));
-    ShowNoticeInfo(DataModel::sharedDataModel()->GetString("teach_info_9"));
+    ShowNoticeInfo(DataModel::sharedDataModel()->GetString(textKey));
 }
+
+void TeachUtil::InitShowTeachStoneBubble() { ShowBoardBandLesson("teach_info_9"); }
 
 void TeachUtil::InitShowTeachIceBubble() {
     ShowMengLayer();
@@ -344,17 +348,9 @@ void TeachUtil::InitShowTeachCurseBubble() {
     ShowNoticeInfo(DataModel::sharedDataModel()->GetString("teach_info_13"));
 }
 
-void TeachUtil::InitShowTeachVenomBubble() {
-    ShowMengLayer();
-    ShowHighlightRect("gameTopBackground.png", eng::Vec2(320 * U()->getCoordinateScaleX(), Cell(9, 0).y));
-    ShowNoticeInfo(DataModel::sharedDataModel()->GetString("teach_info_14"));
-}
+void TeachUtil::InitShowTeachVenomBubble() { ShowBoardBandLesson("teach_info_14"); }
 
-void TeachUtil::InitShowTeachDeductionBubble() {
-    ShowMengLayer();
-    ShowHighlightRect("gameTopBackground.png", eng::Vec2(320 * U()->getCoordinateScaleX(), Cell(9, 0).y));
-    ShowNoticeInfo(DataModel::sharedDataModel()->GetString("teach_info_15"));
-}
+void TeachUtil::InitShowTeachDeductionBubble() { ShowBoardBandLesson("teach_info_15"); }
 
 void TeachUtil::InitShowTeachBlastBubble() {
     ShowMengLayer();

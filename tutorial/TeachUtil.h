@@ -103,6 +103,8 @@ private:
     int PageOf(int pid) const;
     void RefreshUnlessTapped(int pid);
     void ShowPage(int page);
+    // A bubble lesson lighting the board's rows down to row 9.
+    void ShowBoardBandLesson(const char* textKey);
 
     eng::Layer* teachLayer_ = nullptr;      // retained; lives on the game layer
     eng::RenderTexture* mengLayer_ = nullptr;  // the current screen's darkness (child of teachLayer_)

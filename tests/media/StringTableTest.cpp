@@ -270,8 +270,11 @@ TEST(GameStringTables, LessonFontHasEveryLetterOfTheLessons) {
         for (const auto& [key, text] : LoadTable(lang)) {
             if (key.rfind("teach_info_", 0) != 0) continue;
             ++texts;
-            for (uint32_t cp : eng::DecodeUtf8(text))
-                if (cp >= 0x20) EXPECT_TRUE(glyphs.count(cp)) << lang << " " << key << ": U+" << std::hex << cp;
+            for (uint32_t cp : eng::DecodeUtf8(text)) {
+                if (cp >= 0x20) {
+                    EXPECT_TRUE(glyphs.count(cp)) << lang << " " << key << ": U+" << std::hex << cp;
+                }
+            }
         }
         EXPECT_GE(texts, 21) << lang << ": the eleven lesson lines and the ten props'";
     }

@@ -460,7 +460,9 @@ TEST_F(TeachTest, ShippedLevelsTeachWhatTheyFirstNeed) {
         LevelDataPtr level = data->GetLevelData(lesson.level);
         ASSERT_NE(level, nullptr);
         EXPECT_EQ(level->getTeachId(), lesson.id);
-        if (lesson.prop) EXPECT_EQ(data->GetPropertyInfo(lesson.prop)->MinLevel, lesson.level);
+        if (lesson.prop) {
+            EXPECT_EQ(data->GetPropertyInfo(lesson.prop)->MinLevel, lesson.level);
+        }
     }
     for (int id = 4; id <= 13; ++id) {
         const int unlock = data->GetPropertyInfo(id)->MinLevel;

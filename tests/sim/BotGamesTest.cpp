@@ -115,18 +115,7 @@ TEST(BotsTest, AGamePlaysTheSameAloneAfterOthersAndOnAnyNumberOfWorkers) {
             for (int run : {1, 2}) tasks.push_back(sim::GameTask{level, kind, run});
     const sim::PlayGame play = [&bot](const sim::GameTask& t) {
         const RunResult r = bot.PlayLevel(t.level, static_cast<BotKind>(t.bot), sim::GameSeed(11, t.level, t.run));
-        sim::GameOutcome g;
-        g.level = t.level;
-        g.bot = t.bot;
-        g.run = t.run;
-        g.played = r.played;
-        g.passed = r.passed;
-        g.stars = r.stars;
-        g.shotsFired = r.shotsFired;
-        g.shotsLeft = r.shotsLeft;
-        g.failure = static_cast<int32_t>(r.failure);
-        g.score = r.score;
-        return g;
+        return OutcomeOf(t, r);
     };
     std::string error;
     std::vector<sim::GameOutcome> inOrder, reversed, onWorkers;

@@ -57,6 +57,21 @@ eng::Vec2 PointAlong(const eng::Vec2& start, float angle) {
 
 }  // namespace
 
+sim::GameOutcome OutcomeOf(const sim::GameTask& task, const RunResult& r) {
+    sim::GameOutcome g;
+    g.level = task.level;
+    g.bot = task.bot;
+    g.run = task.run;
+    g.played = r.played;
+    g.passed = r.passed;
+    g.stars = r.stars;
+    g.shotsFired = r.shotsFired;
+    g.shotsLeft = r.shotsLeft;
+    g.failure = static_cast<int32_t>(r.failure);
+    g.score = r.score;
+    return g;
+}
+
 const char* BotName(BotKind kind) { return kind == BotKind::Casual ? "casual" : "strong"; }
 
 const char* FailureName(Failure failure) {

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/sim/SimRunner.h"
+
 namespace eng {
 class Layer;
 class HeadlessBackend;
@@ -54,6 +56,9 @@ struct RunResult {
     const char* ended = "";  // why the bot stopped firing
     std::vector<ShotRecord> shots;
 };
+
+// The figures of one game as they cross a worker's pipe.
+sim::GameOutcome OutcomeOf(const sim::GameTask& task, const RunResult& r);
 
 class BotPlayer {
 public:

@@ -314,17 +314,7 @@ int main(int argc, char** argv) {
                 if (!replayed) std::fprintf(stderr, "bubbles-sim: %s\n", error.c_str());
             }
         }
-        sim::GameOutcome g;
-        g.level = t.level;
-        g.bot = t.bot;
-        g.run = t.run;
-        g.played = r.played;
-        g.passed = r.passed;
-        g.stars = r.stars;
-        g.shotsFired = r.shotsFired;
-        g.shotsLeft = r.shotsLeft;
-        g.failure = static_cast<int32_t>(r.failure);
-        g.score = r.score;
+        sim::GameOutcome g = OutcomeOf(t, r);
         g.replayed = replayed;
         return g;
     };
