@@ -175,8 +175,9 @@ TEST_F(ReplayRun, DamagedOrOutdatedReplaysAreRefusedWithOneLine) {
 TEST(BotReplays, ACasualGameThatDeclinedTheCurseReliefReplaysToItsLoss) {
     testsupport::TempDir run;
     const std::string dir = run.file("replays");
-    // The casual bot declines relief; level 6 curses the board.
-    const std::string cmd = std::string(BUBBLES_SIM) + " --levels 6 --runs 3 --jobs 3 --seed 1 --bot casual --replays " +
+    // The casual bot declines relief; level 6 curses the board, and its third
+    // game (seed 1) is one the curse ends.
+    const std::string cmd = std::string(BUBBLES_SIM) + " --levels 6 --run 3 --seed 1 --bot casual --replays " +
                             dir + " >/dev/null 2>" + run.file("sim.err");
     ASSERT_EQ(std::system(cmd.c_str()), 0) << testsupport::ReadFile(run.file("sim.err"));
     replay::Replay r;
