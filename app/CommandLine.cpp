@@ -109,6 +109,10 @@ const Option kOptions[] = {
          c.renderer = v;
          return true;
      }},
+    {"--record", true,
+     [](CommandLine& c, const std::string& v, std::string& m) { return NonEmpty("--record", c.record = v, m); }},
+    {"--replay", true,
+     [](CommandLine& c, const std::string& v, std::string& m) { return NonEmpty("--replay", c.replay = v, m); }},
     // Later options go here.
 };
 
@@ -154,7 +158,12 @@ ParseResult ParseCommandLine(int argc, const char* const* argv, CommandLine& out
     if (out.help || out.version) return ParseResult{};
     if (!out.exportSave.empty() && !out.importSave.empty())
         return Usage("bubbles: --export-save and --import-save cannot be used together");
-    if (out.headless && out.frames == 0) return Usage("bubbles: --headless needs --frames N");
+    if (!out.record.empty() && !out.replay.empty()) return Usage("bubbles: --record and --replay cannot be used together");
+    if (!out.replay.empty() && out.level > 0) return Usage("bubbles: --replay opens the level it names; drop --level");
+    if (!out.replay.empty() && !out.script.empty())
+        return Usage("bubbles: --replay plays its own shots; it takes no --script");
+    // A headless replay runs until its level has ended.
+    if (out.headless && out.frames == 0 && out.replay.empty()) return Usage("bubbles: --headless needs --frames N");
     if (!out.headless && !out.script.empty()) return Usage("bubbles: --script only works with --headless");
     if (!out.headless && !out.screenshot.empty()) return Usage("bubbles: --screenshot only works with --headless");
     if (!out.headless && out.hasClock) return Usage("bubbles: --clock only works with --headless");
@@ -177,6 +186,8 @@ std::string UsageText() {
            "  --level N             open level N's game screen at once\n"
            "  --colour-blind        switch the colour-blind symbols on or off (the choice is kept)\n"
            "  --renderer R          the window's renderer: auto (default), software or accelerated\n"
+           "  --record FILE         record the first level played (seed, start items, shots) to FILE\n"
+           "  --replay FILE         play the game recorded in FILE back; headless: print its result and exit\n"
            "  --export-save FILE    write the whole save (profile, levels, props, settings) as JSON, then exit\n"
            "  --import-save FILE    check a JSON save and replace the current save with it, then exit\n"
            "  --help                show this text\n"

@@ -25,6 +25,8 @@ struct CommandLine {
     int level = 0;             // open this level's game screen at once (0: the start screen)
     bool colourBlind = false;  // flip the stored colour-blind setting
     std::string renderer = "auto";  // the window's renderer: auto, software or accelerated
+    std::string record;        // write the first level played to this replay file
+    std::string replay;        // play this replay file back
     // Room for later options: add the field here and the option to the table in
     // CommandLine.cpp.
 };

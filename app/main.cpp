@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <memory>
 
 #include "app/AppDelegate.h"
@@ -21,7 +22,9 @@
 #include "engine/headless/HeadlessBackend.h"
 #include "engine/Log.h"
 #include "engine/sdl/SdlWindowBackend.h"
+#include "gameplay/LevelReplay.h"
 #include "gameplay/OpenLevel.h"
+#include "gameplay/ReplaySession.h"
 #include "media/DataModel.h"
 #include "progress/GameClock.h"
 #include "progress/Preferences.h"
@@ -37,6 +40,9 @@
 namespace {
 
 constexpr int kWindowWidth = 640, kWindowHeight = 960;
+// A headless replay runs on this long after its result, so a screenshot shows
+// the result dialog in place.
+constexpr unsigned long kFramesAfterReplay = 90;
 // Where a headless run's clock starts unless --clock says: 2026-01-01 12:00 UTC.
 constexpr int64_t kHeadlessStartMillis = 1767268800000LL;
 
@@ -66,6 +72,13 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    // A replay that cannot be read is refused before anything starts.
+    replay::Replay replayed;
+    if (!cmd.replay.empty()) {
+        std::string error;
+        if (!replay::Load(cmd.replay, replayed, error)) return Fail(error);
+    }
+
     std::string message;
     std::string exeDir = TakeSdlPath(SDL_GetBasePath());
     // Beside the binary in a build or an unpacked archive; ../share/bubbles
@@ -87,6 +100,27 @@ int main(int argc, char** argv) {
     std::string dataDir = cmd.dataDir.empty() ? TakeSdlPath(SDL_GetPrefPath("bubbles", "bubbles")) : cmd.dataDir;
     if (!PrepareDataDir(dataDir, message)) return Fail(message);
     if (dataDir.back() != '/') dataDir += '/';
+    // A replay is not the player's game: it plays on a scratch save (with the
+    // level data the player's game reads), so nothing it does reaches the
+    // player's progress, lives or coins.
+    std::string scratchDir;
+    if (!cmd.replay.empty()) {
+        char pattern[] = "/tmp/bubbles-replay-XXXXXX";
+        if (!mkdtemp(pattern)) return Fail("bubbles: cannot make a scratch directory for the replay");
+        scratchDir = std::string(pattern) + "/";
+        std::error_code ec;
+        const std::string config = dataDir + "kqgame3config.db";
+        if (std::filesystem::is_regular_file(config, ec))
+            std::filesystem::copy_file(config, scratchDir + "kqgame3config.db", ec);
+        dataDir = scratchDir;
+    }
+    struct ScratchRemover {
+        std::string dir;
+        ~ScratchRemover() {
+            std::error_code ec;
+            if (!dir.empty()) std::filesystem::remove_all(dir, ec);
+        }
+    } scratchRemover{scratchDir};
 
     auto* files = eng::FileUtils::getInstance();
     files->setSearchPaths({assets});
@@ -150,12 +184,35 @@ int main(int argc, char** argv) {
     }
 
     // A level opened from the command line needs no start button in front of it.
-    StartLayerDialog::SetSkipStartScreen(cmd.level > 0);
+    StartLayerDialog::SetSkipStartScreen(cmd.level > 0 || !cmd.replay.empty());
     AppDelegate app([&view](eng::Director* director) { director->setBackend(std::move(view)); });
     eng::Director* director = eng::Director::getInstance();
     director->setLifecycleHandlers([&app] { app.applicationDidEnterBackground(); },
                                    [&app] { app.applicationWillEnterForeground(); });
     app.applicationDidFinishLaunching();
+    ReplaySession* session = ReplaySession::shared();
+    // A recorded or replayed game steps 1/60 s a frame in a window too.
+    director->setFixedStep(!cmd.record.empty() || !cmd.replay.empty());
+    if (!cmd.record.empty()) session->RecordTo(cmd.record);
+    unsigned long quitAtFrame = 0;  // headless, after a replay: the frame to stop at
+    if (!cmd.replay.empty()) {
+        const bool headless = cmd.headless, stopAfter = cmd.frames == 0;
+        session->setReplayDoneHandler([headless, stopAfter, director, &quitAtFrame](int, const std::string& line,
+                                                                                     const std::string& error) {
+            if (!line.empty()) std::printf("%s\n", line.c_str());
+            if (!error.empty()) std::fprintf(stderr, "%s\n", error.c_str());
+            std::fflush(stdout);
+            if (headless && stopAfter) quitAtFrame = director->getTotalFrames() + kFramesAfterReplay;
+        });
+        std::string error;
+        if (!session->StartReplay(replayed, cmd.replay, error)) {
+            Fail(error);
+            ReplaySession::Reset();
+            eng::Director::resetInstance();
+            eng::AudioEngine::reset();
+            return 1;
+        }
+    }
     if (cmd.level > 0) {
         std::string error;
         if (!OpenLevelDirectly(cmd.level, error)) {
@@ -165,15 +222,21 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    if (cmd.headless) {
-        const double interval = director->getAnimationInterval();
-        director->setFrameStartHandler([headlessClockStart, interval](unsigned long frame) {
+    const bool headless = cmd.headless;
+    const double interval = director->getAnimationInterval();
+    director->setFrameStartHandler([headless, headlessClockStart, interval, session, director,
+                                    &quitAtFrame](unsigned long frame) {
+        if (headless)
             GameClock::SetForTest(headlessClockStart + int64_t(std::llround(double(frame) * interval * 1000.0)));
-        });
-    }
+        if (quitAtFrame && director->getTotalFrames() >= quitAtFrame) director->end();
+        session->OnFrameStart();
+    });
     director->mainLoop(cmd.frames);
+    session->OnShutdown();
 
     int rc = 0;
+    if (!cmd.replay.empty() && session->getReplayStatus() != 0) rc = 1;
+    if (!cmd.record.empty() && session->RecordingFailed()) rc = 1;
     if (!StartLayerDialog::GetStartupError().empty()) {
         // The log already carries the reason on stderr; a player who started
         // the game from a menu sees it in a message box too.
@@ -186,6 +249,7 @@ int main(int argc, char** argv) {
     } else if (!cmd.screenshot.empty() && !director->saveScreenshot(cmd.screenshot))
         rc = Fail("bubbles: cannot write the screenshot '" + cmd.screenshot + "'");
     UmengUtil::GetInstance()->Flush();
+    ReplaySession::Reset();
     eng::Director::resetInstance();
     eng::AudioEngine::reset();
     // SDL's own state (its error text among it) goes with it.

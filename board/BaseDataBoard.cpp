@@ -134,9 +134,15 @@ bool BaseDataBoard::IsCollision(const eng::Vec2& point, int mode) {
     Util* util = Util::sharedUtil();
     const float r = 29.0f * util->getScaleX();
     if (point.y > util->GetTopLine() - r) return true;
+    // Two radii apart along either axis nothing can touch: most of the board
+    // is passed over before the exact test, which a traced shot asks for at
+    // every step against every bubble.
+    const float reach = r + r;
     for (const auto& e : BubbleDictionary->entries()) {
         auto* b = static_cast<BaseBubble*>(e.value);
-        if (util->IsCollisionWithBubble(b->getPosition(), r, point, r, mode)) {
+        const eng::Vec2& c = b->getPosition();
+        if (std::fabs(c.x - point.x) >= reach || std::fabs(c.y - point.y) >= reach) continue;
+        if (util->IsCollisionWithBubble(c, r, point, r, mode)) {
             CollidedBubble = b;
             return true;
         }

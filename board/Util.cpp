@@ -69,11 +69,15 @@ eng::RefString* Util::TimeLongToChar(int seconds) const {
 
 namespace {
 long g_runSeed = 0;
+bool g_clockFree = false;
 }  // namespace
 
 void Util::SetRunSeed(long seed) { g_runSeed = seed; }
 
+void Util::SetClockFreeDraws(bool on) { g_clockFree = on; }
+
 int Util::getRandomNumber(int n) {
+    if (g_clockFree) return getRandomNumberNoSrand(n);
     // Seconds of the game clock, so a set clock fixes the run; the run's seed
     // is mixed in so that two seeds on the same clock still play differently.
     const long seconds = static_cast<long>(GameClock::NowMillis() / 1000);

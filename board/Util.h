@@ -67,6 +67,10 @@ public:
     static int getRandomNumber(int n);
     // The --seed of a run; 0 (the default) leaves the clock alone to decide.
     static void SetRunSeed(long seed);
+    // While a level is recorded or replayed, getRandomNumber leaves the
+    // generator as it stands instead of reseeding it from the clock, so the
+    // replay's seed alone decides every draw.
+    static void SetClockFreeDraws(bool on);
     // Draws 0..n-1 from the 48-bit generator as it stands (a seed fixes the run).
     static int getRandomNumberNoSrand(int n);
     // The touch lies inside the visible node's content rectangle.

@@ -229,7 +229,8 @@ void Director::mainLoop(unsigned long maxFrames) {
         return;
     }
     for (unsigned long frames = 0; !quitRequested_ && (maxFrames == 0 || frames < maxFrames); ++frames) {
-        const float dt = backend_->beginFrame(animationInterval_);
+        float dt = backend_->beginFrame(animationInterval_);
+        if (fixedStep_) dt = float(animationInterval_);
         if (onFrameStart_) onFrameStart_(frames);
         backend_->pollEvents(*this);
         if (quitRequested_) break;

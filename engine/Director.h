@@ -49,6 +49,11 @@ public:
     // number of frames run so far (a headless run moves its clock with it).
     void setFrameStartHandler(std::function<void(unsigned long)> handler) { onFrameStart_ = std::move(handler); }
 
+    // Every frame advances the game by exactly the animation interval, also in
+    // a window (where it is otherwise the real time that passed): a recorded or
+    // replayed game steps as a headless run does, so its frames are the same.
+    void setFixedStep(bool on) { fixedStep_ = on; }
+    bool isFixedStep() const { return fixedStep_; }
     void setAnimationInterval(double seconds);
     double getAnimationInterval() const { return animationInterval_; }
     void setDisplayStats(bool on) { displayStats_ = on; }
@@ -120,6 +125,7 @@ private:
     Scene* nextScene_ = nullptr;
     double animationInterval_ = 1.0 / 60.0;
     bool displayStats_ = false;
+    bool fixedStep_ = false;
     bool paused_ = false;
     bool animating_ = true;
     bool quitRequested_ = false;

@@ -52,9 +52,19 @@ struct FontKey {
     bool operator<(const FontKey& o) const { return file != o.file ? file < o.file : size < o.size; }
 };
 
+// Open fonts are closed when the program ends too: a game or tool that
+// showed a text label leaves nothing of SDL_ttf's behind.
+struct FontCache {
+    std::map<FontKey, TTF_Font*> fonts;
+    ~FontCache() {
+        for (auto& e : fonts)
+            if (e.second) TTF_CloseFont(e.second);
+    }
+};
+
 std::map<FontKey, TTF_Font*>& Fonts() {
-    static std::map<FontKey, TTF_Font*> fonts;
-    return fonts;
+    static FontCache cache;
+    return cache.fonts;
 }
 
 TTF_Font* OpenFont(const std::string& file, int pixelSize) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "board/Util.h"
 #include "engine/Touch.h"
@@ -28,6 +29,31 @@ GameControl::GameControl() : gameView_(GameView::sharedGameView()), util_(Util::
 float GameControl::AngleTo(const eng::Vec2& screenPoint) const {
     eng::Vec2 cannon = util_->GetCCPoint(kCannonDesign.x, kCannonDesign.y);
     return util_->GetRotationAngle(cannon, screenPoint);
+}
+
+int GameControl::AimMillidegrees(const eng::Vec2& screenPoint) const {
+    return static_cast<int>(std::lround(static_cast<double>(AngleTo(screenPoint)) * 1000.0));
+}
+
+eng::Vec2 GameControl::AimPoint(int millidegrees) const {
+    // The angle helper's own pi, so the point's angle reads back as the aim.
+    const double rad = double(millidegrees) / 1000.0 * 3.1415926 / 180.0;
+    const eng::Vec2 cannon = util_->GetCCPoint(kCannonDesign.x, kCannonDesign.y);
+    const float reach = 600.0f * util_->getScale();
+    return {cannon.x + reach * static_cast<float>(std::sin(rad)), cannon.y + reach * static_cast<float>(std::cos(rad))};
+}
+
+bool GameControl::FireRecordedShot(int millidegrees) {
+    if (!isCouldClick_ || !BaseDataBoard::sharedBaseDataBoard()->getIsPlayingGame()) return false;
+    if (std::abs(millidegrees) > static_cast<int>(kConeLimit * 1000)) return false;
+    const eng::Vec2 p = AimPoint(millidegrees);
+    gameView_->RotationCannon(float(millidegrees) / 1000.0f);
+    touchPoint_ = p;
+    aimValid_ = true;
+    touchActive_ = true;
+    const int before = gameView_->getShotsFired();
+    ccTouchEnded(nullptr);
+    return gameView_->getShotsFired() > before;
 }
 
 float GameControl::ElevationFor(float angle) { return angle > 0 ? 90 - angle : 90 + angle; }

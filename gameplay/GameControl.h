@@ -40,6 +40,14 @@ public:
 
     // Angle from the cannon (design 320, 200) to a screen point; 0 is up, + right.
     float AngleTo(const eng::Vec2& screenPoint) const;
+    // The aim towards a screen point in thousandths of a degree: the grain a
+    // shot flies on, so a recorded aim fires exactly the recorded shot.
+    int AimMillidegrees(const eng::Vec2& screenPoint) const;
+    // A screen point well up the screen along that aim; its own aim is the same.
+    eng::Vec2 AimPoint(int millidegrees) const;
+    // A recorded shot, fired as a finger lifted on that aim would fire it:
+    // false (nothing happens) unless a turn is open and the aim is in the cone.
+    bool FireRecordedShot(int millidegrees);
     // Elevation above the horizontal handed to the shot for aiming angle a.
     static float ElevationFor(float angle);
 

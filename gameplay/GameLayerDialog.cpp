@@ -12,6 +12,7 @@
 #include "gameplay/Box2dUtil.h"
 #include "gameplay/GameControl.h"
 #include "gameplay/GameView.h"
+#include "gameplay/ReplaySession.h"
 #include "media/AudioEffectManager.h"
 #include "board/BaseDataBoard.h"
 #include "progress/HealthUtil.h"
@@ -225,15 +226,19 @@ void GameLayerDialog::ButtonClickCallback(eng::Ref* sender) {
     if (sender) AudioEffectManager::instance()->PlayAudioEffect(kSoundButton);
 }
 
-void GameLayerDialog::CatClickCallback(eng::Ref*) {
+void GameLayerDialog::CatClickCallback(eng::Ref*) { SwapWithCat(); }
+
+bool GameLayerDialog::SwapWithCat() {
     AudioEffectManager::instance()->PlayAudioEffect(kSoundExchangeBubble);
     BaseDataBoard* data = BaseDataBoard::sharedBaseDataBoard();
-    if (!data->getIsExchangeBubble()) return;
+    if (!data->getIsExchangeBubble()) return false;
     // A refused swap leaves the line, the cat and the touch state as they were.
-    if (!data->ExchangeShootBubble()) return;
+    if (!data->ExchangeShootBubble()) return false;
+    ReplaySession::shared()->OnSwap();
     gameView_->HideLineDot();
     gameView_->ShowCatAnim();
     GameControl::sharedGameControl()->setIsCouldClick(false);
+    return true;
 }
 
 void GameLayerDialog::OpenBox2dUpdate() {
@@ -252,6 +257,8 @@ void GameLayerDialog::TimeCallback(float dt) {
 }
 
 void GameLayerDialog::ExitDialog() {
+    // Told first, while the board is still the one the level ended on.
+    ReplaySession::shared()->OnLevelLeft();
     levelStarted_ = false;
     unschedule(kPhysicsKey);
     heldTurn_ = 0;
@@ -282,7 +289,9 @@ void GameLayerDialog::CancelFinish() {
 }
 
 bool GameLayerDialog::onKeyDown(eng::Key key, unsigned modifiers) {
-    // The game screen is modal: keys never reach the map beneath it.
+    // The game screen is modal: keys never reach the map beneath it. A replay
+    // plays alone: its keys are the recorded ones.
+    if (ReplaySession::shared()->IsReplaying()) return true;
     if (!levelStarted_ || (gameLayer_ && gameLayer_->IsHaveDialog())) return true;
     GameControl* control = GameControl::sharedGameControl();
     switch (key) {
@@ -344,6 +353,11 @@ void GameLayerDialog::KeySweep(float dt) {
 }
 
 void GameLayerDialog::keyBackClicked() {
+    // Back leaves a replay at once: there is no game of the player's to lose.
+    if (ReplaySession::shared()->IsReplaying()) {
+        ReplaySession::shared()->LeaveSoon();
+        return;
+    }
     if (gameLayer_ && gameLayer_->IsHaveDialog()) return;
     DialogFactory::GetInstance()->ShowExitGameNoticeDialog(gameLayer_, kExitNoticeKind);
 }

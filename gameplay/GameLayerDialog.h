@@ -38,6 +38,8 @@ public:
     void InitGameProperty();
     void ButtonClickCallback(eng::Ref* sender);
     void CatClickCallback(eng::Ref* sender);
+    // The cat's swap of the cannon and waiting bubbles; false when refused.
+    bool SwapWithCat();
     void OpenBox2dUpdate();
     void TimeCallback(float dt);
     void ExitDialog();

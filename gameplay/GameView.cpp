@@ -29,6 +29,7 @@
 #include "gameplay/GameControl.h"
 #include "gameplay/GuardnetSprite.h"
 #include "gameplay/LineSprite.h"
+#include "gameplay/ReplaySession.h"
 #include "gameplay/StarSprite.h"
 #include "gameplay/TimerSprite.h"
 #include "media/AudioEffectManager.h"
@@ -139,6 +140,8 @@ void GameView::InitData() {
     BaseData* profile = BaseData::sharedBaseData();
     board->ResetData();
     profile->GetLevelData(profile->getCurrentLevel());
+    // Before the level's first random draw (the colours, the bumpers).
+    ReplaySession::shared()->OnLevelSetUp();
 
     if (GamePageLayer) GamePageLayer->removeAllChildrenWithCleanup(true);
     Keep(BubbleBatch, eng::SpriteBatchNode::create("game/bubble.png", 29));
@@ -337,6 +340,7 @@ void GameView::InitBubble() {
 
 void GameView::StartGame() {
     GameControl::sharedGameControl()->setIsCouldClick(true);
+    ReplaySession::shared()->OnPlayStarted();
     BaseDataBoard* board = Board();
     LevelDataPtr level = board->BoardLevelData();
     if (level && level->getPassType() == 2) {
@@ -523,7 +527,12 @@ void GameView::EmissionBubble(const eng::Vec2& point, float angle) {
     board->setIsExchangeBubble(false);
     ++ShotsFired;
     const eng::Vec2 layerPos = GamePageLayer ? GamePageLayer->getPosition() : eng::Vec2();
-    shot->BubbleEmission(point - layerPos, angle);
+    // The shot flies along its aim rounded to a thousandth of a degree (far
+    // below what a finger can tell): that is what a replay records and fires.
+    GameControl* control = GameControl::sharedGameControl();
+    const int aim = control->AimMillidegrees(point);
+    ReplaySession::shared()->OnShot(aim);
+    shot->BubbleEmission(control->AimPoint(aim) - layerPos, angle);
     CannonShoot();
     ShowCatJzAnim();
     LineTouchPoint = StraightUpPoint();

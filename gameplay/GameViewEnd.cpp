@@ -20,6 +20,7 @@
 #include "gameplay/BubbleScoreSprite.h"
 #include "gameplay/ContainerSprite.h"
 #include "gameplay/GameControl.h"
+#include "gameplay/ReplaySession.h"
 #include "gameplay/StarSprite.h"
 #include "media/AudioEffectManager.h"
 #include "ui/BaseLayer.h"
@@ -240,15 +241,18 @@ void GameView::OpenResultDialog() {
     if (ResultRequestCount > 0 || ResultOnScreen()) return;
     ++ResultRequestCount;
     DialogFactory::GetInstance()->ShowGameResultDialog(GameLayer);
+    ReplaySession::shared()->OnLevelEnded();
 }
 
 void GameView::CurseReliefDeclined() {
     if (ResultRequested) return;
+    ReplaySession::shared()->OnCurseDeclined();
     ResultRequested = true;
     DecideLevel();
     if (ResultRequestCount > 0) return;
     ++ResultRequestCount;
     DialogFactory::GetInstance()->ShowFaildGameResultDialog(GameLayer);
+    ReplaySession::shared()->OnLevelEnded();
 }
 
 void GameView::BlastGoneOff() {

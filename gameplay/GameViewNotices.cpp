@@ -178,6 +178,9 @@ void GameView::ShowBuyRelieveCurseNotice() {
 }
 
 void GameView::BuyRelieveCurseNoticeDialog() {
+    // Lifted in the half second before the offer (the bot does so at once):
+    // there is nothing left to offer.
+    if (!Board()->getIsCurseing()) return;
     BaseData* profile = BaseData::sharedBaseData();
     profile->LoadGamePropertys();
     PropertyInfoPtr relief = profile->GetPropertyInfo(kReliefPropId);

@@ -71,6 +71,11 @@ void LoadGameScreenResources() {
 int ConfiguredLevelCount() { return CountRows("SELECT COUNT(DISTINCT level) AS n FROM LevelConfig"); }
 
 bool OpenLevelDirectly(int level, std::string& error) {
+    const bool none[4] = {false, false, false, false};
+    return OpenLevelDirectly(level, none, error);
+}
+
+bool OpenLevelDirectly(int level, const bool (&startItems)[4], std::string& error) {
     eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
     if (!scene) {
         error = "cannot open a level: the game has not launched";
@@ -103,8 +108,7 @@ bool OpenLevelDirectly(int level, std::string& error) {
     profile->LoadUserLevelDatas();
     profile->setCurrentLevel(level);
     profile->setEnterLevel(level);
-    // No start item was chosen.
-    for (bool& flag : profile->StartPropertyFlags) flag = false;
+    for (int i = 0; i < 4; ++i) profile->StartPropertyFlags[i] = startItems[i];
 
     auto* host = dynamic_cast<DirectLevelHost*>(scene->getChildByTag(kHostTag));
     if (!host) {

@@ -10,6 +10,9 @@
 // with `error` saying why, when there is no running scene or the level is not
 // one of the configuration database's levels; nothing changes then.
 bool OpenLevelDirectly(int level, std::string& error);
+// The same with the start items 101 to 104 in play as if bought (nothing is
+// spent): a replay opens its level so.
+bool OpenLevelDirectly(int level, const bool (&startItems)[4], std::string& error);
 
 // How many levels the configuration database holds; 0 when it cannot be read.
 int ConfiguredLevelCount();

@@ -4,6 +4,7 @@
 #include "board/BaseDataBoard.h"
 #include "engine/Log.h"
 #include "engine/NotificationCenter.h"
+#include "gameplay/ReplaySession.h"
 #include "media/DataModel.h"
 #include "progress/PropertyPurchase.h"
 #include "ui/DialogFactory.h"
@@ -42,6 +43,7 @@ void BuyPropertyBaseDialog::BuyProperty() {
         factory->NoticeBuyPropertyResult();
         switch (outcome.delivery) {
             case PurchaseOutcome::Delivery::RelieveCurse:
+                ReplaySession::shared()->OnCurseRelieved();
                 BaseDataBoard::sharedBaseDataBoard()->RelieveCurseBubble();
                 break;
             case PurchaseOutcome::Delivery::StartItem:

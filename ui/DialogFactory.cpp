@@ -52,4 +52,5 @@ bool DialogFactory::GetGameLayerIsStart() const {
 
 void DialogFactory::UpdateBox2d() {
     if (GameLayerDialog* screen = getGameLayerDialog()) screen->OpenBox2dUpdate();
+    else if (fallStepper_) fallStepper_();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Creates each dialog once, keeps it, and shows, updates and closes it on
 // request. Operations on a dialog that has not been created yet do nothing.
+#include <functional>
 #include <string>
 
 #include "engine/Ref.h"
@@ -52,6 +53,9 @@ public:
     void SetGameLayerStart();
     bool GetGameLayerIsStart() const;
     void UpdateBox2d();
+    // Where no game screen steps the fall (the bot plays without one), the
+    // rules' request to start it goes here instead.
+    void setFallStepper(std::function<void()> start) { fallStepper_ = std::move(start); }
     // The game screen's GameLayer, or null before the screen was built.
     BaseLayer* GetGameLayer() const;
 
@@ -90,4 +94,5 @@ public:
 private:
     DialogFactory() = default;
     eng::RefPtr<CCBaseDialog> dialogs_[kDialogKindCount];
+    std::function<void()> fallStepper_;
 };

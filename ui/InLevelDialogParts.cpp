@@ -8,6 +8,7 @@
 #include "engine/Sprite.h"
 #include "engine/SpriteFrame.h"
 #include "gameplay/GameView.h"
+#include "gameplay/ReplaySession.h"
 #include "gameplay/TimerSprite.h"
 #include "media/DataModel.h"
 #include "ui/DialogFactory.h"
@@ -91,6 +92,7 @@ void UpdateLevelClockHold(const CCBaseDialog* leaving) {
         CCBaseDialog* d = factory->getDialog(kind);
         if (d && d != leaving && level && d->getParent() == level) hold = true;
     }
+    ReplaySession::shared()->OnLevelHeld(hold);
     TimerSprite* timer = GameView::sharedGameView()->getTimerSprite();
     if (!timer) return;
     if (hold)

@@ -36,6 +36,10 @@ public:
     void setSkipUnchangedFrames(bool on) { skipUnchanged_ = on; }
     bool skipsUnchangedFrames() const override { return skipUnchanged_; }
     bool keepsPixelsBetweenFrames() const override { return skipUnchanged_; }
+    // Off: frames go on (scheduler, actions, input) but nothing is drawn, for
+    // a run nobody looks at, such as a bot's games.
+    void setDrawing(bool on) { drawing_ = on; }
+    bool isOutputVisible() const override { return drawing_; }
 
     // Adds an event (design coordinates, frame numbers as in the script) to
     // those still to come; events are delivered in frame order, then in the
@@ -52,6 +56,7 @@ private:
     SDL_Renderer* sdl_ = nullptr;
     std::unique_ptr<Renderer> renderer_;
     bool skipUnchanged_ = false;
+    bool drawing_ = true;
     std::vector<InputEvent> events_;
     size_t next_ = 0;
 };

@@ -50,6 +50,12 @@ TEST(CommandLineParse, BadArgumentsGiveOneMessageAndUsageExit) {
         {{"--level", "two"}, "got 'two'"},
         {{"--colour-blind=yes"}, "--colour-blind takes no value"},
         {{"--export-save", "a", "--import-save", "b"}, "cannot be used together"},
+        {{"--replay"}, "--replay needs a value"},
+        {{"--record="}, "--record needs a non-empty value"},
+        {{"--record", "a.txt", "--replay", "b.txt"}, "--record and --replay cannot be used together"},
+        {{"--headless", "--replay", "b.txt", "--level", "3"}, "drop --level"},
+        {{"--headless", "--replay", "b.txt", "--script", "s.txt"}, "takes no --script"},
+        {{"--headless", "--record", "a.txt"}, "--headless needs --frames"},
     };
     for (const Case& c : cases) {
         CommandLine cmd;
@@ -81,6 +87,13 @@ TEST(CommandLineParse, GoodArgumentLists) {
     ASSERT_TRUE(Parse({"--headless", "--frames", "1", "--clock", "1800000000"}, cmd).ok());
     EXPECT_TRUE(cmd.hasClock);
     EXPECT_EQ(cmd.clockSeconds, 1800000000L);
+
+    // A headless replay runs until its level is over: it needs no frame count.
+    ASSERT_TRUE(Parse({"--headless", "--replay", "game.txt"}, cmd).ok());
+    EXPECT_EQ(cmd.replay, "game.txt");
+    EXPECT_EQ(cmd.frames, 0u);
+    ASSERT_TRUE(Parse({"--record=game.txt", "--level", "3"}, cmd).ok());
+    EXPECT_EQ(cmd.record, "game.txt");
 
     ASSERT_TRUE(Parse({"--level", "12", "--colour-blind"}, cmd).ok());
     EXPECT_EQ(cmd.level, 12);

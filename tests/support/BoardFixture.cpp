@@ -26,6 +26,7 @@
 #include "ui/HealthBar.h"
 #include "gameplay/GameControl.h"
 #include "gameplay/GameView.h"
+#include "gameplay/ReplaySession.h"
 #include "media/AudioEffectManager.h"
 #include "progress/BaseData.h"
 #include "ui/DialogFactory.h"
@@ -93,6 +94,7 @@ void ResetGameSingletons() {
     HealthBar::ResetForTest();
     HealthUtil::ResetForTest();
     StartLayerDialog::ResetForTest();
+    ReplaySession::Reset();
 }
 
 void BoardFixture::SetUp() {

@@ -114,12 +114,13 @@ Outcome Judge(int row, int col, BubbleColor color, const Cells& before) {
 
 }  // namespace
 
-bool PlanShot(const eng::Vec2& start, BubbleColor color, PlannedShot& out, float cone) {
+bool PlanShot(const eng::Vec2& start, BubbleColor color, BotRandom& tieBreak, PlannedShot& out, float cone) {
     const BaseDataBoard* board = BaseDataBoard::sharedBaseDataBoard();
     const float reach = 400.0f * Util::sharedUtil()->getScaleX();
     const Cells cells = Snapshot();
     std::vector<PlannedShot> best;
     float bestValue = -1e9f;
+    std::unordered_map<int, Outcome> outcomes;
     for (float a = -cone; a <= cone + 1e-3f; a += 2.5f) {
         const float rad = a * 3.1415926f / 180.0f;
         PlannedShot shot;
@@ -127,7 +128,11 @@ bool PlanShot(const eng::Vec2& start, BubbleColor color, PlannedShot& out, float
         shot.target = start + eng::Vec2(std::sin(rad), std::cos(rad)) * reach;
         BubbleFlight::Trace(start, shot.target, shot.row, shot.col);
         if (shot.row < 0 || shot.col < 0 || board->IsHaveBubble(shot.row, shot.col)) continue;
-        const Outcome o = Judge(shot.row, shot.col, color, cells);
+        // Neighbouring angles mostly land on one cell: judge each cell once.
+        const int key = BaseBubble::Key(shot.row, shot.col);
+        auto judged = outcomes.find(key);
+        if (judged == outcomes.end()) judged = outcomes.emplace(key, Judge(shot.row, shot.col, color, cells)).first;
+        const Outcome& o = judged->second;
         shot.burst = o.burst;
         shot.falls = o.falls;
         // Bursts first, bigger ones better, and while blast bubbles are on the
@@ -144,7 +149,7 @@ bool PlanShot(const eng::Vec2& start, BubbleColor color, PlannedShot& out, float
         if (std::fabs(shot.value - bestValue) <= 1e-3f) best.push_back(shot);
     }
     if (best.empty()) return false;
-    out = best[static_cast<size_t>(Util::getRandomNumberNoSrand(static_cast<int>(best.size())))];
+    out = best[static_cast<size_t>(tieBreak.Pick(static_cast<int>(best.size())))];
     return true;
 }
 

@@ -6,6 +6,7 @@
 // whose countdown the shot would start costs). Nothing here changes the board.
 #include "bubbles/BubbleTypes.h"
 #include "engine/Types.h"
+#include "tools/sim/BotRandom.h"
 
 namespace sim {
 
@@ -19,8 +20,8 @@ struct PlannedShot {
 };
 
 // From `start` (the cannon bubble, board coordinates), angles within `cone`
-// degrees of straight up. Ties are broken with the game's seeded random draw.
-// False when no angle lands on a free cell.
-bool PlanShot(const eng::Vec2& start, BubbleColor color, PlannedShot& out, float cone = 65.0f);
+// degrees of straight up. Ties are broken with the bot's own draw, which
+// leaves the game's generator alone. False when no angle lands on a free cell.
+bool PlanShot(const eng::Vec2& start, BubbleColor color, BotRandom& tieBreak, PlannedShot& out, float cone = 65.0f);
 
 }  // namespace sim

@@ -1,95 +1,236 @@
-// bubbles-sim --levels 1-120 --runs K --seed S [--json] [--trace] [--assets DIR] [--data-dir DIR]
-// Plays each level K times with the bot and prints, per level, the pass rate,
-// the mean score and stars, and the shots fired; --trace adds one line per run
-// on stderr with why the bot stopped.
+// bubbles-sim: plays levels headless with two bots through the real rules and
+// reports per level and bot the pass rate, the stars, score percentiles, the
+// shots fired and why games were lost; proposes star thresholds from play.
+// See Usage() and the README.
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <unistd.h>
 
-#include "progress/GameClock.h"
+#include "data/ConfigDao.h"
+#include "gameplay/LevelReplay.h"
+#include "gameplay/ReplaySession.h"
 #include "tools/sim/BotPlayer.h"
+#include "tools/sim/BotRandom.h"
+#include "tools/sim/Calibrate.h"
+#include "tools/sim/Report.h"
+#include "tools/sim/SimRunner.h"
 
 namespace {
 
 void Usage(FILE* to) {
-    std::fprintf(to, "usage: bubbles-sim [--levels A-B] [--runs K] [--seed S] [--json] [--trace] [--assets DIR] "
-                     "[--data-dir DIR]\n"
-                     "  without --levels, every level of the configuration is played\n");
+    std::fprintf(to,
+                 "usage: bubbles-sim [--levels A-B] [--runs K] [--run R] [--seed S] [--bot casual|strong|both]\n"
+                 "                   [--jobs N] [--json] [--trace] [--assets DIR] [--data-dir DIR]\n"
+                 "                   [--calibrate [--write] [--table FILE] [--level-files DIR]] [--replays DIR]\n"
+                 "  without --levels, every level of the configuration is played\n"
+                 "  --run R      play only run R of each level (its game is seeded from seed, level and R)\n"
+                 "  --jobs N     worker processes (default: one per core; 1 with --data-dir)\n"
+                 "  --calibrate  propose Star_1..Star_3 from the casual bot's games; --write puts them\n"
+                 "               into the level files, --table writes the play-test table (markdown)\n"
+                 "  --replays DIR  write DIR/level-NNN.txt, the replay of each level's best game (highest score)\n");
 }
 
 bool ParseRange(const char* text, int& from, int& to) {
-    if (std::sscanf(text, "%d-%d", &from, &to) == 2) return from >= 1 && to >= from;
-    if (std::sscanf(text, "%d", &from) == 1) {
+    char tail = 0;
+    if (std::sscanf(text, "%d-%d%c", &from, &to, &tail) == 2) return from >= 1 && to >= from;
+    if (std::sscanf(text, "%d%c", &from, &tail) == 1) {
         to = from;
         return from >= 1;
     }
     return false;
 }
 
-}  // namespace
+// A whole number in [lo, hi], all of `text`.
+bool ParseNumber(const char* text, long lo, long hi, long& out) {
+    char* end = nullptr;
+    errno = 0;
+    const long v = std::strtol(text, &end, 10);
+    if (errno != 0 || end == text || *end != '\0' || v < lo || v > hi) return false;
+    out = v;
+    return true;
+}
 
-int main(int argc, char** argv) {
-    int from = 1, to = 120, runs = 3;
-    long seed = 1;
-    bool json = false;
-    bool trace = false;
+struct Options {
+    int from = 1, to = 120;
     bool rangeGiven = false;
+    int runs = 3;
+    int onlyRun = 0;  // 0: runs 1..runs
+    long seed = 1;
+    bool strong = true, casual = true;
+    int jobs = 0;  // 0: one per core
+    bool json = false, trace = false;
+    std::string assets;
     std::string dataDir;
-    bool savePasses = false;
-#ifdef BUBBLES_ASSET_DIR
-    std::string assets = BUBBLES_ASSET_DIR;
-#else
-    std::string assets = "assets";
-#endif
+    bool calibrate = false, write = false;
+    std::string table;
+    std::string levelFiles;
+    std::string replays;
+};
+
+// 0 to go on; otherwise the exit code (the message is printed).
+int ParseOptions(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
-        const bool hasValue = i + 1 < argc;
-        if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
+        const char* arg = argv[i];
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        auto bad = [arg](const char* what) {
+            std::fprintf(stderr, "bubbles-sim: %s %s\n", arg, what);
+            return 2;
+        };
+        long n = 0;
+        if (!std::strcmp(arg, "--help") || !std::strcmp(arg, "-h")) {
             Usage(stdout);
-            return 0;
-        } else if (!std::strcmp(argv[i], "--levels") && hasValue) {
-            rangeGiven = true;
-            if (!ParseRange(argv[++i], from, to)) {
-                std::fprintf(stderr, "bubbles-sim: bad level range \"%s\"\n", argv[i]);
+            return -1;
+        } else if (!std::strcmp(arg, "--json")) {
+            o.json = true;
+        } else if (!std::strcmp(arg, "--trace")) {
+            o.trace = true;
+        } else if (!std::strcmp(arg, "--calibrate")) {
+            o.calibrate = true;
+        } else if (!std::strcmp(arg, "--write")) {
+            o.write = true;
+        } else if (!value) {
+            Usage(stderr);
+            return 2;
+        } else if (!std::strcmp(arg, "--levels")) {
+            o.rangeGiven = true;
+            if (!ParseRange(value, o.from, o.to)) {
+                std::fprintf(stderr, "bubbles-sim: bad level range \"%s\"\n", value);
                 return 2;
             }
-        } else if (!std::strcmp(argv[i], "--runs") && hasValue) {
-            runs = std::atoi(argv[++i]);
-            if (runs < 1) {
-                std::fprintf(stderr, "bubbles-sim: --runs needs a positive number\n");
+            ++i;
+        } else if (!std::strcmp(arg, "--runs")) {
+            if (!ParseNumber(value, 1, 100000, n)) return bad("needs a positive number");
+            o.runs = static_cast<int>(n);
+            ++i;
+        } else if (!std::strcmp(arg, "--run")) {
+            if (!ParseNumber(value, 1, 100000, n)) return bad("needs a positive number");
+            o.onlyRun = static_cast<int>(n);
+            ++i;
+        } else if (!std::strcmp(arg, "--seed")) {
+            if (!ParseNumber(value, LONG_MIN, LONG_MAX, n)) {
+                std::fprintf(stderr, "bubbles-sim: --seed needs a whole number, not \"%s\"\n", value);
                 return 2;
             }
-        } else if (!std::strcmp(argv[i], "--seed") && hasValue) {
-            char* end = nullptr;
-            errno = 0;
-            seed = std::strtol(argv[++i], &end, 10);
-            if (errno != 0 || end == argv[i] || *end != '\0') {
-                std::fprintf(stderr, "bubbles-sim: --seed needs a whole number, not \"%s\"\n", argv[i]);
-                return 2;
-            }
-        } else if (!std::strcmp(argv[i], "--assets") && hasValue) {
-            assets = argv[++i];
-        } else if (!std::strcmp(argv[i], "--data-dir") && hasValue) {
+            o.seed = n;
+            ++i;
+        } else if (!std::strcmp(arg, "--jobs")) {
+            if (!ParseNumber(value, 1, 1024, n)) return bad("needs a number of workers from 1 to 1024");
+            o.jobs = static_cast<int>(n);
+            ++i;
+        } else if (!std::strcmp(arg, "--bot")) {
+            const std::string b = value;
+            if (b != "casual" && b != "strong" && b != "both") return bad("is casual, strong or both");
+            o.casual = b != "strong";
+            o.strong = b != "casual";
+            ++i;
+        } else if (!std::strcmp(arg, "--assets")) {
+            o.assets = argv[++i];
+        } else if (!std::strcmp(arg, "--data-dir")) {
             // The save the bot plays into is kept here, and passed levels are
             // written to it (the soak test kills the bot and reads it back);
             // a scratch directory otherwise.
-            dataDir = argv[++i];
-            savePasses = true;
-        } else if (!std::strcmp(argv[i], "--json")) {
-            json = true;
-        } else if (!std::strcmp(argv[i], "--trace")) {
-            trace = true;
+            o.dataDir = argv[++i];
+        } else if (!std::strcmp(arg, "--table")) {
+            o.table = argv[++i];
+        } else if (!std::strcmp(arg, "--level-files")) {
+            o.levelFiles = argv[++i];
+        } else if (!std::strcmp(arg, "--replays")) {
+            if (!*value) return bad("needs a directory");
+            o.replays = argv[++i];
         } else {
             Usage(stderr);
             return 2;
         }
     }
-    if (!assets.empty() && assets.back() != '/') assets += '/';
+    if ((o.write || !o.table.empty()) && !o.calibrate) {
+        std::fprintf(stderr, "bubbles-sim: --write and --table go with --calibrate\n");
+        return 2;
+    }
+    if (o.calibrate && !o.casual) {
+        std::fprintf(stderr, "bubbles-sim: --calibrate sets thresholds from the casual bot's games; drop --bot strong\n");
+        return 2;
+    }
+    if (!o.dataDir.empty()) {
+        // Passes go into one save in the order the game would write them.
+        if (o.jobs > 1) {
+            std::fprintf(stderr, "bubbles-sim: --data-dir plays in one process; leave out --jobs\n");
+            return 2;
+        }
+        o.jobs = 1;
+    }
+    if (o.jobs == 0) {
+        const long cores = sysconf(_SC_NPROCESSORS_ONLN);
+        o.jobs = cores > 0 ? static_cast<int>(std::min(cores, 1024L)) : 1;
+    }
+    return 0;
+}
+
+std::string WithSlash(std::string dir) {
+    if (!dir.empty() && dir.back() != '/') dir += '/';
+    return dir;
+}
+
+// Where a worker leaves the replay of one game until the best of each level is known.
+std::string GameReplayPath(const std::string& dir, const sim::GameTask& t) {
+    char name[64];
+    std::snprintf(name, sizeof name, ".game-%03d-%d-%d.txt", t.level, t.bot, t.run);
+    return dir + name;
+}
+
+// Keeps the replay of each level's best game (highest score; the first of
+// equals) as level-NNN.txt and removes the others. The number kept.
+int KeepBestReplays(const std::string& dir, const std::vector<sim::GameTask>& tasks,
+                    const std::vector<sim::GameOutcome>& games) {
+    int kept = 0;
+    for (size_t i = 0; i < games.size(); ++i) {
+        const sim::GameOutcome& g = games[i];
+        if (!g.replayed) continue;
+        bool best = true;
+        for (size_t j = 0; j < games.size() && best; ++j) {
+            const sim::GameOutcome& o = games[j];
+            if (j == i || !o.replayed || o.level != g.level) continue;
+            best = o.score < g.score || (o.score == g.score && j > i);
+        }
+        std::error_code ec;
+        const std::string from = GameReplayPath(dir, tasks[i]);
+        if (!best) {
+            std::filesystem::remove(from, ec);
+            continue;
+        }
+        char name[32];
+        std::snprintf(name, sizeof name, "level-%03d.txt", g.level);
+        std::filesystem::rename(from, dir + name, ec);
+        if (ec) std::fprintf(stderr, "bubbles-sim: cannot keep the replay of level %d: %s\n", g.level, ec.message().c_str());
+        else ++kept;
+    }
+    return kept;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+#ifdef BUBBLES_ASSET_DIR
+    o.assets = BUBBLES_ASSET_DIR;
+#else
+    o.assets = "assets";
+#endif
+#ifdef BUBBLES_LEVEL_SOURCE_DIR
+    o.levelFiles = BUBBLES_LEVEL_SOURCE_DIR;
+#else
+    o.levelFiles = "assets/levels";
+#endif
+    if (const int rc = ParseOptions(argc, argv, o)) return rc < 0 ? 0 : rc;
+    const std::string assets = WithSlash(o.assets);
     // Without its configuration every level would read as absent: say so, not
     // an empty table.
     const std::string config = assets + "kqgame3config.db";
@@ -98,75 +239,207 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bubbles-sim: no configuration database at %s (use --assets DIR)\n", config.c_str());
         return 1;
     }
-    char dir[] = "/tmp/bubbles-sim-XXXXXX";
+    char scratch[] = "/tmp/bubbles-sim-XXXXXX";
+    std::string dataDir = o.dataDir;
+    bool scratchMade = false;
     if (dataDir.empty()) {
-        if (!mkdtemp(dir)) {
+        if (!mkdtemp(scratch)) {
             std::fprintf(stderr, "bubbles-sim: cannot make a scratch directory\n");
             return 1;
         }
-        dataDir = dir;
+        dataDir = scratch;
+        scratchMade = true;
     }
-    if (dataDir.back() != '/') dataDir += '/';
+    dataDir = WithSlash(dataDir);
     BotPlayer bot;
     std::string error;
     if (!bot.Init(assets, dataDir, error)) {
         std::fprintf(stderr, "bubbles-sim: %s\n", error.c_str());
         return 1;
     }
-    bot.setSavePasses(savePasses);
-    // The level start draws from a generator seeded by the game clock: a clock
-    // set from the seed, moved on one second per run, fixes the whole session.
-    GameClock::SetForTest(static_cast<int64_t>(seed) * 1000003);
-    srand48(seed);
-    if (json) std::printf("[");
-    else std::printf("level  runs  passed  mean score  mean stars  shots fired\n");
-    bool firstRow = true;
-    std::vector<int> absent;
-    for (int level = from; level <= to; ++level) {
-        int played = 0, passed = 0, shots = 0, stars = 0;
-        double score = 0;
-        for (int r = 0; r < runs; ++r) {
-            GameClock::AdvanceForTest(1000);
-            RunResult res = bot.PlayLevel(level);
-            if (!res.played) break;
-            if (trace)
-                std::fprintf(stderr, "level %d run %d: %s score %.0f stars %d fired %d left %d (%s)\n", level, r + 1,
-                             res.passed ? "passed" : "failed", res.score, res.stars, res.shotsFired, res.shotsLeft,
-                             res.ended);
-            ++played;
-            passed += res.passed;
-            score += res.score;
-            stars += res.stars;
-            shots += res.shotsFired;
-        }
-        if (!played) {
-            // The default range ends with the configuration's last level.
-            if (!rangeGiven) break;
+
+    // Which levels exist is known before any game: the default range ends
+    // with the configuration's last level.
+    std::vector<int> levels, absent;
+    std::vector<int> shotsGiven;
+    std::vector<sim::StarThresholds> thresholds;
+    for (int level = o.from; level <= o.to; ++level) {
+        LevelDataPtr data = ConfigDao::sharedConfigDao()->QueryBoardLevelData(level);
+        if (!data || data->getBubbleAtArray().empty()) {
+            if (!o.rangeGiven) break;
             absent.push_back(level);
             continue;
         }
-        const double n = played;
-        if (json) {
-            std::printf("%s\n  {\"level\": %d, \"runs\": %d, \"passRate\": %.3f, \"meanScore\": %.1f, \"meanStars\": %.2f, "
-                        "\"meanShots\": %.1f}",
-                        firstRow ? "" : ",", level, played, passed / n, score / n, stars / n, shots / n);
-        } else {
-            std::printf("%5d  %4d  %5.0f%%  %10.0f  %10.2f  %11.1f\n", level, played, 100.0 * passed / n, score / n,
-                        stars / n, shots / n);
-        }
-        firstRow = false;
-        std::fflush(stdout);
+        levels.push_back(level);
+        shotsGiven.push_back(data->getShootBubbleCount());
+        thresholds.push_back(sim::StarThresholds{static_cast<int>(data->getStar1Score()),
+                                                 static_cast<int>(data->getStar2Score()),
+                                                 static_cast<int>(data->getStar3Score())});
     }
-    if (json) std::printf("\n]\n");
-    if (firstRow) {
-        if (from == to) std::fprintf(stderr, "bubbles-sim: level %d does not exist in %s\n", from, config.c_str());
-        else std::fprintf(stderr, "bubbles-sim: levels %d-%d do not exist in %s\n", from, to, config.c_str());
+    if (levels.empty()) {
+        if (o.from == o.to) std::fprintf(stderr, "bubbles-sim: level %d does not exist in %s\n", o.from, config.c_str());
+        else std::fprintf(stderr, "bubbles-sim: levels %d-%d do not exist in %s\n", o.from, o.to, config.c_str());
         return 1;
+    }
+
+    std::vector<sim::GameTask> tasks;
+    for (int level : levels)
+        for (BotKind kind : {BotKind::Strong, BotKind::Casual}) {
+            if ((kind == BotKind::Strong && !o.strong) || (kind == BotKind::Casual && !o.casual)) continue;
+            const int first = o.onlyRun ? o.onlyRun : 1, last = o.onlyRun ? o.onlyRun : o.runs;
+            for (int run = first; run <= last; ++run) tasks.push_back(sim::GameTask{level, static_cast<int>(kind), run});
+        }
+    const long seed = o.seed;
+    const std::string replays = WithSlash(o.replays);
+    if (!replays.empty()) {
+        std::error_code made;
+        std::filesystem::create_directories(replays, made);
+        if (!std::filesystem::is_directory(replays, made)) {
+            std::fprintf(stderr, "bubbles-sim: cannot make the replay directory %s\n", o.replays.c_str());
+            return 1;
+        }
+    }
+    const sim::PlayGame play = [&bot, seed, &replays](const sim::GameTask& t) {
+        // Every game is recorded as it is played (its draws come from the
+        // replay's seed); the best of each level is kept afterwards.
+        ReplaySession* session = ReplaySession::shared();
+        if (!replays.empty()) session->RecordInMemory();
+        const RunResult r = bot.PlayLevel(t.level, static_cast<BotKind>(t.bot), sim::GameSeed(seed, t.level, t.run));
+        bool replayed = false;
+        if (!replays.empty()) {
+            session->FinishRecordingNow();
+            std::string error;
+            if (session->HasRecording()) {
+                replayed = replay::Save(GameReplayPath(replays, t), session->getRecording(), error);
+                if (!replayed) std::fprintf(stderr, "bubbles-sim: %s\n", error.c_str());
+            }
+        }
+        sim::GameOutcome g;
+        g.level = t.level;
+        g.bot = t.bot;
+        g.run = t.run;
+        g.played = r.played;
+        g.passed = r.passed;
+        g.stars = r.stars;
+        g.shotsFired = r.shotsFired;
+        g.shotsLeft = r.shotsLeft;
+        g.failure = static_cast<int32_t>(r.failure);
+        g.score = r.score;
+        g.replayed = replayed;
+        return g;
+    };
+    // Each worker plays into its own copy of the scratch save.
+    sim::WorkerHooks hooks;
+    hooks.start = [&bot, &dataDir](int worker) {
+        std::string why;
+        if (!bot.UseSaveCopy(dataDir + "worker-" + std::to_string(worker), why))
+            std::fprintf(stderr, "bubbles-sim: %s\n", why.c_str());
+    };
+    hooks.end = [&dataDir](int worker) {
+        std::error_code ignored;
+        std::filesystem::remove_all(dataDir + "worker-" + std::to_string(worker), ignored);
+    };
+    std::vector<sim::GameOutcome> games;
+    const bool ran = sim::RunGames(tasks, o.jobs, play, games, error, hooks);
+    if (scratchMade) {
+        std::error_code ignored;
+        std::filesystem::remove_all(scratch, ignored);
+    }
+    if (!ran) {
+        std::fprintf(stderr, "bubbles-sim: %s\n", error.c_str());
+        return 1;
+    }
+    if (o.trace)
+        for (const sim::GameOutcome& g : games) {
+            const sim::GameSetup setup = sim::SetupFor(sim::GameSeed(seed, g.level, g.run));
+            std::fprintf(stderr, "level %d run %d: %s score %.0f stars %d fired %d left %d (%s) bot %s game seed %ld clock %ld\n",
+                         g.level, g.run, g.passed ? "passed" : "failed", g.score, g.stars, g.shotsFired, g.shotsLeft,
+                         FailureName(static_cast<Failure>(g.failure)), BotName(static_cast<BotKind>(g.bot)), setup.runSeed,
+                         setup.clockSeconds);
+        }
+
+    if (!replays.empty()) {
+        const int kept = KeepBestReplays(replays, tasks, games);
+        std::fprintf(stderr, "bubbles-sim: wrote the replays of %d levels to %s\n", kept, o.replays.c_str());
+        for (int level : levels) {
+            bool any = false;
+            for (const sim::GameOutcome& g : games) any = any || (g.level == level && g.replayed);
+            if (!any) std::fprintf(stderr, "bubbles-sim: no replay of level %d was written\n", level);
+        }
+    }
+
+    const std::vector<sim::LevelStats> stats = sim::Summarise(games);
+    if (o.json) sim::PrintJson(stdout, stats);
+    else sim::PrintTable(stdout, stats);
+
+    int rc = 0;
+    if (o.calibrate) {
+        std::vector<sim::Proposal> proposals;
+        for (size_t i = 0; i < levels.size(); ++i) {
+            const sim::LevelStats* casual = nullptr;
+            const sim::LevelStats* strong = nullptr;
+            for (const sim::LevelStats& s : stats)
+                if (s.level == levels[i]) (s.bot == BotKind::Casual ? casual : strong) = &s;
+            proposals.push_back(sim::ProposeStars(levels[i], casual, strong));
+            proposals.back().shotsGiven = shotsGiven[i];
+            proposals.back().current = thresholds[i];
+        }
+        // On stderr when the figures go to a tool as JSON.
+        FILE* to = o.json ? stderr : stdout;
+        std::fprintf(to, "\nproposed thresholds (three stars at the %s)\nlevel   Star_1   Star_2   Star_3  from\n",
+                     "75th percentile of finished games to level 20, 80th to 60, 85th to 90, 90th after");
+        for (const sim::Proposal& p : proposals) {
+            if (p.made)
+                std::fprintf(to, "%5d  %7d  %7d  %7d  %s\n", p.level, p.stars.star1, p.stars.star2, p.stars.star3, p.from);
+            else
+                std::fprintf(to, "%5d  kept: %s\n", p.level, p.note.c_str());
+        }
+        if (o.write) {
+            int written = 0;
+            for (sim::Proposal& p : proposals) {
+                if (!p.made) continue;
+                char name[32];
+                std::snprintf(name, sizeof name, "level%03d.txt", p.level);
+                const std::string path = WithSlash(o.levelFiles) + name;
+                if (!sim::WriteStarLines(path, p.level, p.stars, error)) {
+                    std::fprintf(stderr, "bubbles-sim: %s\n", error.c_str());
+                    rc = 1;
+                    continue;
+                }
+                p.written = true;
+                ++written;
+            }
+            std::fprintf(to, "wrote the thresholds of %d levels into %s (rebuild to compile them)\n", written,
+                         o.levelFiles.c_str());
+        }
+        if (!o.table.empty()) {
+            std::string existing;
+            std::error_code sizeError;
+            const auto size = std::filesystem::file_size(o.table, sizeError);
+            if (!sizeError && size > (1u << 20)) {
+                std::fprintf(stderr, "bubbles-sim: %s is over a megabyte: not a play-test table, left alone\n",
+                             o.table.c_str());
+                return 1;
+            }
+            {
+                std::ifstream in(o.table);
+                std::ostringstream text;
+                if (in) text << in.rdbuf();
+                existing = text.str();
+            }
+            std::ofstream out(o.table, std::ios::trunc);
+            out << sim::PlaytestTable(existing, proposals, stats);
+            out.flush();
+            if (!out) {
+                std::fprintf(stderr, "bubbles-sim: cannot write %s\n", o.table.c_str());
+                rc = 1;
+            }
+        }
     }
     if (!absent.empty()) {
         std::fprintf(stderr, "bubbles-sim: %zu asked-for levels do not exist in %s (the first is level %d)\n",
                      absent.size(), config.c_str(), absent.front());
         return 1;
     }
-    return 0;
+    return rc;
 }

@@ -1,0 +1,61 @@
+#pragma once
+// Star thresholds from play. The casual bot's games that met the level's goal
+// (passed, or short of one star only) set the three scores: one star at what
+// nine in ten such games reach, two stars at the median, three stars at a
+// good game -- the 75th percentile for levels 1-20, rising to the 90th by the
+// last levels. Each is rounded down to a hundred and kept a hundred above the
+// star below it.
+#include <string>
+#include <vector>
+
+#include "tools/sim/Report.h"
+
+namespace sim {
+
+struct StarThresholds {
+    int star1 = 0, star2 = 0, star3 = 0;
+};
+
+// The percentile of finished games' scores that earns three stars on `level`.
+double ThreeStarPercentile(int level);
+
+// At least this many finished games are needed before a proposal is made.
+constexpr size_t kMinFinishedGames = 5;
+
+struct Proposal {
+    int level = 0;
+    bool made = false;  // false: too few finished games (the reason in `note`)
+    StarThresholds stars;
+    const char* from = "";  // which bot's games it was made from
+    std::string note;
+    int shotsGiven = 0;  // the level's shots (-2: unlimited), for the table
+    StarThresholds current;  // what the level holds now
+    bool written = false;    // the proposal was written into the level file
+};
+
+// From the casual bot's finished games; when it finished too few, the strong
+// bot's (a level the casual player rarely finishes still needs thresholds).
+Proposal ProposeStars(int level, const LevelStats* casual, const LevelStats* strong);
+// Thresholds from one set of scores (at least one).
+StarThresholds StarsFromScores(int level, const std::vector<float>& finishedScores);
+
+// Mean stars `scores` would earn against `t`.
+double MeanStars(const std::vector<float>& scores, const StarThresholds& t);
+
+// Rewrites the values of the Star_1, Star_2 and Star_3 lines of the level file
+// `text` (every other byte kept). False with `error` when a line is missing or
+// stands twice, or the file names another level.
+bool ReplaceStarLines(std::string& text, int level, const StarThresholds& t, std::string& error);
+// ReplaceStarLines on the file at `path`, written through a temporary file.
+bool WriteStarLines(const std::string& path, int level, const StarThresholds& t, std::string& error);
+
+// The play-test table (markdown): per level, each bot's pass rate, the
+// thresholds in force (the proposal once written, else the level's own) and
+// the casual bot's mean stars against them, the proposal, and the shots.
+// `existing` is the table's file as it stands (empty for none): its text
+// before the table is kept, and so are the rows of levels not played now, so
+// designers of different levels fill one table. Rows run by level.
+std::string PlaytestTable(const std::string& existing, const std::vector<Proposal>& proposals,
+                          const std::vector<LevelStats>& stats);
+
+}  // namespace sim
