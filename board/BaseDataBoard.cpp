@@ -21,10 +21,7 @@
 #include "media/AudioEffectManager.h"
 #include "media/DataModel.h"
 #include "progress/BaseData.h"
-#if __has_include("tutorial/TeachUtil.h")
 #include "tutorial/TeachUtil.h"
-#define BUBBLES_HAVE_TEACH 1
-#endif
 
 namespace {
 
@@ -450,9 +447,7 @@ bool BaseDataBoard::CheckVacantPosition() {
     VacantPositionCount = n;
     const char* fmt = DataModel::sharedDataModel()->GetString("vacant_info");
     View()->ShowVacantNotice(FormatWithInt(fmt, threshold - n));
-#ifdef BUBBLES_HAVE_TEACH
     if (BoardCurrentLevel() == 2) TeachUtil::sharedTeachUtil()->InitShowTeach2();
-#endif
     return false;
 }
 

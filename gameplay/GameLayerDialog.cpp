@@ -16,9 +16,11 @@
 #include "media/AudioEffectManager.h"
 #include "board/BaseDataBoard.h"
 #include "progress/HealthUtil.h"
+#include "tutorial/TeachUtil.h"
 #include "ui/DialogFactory.h"
 #include "ui/MyMenuItemSprite.h"
 #include "ui/NotificationNames.h"
+#include "ui/PropertyUtil.h"
 
 namespace {
 const char* const kPhysicsKey = "GameLayerDialog.TimeCallback";
@@ -169,17 +171,19 @@ void GameLayerDialog::UpdateScoreReadout() {
 
 void GameLayerDialog::GameNotice() { DialogFactory::GetInstance()->ShowGamePreNoticeDialog(gameLayer_); }
 
-void GameLayerDialog::InitGameProperty() {
-    // The in-game props bar attaches itself to GameLayer here.
-}
+void GameLayerDialog::InitGameProperty() { PropertyUtil::instance()->InitData(gameLayer_); }
 
 bool GameLayerDialog::onTouchBegan(eng::Touch* touch) {
     if (!levelStarted_) return false;
     touchAccepted_ = true;
-    // The props bar plugs in here and claims the touches that begin on it
-    // (touchOnProps_); then a running lesson may refuse the touch
-    // (touchAccepted_ = false: claimed and dropped).
-    touchOnProps_ = false;
+    // The props bar claims the touches that begin on it; then a running
+    // lesson may refuse the touch (touchAccepted_ = false: claimed and dropped).
+    touchOnProps_ = PropertyUtil::instance()->SetTouchBegan(touch);
+    TeachUtil* teach = TeachUtil::sharedTeachUtil();
+    if (teach->getIsTeaching()) {
+        touchAccepted_ = teach->SetOnTouchBegan();
+        if (!touchAccepted_) return true;
+    }
     if (buttonMenu_) touchOnButton_ = buttonMenu_->onTouchBegan(touch);
     if (catMenu_) {
         touchOnCat_ = Util::sharedUtil()->IsClickNode(gameView_->getCatMneuItem(), touch);
@@ -192,7 +196,7 @@ bool GameLayerDialog::onTouchBegan(eng::Touch* touch) {
 
 void GameLayerDialog::onTouchMoved(eng::Touch* touch) {
     if (!levelStarted_ || !touchAccepted_) return;
-    // The props bar plugs in here: it follows the moves of the touches it claimed.
+    if (touchOnProps_) PropertyUtil::instance()->SetTouchMoved(touch);
     if (touchOnButton_ || touchOnProps_) return;
     if (touchOnCat_) {
         if (Util::sharedUtil()->IsClickNode(gameView_->getCatMneuItem(), touch)) return;
@@ -203,7 +207,10 @@ void GameLayerDialog::onTouchMoved(eng::Touch* touch) {
 
 void GameLayerDialog::onTouchEnded(eng::Touch* touch) {
     if (!levelStarted_) return;
-    // The props bar and a running lesson plug in here to hear of the touch end.
+    if (touchOnProps_) PropertyUtil::instance()->SetTouchEnded(touch);
+    // After the bar: a tap on a prop's button has told the lesson which prop it was.
+    TeachUtil* teach = TeachUtil::sharedTeachUtil();
+    if (teach->getIsTeaching()) teach->SetOnTouchEnded();
     if (touchOnButton_ && buttonMenu_) buttonMenu_->onTouchEnded(touch);
     touchOnCat_ = false;
     if (touchOnButton_ || touchOnProps_) {
@@ -211,7 +218,8 @@ void GameLayerDialog::onTouchEnded(eng::Touch* touch) {
         touchOnProps_ = false;
         return;
     }
-    GameControl::sharedGameControl()->ccTouchEnded(touch);
+    // A touch the lesson kept for itself never aimed, so it fires nothing.
+    if (touchAccepted_) GameControl::sharedGameControl()->ccTouchEnded(touch);
 }
 
 void GameLayerDialog::ButtonClickCallback(eng::Ref* sender) {
@@ -260,6 +268,8 @@ void GameLayerDialog::ExitDialog() {
     // Told first, while the board is still the one the level ended on.
     ReplaySession::shared()->OnLevelLeft();
     levelStarted_ = false;
+    // A lesson still up goes with the level; no dark overlay is left behind.
+    TeachUtil::sharedTeachUtil()->LeaveLevel();
     unschedule(kPhysicsKey);
     heldTurn_ = 0;
     stick_ = 0;
@@ -293,6 +303,15 @@ bool GameLayerDialog::onKeyDown(eng::Key key, unsigned modifiers) {
     // plays alone: its keys are the recorded ones.
     if (ReplaySession::shared()->IsReplaying()) return true;
     if (!levelStarted_ || (gameLayer_ && gameLayer_->IsHaveDialog())) return true;
+    TeachUtil* teach = TeachUtil::sharedTeachUtil();
+    if (teach->getIsTeaching()) {
+        // Keys do not play under a lesson; fire or confirm dismisses it as a tap would.
+        if (key == eng::Key::Fire || key == eng::Key::Confirm) {
+            teach->SetOnTouchBegan();
+            teach->SetOnTouchEnded();
+        }
+        return true;
+    }
     GameControl* control = GameControl::sharedGameControl();
     switch (key) {
         case eng::Key::Left:

@@ -36,10 +36,7 @@
 #include "progress/BaseData.h"
 #include "ui/BaseLayer.h"
 #include "ui/DialogFactory.h"
-#if __has_include("tutorial/TeachUtil.h")
 #include "tutorial/TeachUtil.h"
-#define BUBBLES_HAVE_TEACH 1
-#endif
 #include "gameplay/GameViewShared.h"
 
 using namespace gameview;
@@ -358,9 +355,8 @@ void GameView::StartGame() {
         }
         if (Timer) Timer->StartTime();
     }
-#ifdef BUBBLES_HAVE_TEACH
-    TeachUtil::sharedTeachUtil()->setIsTeaching(false);
-#endif
+    // Nothing of an earlier level's lesson carries over into this one.
+    TeachUtil::sharedTeachUtil()->ResetUI();
     if (level && level->getTeachId() > 0 && GameLayer)
         GameLayer->runAction(eng::CallFunc::create([this] { ShowTeach(); }));
     UmengUtil::GetInstance()->MobClickCppStartLevel(
@@ -459,9 +455,7 @@ void GameView::ShowShootBubble() {
         board->setIsPlayingGame(false);
         GameControl::sharedGameControl()->setIsCouldClick(true);
     }
-#ifdef BUBBLES_HAVE_TEACH
     if (level && level->getTeachId() == 1 && shots == 29) TeachUtil::sharedTeachUtil()->InitShowTeach1();
-#endif
 }
 
 void GameView::ShowWaitBubble() {

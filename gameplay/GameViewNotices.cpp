@@ -20,10 +20,7 @@
 #include "ui/BaseLayer.h"
 #include "ui/CCShake.h"
 #include "ui/DialogFactory.h"
-#if __has_include("tutorial/TeachUtil.h")
 #include "tutorial/TeachUtil.h"
-#define BUBBLES_HAVE_TEACH 1
-#endif
 #include "gameplay/GameViewShared.h"
 
 using namespace gameview;
@@ -163,10 +160,8 @@ void GameView::StopTimer() {
 }
 
 void GameView::ShowTeach() {
-#ifdef BUBBLES_HAVE_TEACH
     LevelDataPtr level = Board()->BoardLevelData();
     if (level) TeachUtil::sharedTeachUtil()->InitData(level->getTeachId(), GameLayer);
-#endif
 }
 
 void GameView::ShowBuyRelieveCurseNotice() {

@@ -17,6 +17,7 @@
 #include "media/AudioEffectManager.h"
 #include "media/DataModel.h"
 #include "progress/BaseData.h"
+#include "tutorial/TeachUtil.h"
 #include "ui/DialogFactory.h"
 #include "ui/InLevelDialogParts.h"
 #include "ui/MyMenuItemSprite.h"
@@ -199,5 +200,7 @@ void ExitGameNoticeDialog::BtnClickCallback(eng::Ref* sender) {
         eng::NotificationCenter::getInstance()->postNotification(notify::kRePlayGame);
         return;
     }
+    // A level given up during a lesson hands back the units the lesson lent.
+    TeachUtil::sharedTeachUtil()->TakeBackLentProp();
     if (LeaveLevelHook()) LeaveLevelHook()();
 }

@@ -70,6 +70,7 @@ protected:
         ASSERT_NE(Screen(), nullptr);
         ASSERT_TRUE(Screen()->getLevelStarted()) << "the level never started";
         ASSERT_NE(Board()->getCurrentReadyBubble(), nullptr);
+        DismissLessons();
     }
     // The design point of a node's centre on the screen.
     static eng::Vec2 CentreOf(eng::Node* node) {

@@ -4,6 +4,7 @@
 // landing bubble earns in each container.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -225,11 +226,15 @@ TEST_F(ScoreOnScreenTest, ALandingBubbleEarnsItsContainersBonusWithItsSign) {
     };
     for (const Case& c : cases) {
         const float before = Board()->getAllScore();
-        const int labels = int(screen_->getGameLayer()->getChildrenCount());
+        const std::vector<eng::Node*> old = screen_->getGameLayer()->getChildren();
         View()->UpdateScore(c.x * u->getScaleX(), c.score, c.sign);
         EXPECT_FLOAT_EQ(Board()->getAllScore() - before, c.points) << c.x;
-        ASSERT_EQ(int(screen_->getGameLayer()->getChildrenCount()), labels + 1) << c.x;
-        auto* label = dynamic_cast<BubbleScoreSprite*>(screen_->getGameLayer()->getChildren().back());
+        const std::vector<eng::Node*>& now = screen_->getGameLayer()->getChildren();
+        ASSERT_EQ(now.size(), old.size() + 1) << c.x;
+        // The new child, wherever its z-order put it among the others.
+        BubbleScoreSprite* label = nullptr;
+        for (eng::Node* n : now)
+            if (std::find(old.begin(), old.end(), n) == old.end()) label = dynamic_cast<BubbleScoreSprite*>(n);
         ASSERT_NE(label, nullptr);
         EXPECT_EQ(label->getString(), c.text);
         EXPECT_EQ(label->getZOrder(), 6);

@@ -254,3 +254,25 @@ TEST(GameStringTables, NoticeFontHasEveryLetterOfTheNotices) {
         }
     }
 }
+
+// The lessons' lines are drawn with their own bitmap font: every letter of
+// every lesson text, in both languages, must be one of its glyphs.
+TEST(GameStringTables, LessonFontHasEveryLetterOfTheLessons) {
+    std::set<uint32_t> glyphs;
+    std::istringstream fnt(testsupport::ReadFile(std::string(BUBBLES_ASSET_DIR) + "/fnt/teach.fnt"));
+    for (std::string line; std::getline(fnt, line);) {
+        unsigned id = 0;
+        if (std::sscanf(line.c_str(), "char id=%u", &id) == 1) glyphs.insert(id);
+    }
+    ASSERT_FALSE(glyphs.empty());
+    for (const char* lang : {"zh", "en"}) {
+        int texts = 0;
+        for (const auto& [key, text] : LoadTable(lang)) {
+            if (key.rfind("teach_info_", 0) != 0) continue;
+            ++texts;
+            for (uint32_t cp : eng::DecodeUtf8(text))
+                if (cp >= 0x20) EXPECT_TRUE(glyphs.count(cp)) << lang << " " << key << ": U+" << std::hex << cp;
+        }
+        EXPECT_GE(texts, 21) << lang << ": the eleven lesson lines and the ten props'";
+    }
+}

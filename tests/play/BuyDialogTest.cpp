@@ -252,6 +252,9 @@ TEST_F(BuyDialogTest, PurchasesDuringALevelAndOfStartItemsShowNoSuccessNotice) {
     EXPECT_EQ(NoticeShown(), "");
 
     OpenLevel(5);
+    // The level put up the real props bar as the listener; this case looks
+    // at what the dialog tells a listener, so the recorder stands in again.
+    BuyPropertyDialog::SetPropsBarListener(&bar);
     ASSERT_TRUE(Board()->getIsPlayingGame());
     const int owned = BaseDao::instance()->GetPropertyCount(6, 0);
     DialogFactory::GetInstance()->ShowBuyPropertyDialog(Item(6));  // over the game screen

@@ -39,6 +39,8 @@ protected:
     void WaitForTurn() {
         for (int i = 0; i < 600 && !TurnOpen(); ++i) StepFrames(1);
         ASSERT_TRUE(TurnOpen());
+        // Level 1 explains the shot counter when the new turn opens: read and tapped away.
+        if (LessonUp()) DismissLessons();
     }
     void Press(eng::Key key, unsigned mods = 0) {
         eng::KeyRouter::keyDown(key, mods);

@@ -18,9 +18,11 @@
 #include "gameplay/GameView.h"
 #include "gameplay/OpenLevel.h"
 #include "media/DataModel.h"
+#include "progress/BaseData.h"
 #include "progress/GameClock.h"
 #include "progress/Preferences.h"
 #include "tests/support/BoardFixture.h"
+#include "tutorial/TeachUtil.h"
 #include "ui/DialogFactory.h"
 #include "ui/LevelLayer.h"
 #include "ui/MyMenuItemSprite.h"
@@ -71,11 +73,19 @@ void PlayFixture::TearDown() {
 void PlayFixture::OpenLevel(int level) {
     std::string error;
     ASSERT_TRUE(OpenLevelDirectly(level, error)) << error;
+    if (!WithLessons()) {
+        LevelDataPtr data = BaseData::sharedBaseData()->getLevelData();
+        ASSERT_NE(data, nullptr);
+        data->setTeachId(0);
+    }
     RunThroughPreLevelNotice();
     ASSERT_NE(Screen(), nullptr);
     ASSERT_TRUE(Screen()->getLevelStarted()) << "level " << level << " never started";
     ASSERT_NE(Board()->getCurrentReadyBubble(), nullptr);
+    DismissLessons();
 }
+
+bool PlayFixture::LessonUp() const { return TeachUtil::sharedTeachUtil()->getIsTeaching(); }
 
 void PlayFixture::PassStartScreen() {
     StartLayerDialog* start = nullptr;

@@ -31,6 +31,10 @@ protected:
     // first frame loads everything at once and shows the map. A fixture that
     // looks at the start screen itself answers true.
     virtual bool WithStartScreen() const { return false; }
+    // Levels open with their lessons, as the game plays them. A fixture about
+    // something a lesson would get in the way of (the free props it hands out
+    // and uses, the screen it covers) answers false: its levels teach nothing.
+    virtual bool WithLessons() const { return true; }
     // With the start screen: the frames until its start button shows, then the press.
     void PassStartScreen();
 
@@ -49,7 +53,8 @@ protected:
         SetUp();
         keepSave_ = false;
     }
-    // OpenLevelDirectly, then the frames until the first shot is loaded.
+    // OpenLevelDirectly, then the frames until the first shot is loaded, and
+    // the level's lesson tapped away.
     void OpenLevel(int level);
 
     GameLayerDialog* Screen() const;
@@ -63,12 +68,16 @@ protected:
     // A shot can be aimed and fired now: the cannon is loaded, the level is on
     // and undecided, no shot is in the air and no dialog covers the screen.
     bool TurnOpen() const;
+    // A lesson screen covers the game screen.
+    bool LessonUp() const;
     // Design rectangles a finger must not start on to aim: the cat and the
     // game screen's buttons.
     std::vector<eng::Rect> NodesToAvoid() const;
 
     // Presses at `from`, drags to `to` over `frames` frames and lifts there.
+    // A lesson screen that is up is tapped away first.
     void Shoot(const eng::Vec2& from, const eng::Vec2& to, unsigned long frames = 8) {
+        if (LessonUp()) DismissLessons();
         Drag(from.x, from.y, to.x, to.y, frames);
     }
 

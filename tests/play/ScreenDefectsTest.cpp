@@ -29,6 +29,8 @@ namespace {
 
 class ScreenDefectsTest : public PlayFixture {
 protected:
+    // The screens as play leaves them, not under a lesson's darkness.
+    bool WithLessons() const override { return false; }
     std::string ShotPath(const char* name) const {
         const char* dir = std::getenv("FAULTS_SHOTS");
         return std::string(dir ? dir : "/tmp") + "/faults_" + name + ".png";
@@ -81,6 +83,10 @@ TEST_F(ScreenDefectsTest, TheBoardUnderACurseWithSymbolsOn) {
     ASSERT_TRUE(Preferences::sharedPreferences()->setColourBlind(true));
     OpenLevel(6);
     StepFrames(10);
+    // Level 6's lesson lends the shield and puts it up when dismissed: the
+    // shield takes a first curse, the second strikes.
+    if (Board()->getIsUsedShieldProperty()) Board()->CurseBubble();
+    ASSERT_FALSE(Board()->getIsUsedShieldProperty());
     Board()->CurseBubble();
     StepFrames(20);
     Save("curse");

@@ -20,9 +20,11 @@
 #include "engine/Layer.h"
 #include "engine/Log.h"
 #include "engine/SpriteFrame.h"
+#include "tutorial/TeachUtil.h"
 #include "engine/Texture2D.h"
 #include "gameplay/Box2dUtil.h"
 #include "progress/HealthUtil.h"
+#include "ui/PropertyUtil.h"
 #include "ui/HealthBar.h"
 #include "gameplay/GameControl.h"
 #include "gameplay/GameView.h"
@@ -80,6 +82,9 @@ void RegisterBubbleFrames() {
 }
 
 void ResetGameSingletons() {
+    // First: the lesson layer and the props bar leave the game layer while that still stands.
+    TeachUtil::ResetForTest();
+    PropertyUtil::ResetForTest();
     GameView::ResetForTest();
     BaseDataBoard::ResetBoardForTest();
     BaseData::ResetForTest();

@@ -19,6 +19,7 @@
 #include "engine/Texture2D.h"
 #include "engine/headless/HeadlessBackend.h"
 #include "ui/CCBaseDialog.h"
+#include "tutorial/TeachUtil.h"
 #include "ui/DialogFactory.h"
 
 namespace testsupport {
@@ -132,6 +133,17 @@ void HeadlessFixture::RunThroughPreLevelNotice() {
     for (int i = 0; i < 200 && notice->getParent(); ++i) StepFrames(1);
     if (notice->getParent()) ADD_FAILURE() << "the pre-level notice never closed";
     StepFrames(1);
+}
+
+void HeadlessFixture::DismissLessons() {
+    // The first lesson comes up on the step after the level starts.
+    StepFrames(2);
+    TeachUtil* teach = TeachUtil::sharedTeachUtil();
+    for (int i = 0; i < 4 && teach->getIsTeaching(); ++i) {
+        Tap(200, 930);
+        StepFrames(1);
+    }
+    if (teach->getIsTeaching()) ADD_FAILURE() << "a lesson screen would not go away";
 }
 
 void HeadlessFixture::Drag(float x0, float y0, float x1, float y1, unsigned long frames) {

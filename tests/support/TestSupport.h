@@ -72,6 +72,10 @@ protected:
     // away and runs until it has started the level (about 3.5 s of frames).
     // A failure when no notice comes or it does not close.
     void RunThroughPreLevelNotice();
+    // Taps away the lesson screens that are up (the level's first lesson, or
+    // one the game just showed), as a player who has read them would. The
+    // taps land on the top bar, where they neither aim nor press a button.
+    void DismissLessons();
 
     eng::Director* director() const;
     eng::HeadlessBackend* backend() const { return backend_; }

@@ -14,6 +14,7 @@ std::vector<Job> AllJobs()
     AddStartScreenJobs(jobs);
     AddLevelMapJobs(jobs);
     AddGiftSheetJobs(jobs);
+    AddTeachSheetJobs(jobs);
     AddFontJobs(jobs);
     AddParticleJobs(jobs);
     AddAnimationJobs(jobs);

@@ -28,6 +28,7 @@ void AddParticleJobs(std::vector<Job>& jobs);
 void AddAnimationJobs(std::vector<Job>& jobs);
 void AddLevelMapJobs(std::vector<Job>& jobs);   // map/level.plist, game/base.plist, map/level.tmx
 void AddGiftSheetJobs(std::vector<Job>& jobs);  // game/gifts.plist: the reward dialogs
+void AddTeachSheetJobs(std::vector<Job>& jobs);  // game/teach.plist: the lessons
 
 std::vector<Job> AllJobs();
 // The files the desktop reads, not the game (icons/bubbles-<size>.png): plain

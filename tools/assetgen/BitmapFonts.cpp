@@ -423,6 +423,8 @@ std::vector<FontDef> Fonts()
     textFont("fnt/login_reward.fnt", {"login_reward_info"}, 32, 0xFFF3A0, 0xFFB01E, 0x7A3B00, 3, 0.45);
     textFont("fnt/login_reward1.fnt", {"login_reward_day_"}, 28, 0xFFFFFF, 0xFFE27A, 0x8B4A00, 2.5, 0.35);
     textFont("fnt/flop_reward.fnt", {"flop_reward_"}, 30, 0xFFFBE0, 0xFFC23A, 0x8A3A00, 3, 0.45);
+    // The lessons' lines on the cream speech bubble: warm dark brown, a pale rim.
+    textFont("fnt/teach.fnt", {"teach_info_"}, 26, 0x6A3410, 0x4A2208, 0xFFFBEF, 1.5, 0);
     // Warnings: red.
     textFont("fnt/gifts_font2.fnt", {"buy_property_no_diamond"}, 30, 0xFF6A5A, 0xD8281E, 0xFFFFFF, 2, 0);
     return fonts;

@@ -651,12 +651,13 @@ SheetDef GameSheet()
 SheetDef PropertySheet()
 {
     return Sheet("property", [](const Add& add) {
-        add("bottomlayerback.png", 640, 110, [](cairo_t* cr, double w, double h) {
-            RoundedRectPath(cr, 2, 6, w - 4, h - 8, 24);
-            FillVertical(cr, 6, h - 2, Color::Hex(0xFFD89A), Color::Hex(0xD98A3A));
-            Stroke(cr, Color::Hex(0x8A4B1E), 3);
-            RoundedRectPath(cr, 14, 10, w - 28, h * 0.3, 14);
-            cairo_set_source_rgba(cr, 1, 1, 1, 0.35);
+        // The props bar: a low wooden shelf on the floor, under the baskets.
+        add("bottomlayerback.png", 640, 46, [](cairo_t* cr, double w, double h) {
+            RoundedRectPath(cr, 2, 3, w - 4, h - 4, 16);
+            FillVertical(cr, 3, h - 1, Color::Hex(0xE8B46A, 0.96), Color::Hex(0x9A5A26, 0.96));
+            Stroke(cr, Color::Hex(0x5A3212), 3);
+            RoundedRectPath(cr, 12, 6, w - 24, h * 0.26, 8);
+            cairo_set_source_rgba(cr, 1, 1, 1, 0.3);
             cairo_fill(cr);
         });
         add("item_background.png", 88, 88, [](cairo_t* cr, double w, double h) {

@@ -1,0 +1,3 @@
+#include "ui/CCGridViewCell.h"
+
+CCGridViewCell* CCGridViewCell::create() { return eng::CreateWithInit<CCGridViewCell>(); }
