@@ -29,7 +29,8 @@ using TextLine = std::vector<uint32_t>;
 // Splits text at "\n" and wraps each paragraph greedily so that `measure` of
 // every line stays within maxWidth (0: no wrapping). Lines break at spaces
 // (which are dropped), around CJK characters, or anywhere when breakAnywhere;
-// a word wider than the limit is cut where it overflows.
+// never before closing CJK punctuation ("，", "。", "！"), which stays with the
+// character before it. A word wider than the limit is cut where it overflows.
 std::vector<TextLine> WrapTextLines(const TextLine& text, float maxWidth, bool breakAnywhere,
                                     const std::function<float(const TextLine&)>& measure);
 

@@ -69,9 +69,26 @@ void TrimTrailingSpaces(TextLine& line) {
     while (!line.empty() && IsSpace(line.back())) line.pop_back();
 }
 
+// Closing punctuation of Chinese and Japanese text: it stays at the end of
+// the line with the character it follows, never opens a line on its own.
+bool IsNoLineStart(uint32_t cp) {
+    switch (cp) {
+        case 0x3001: case 0x3002:                  // 、 。
+        case 0xFF0C: case 0xFF0E: case 0xFF01:     // ， ． ！
+        case 0xFF1F: case 0xFF1A: case 0xFF1B:     // ？ ： ；
+        case 0xFF09: case 0x300B: case 0x300D:     // ） 》 」
+        case 0x300F: case 0x3011: case 0x201D:     // 』 】 ”
+        case 0x2019: case 0x2026: case 0x30FC:     // ’ … ー
+            return true;
+        default:
+            return false;
+    }
+}
+
 // May a new line start at position i of `line` (before line[i])?
 bool CanBreakBefore(const TextLine& line, size_t i, bool breakAnywhere) {
     if (i == 0) return false;
+    if (IsNoLineStart(line[i])) return false;
     if (breakAnywhere) return true;
     return IsSpace(line[i - 1]) || IsBreakAnywhereCodepoint(line[i]) ||
            IsBreakAnywhereCodepoint(line[i - 1]);

@@ -170,6 +170,10 @@ INSTANTIATE_TEST_SUITE_P(
                       WrapCase{"aaaaaaa", 30, false, {"aaa", "aaa", "a"}},
                       WrapCase{"中文字符串", 20, false, {"中文", "字符", "串"}},
                       WrapCase{"ab 中文字", 40, false, {"ab 中", "文字"}},
+                      // Closing punctuation never opens a line: its character goes down with it.
+                      WrapCase{"中文。好", 20, false, {"中", "文。", "好"}},
+                      WrapCase{"中文！？好", 30, true, {"中", "文！？", "好"}},
+                      WrapCase{"中，文", 20, false, {"中，", "文"}},
                       WrapCase{"abcdef", 40, true, {"abcd", "ef"}},
                       WrapCase{"ab cd", 0, false, {"ab cd"}},
                       WrapCase{"a\n\nb", 0, false, {"a", "", "b"}},

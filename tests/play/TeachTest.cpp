@@ -17,6 +17,7 @@
 #include "bubbles/BaseBubble.h"
 #include "data/BaseDao.h"
 #include "engine/Director.h"
+#include "engine/KeyInput.h"
 #include "engine/Label.h"
 #include "engine/Layer.h"
 #include "engine/Renderer.h"
@@ -215,6 +216,30 @@ TEST_F(TeachTest, TheFirstLessonKeepsTheTouchThatDismissesItTheSecondLetsItPlay)
         EXPECT_FALSE(Teach()->getIsTeaching());
         EXPECT_EQ(Teach()->getScreensLeft(), 1);
     }
+}
+
+// Keys do not play under a lesson: turning and swapping do nothing, fire
+// and confirm dismiss the screen as a tap would, and fire nothing.
+TEST_F(TeachTest, KeysUnderALessonOnlyDismissIt) {
+    OpenTeaching(1);
+    ASSERT_TRUE(Teach()->getIsTeaching());
+    auto press = [this](eng::Key key) {
+        eng::KeyRouter::keyDown(key, 0);
+        eng::KeyRouter::keyUp(key);
+        StepFrames(1);
+    };
+    const float angle = GameControl::sharedGameControl()->getKeyAngle();
+    press(eng::Key::Left);
+    press(eng::Key::Swap);
+    EXPECT_TRUE(Teach()->getIsTeaching());
+    EXPECT_EQ(GameControl::sharedGameControl()->getKeyAngle(), angle);
+    const int fired = GameView::sharedGameView()->getShotsFired();
+    press(eng::Key::Fire);
+    EXPECT_FALSE(Teach()->getIsTeaching());
+    EXPECT_EQ(Teach()->getScreensLeft(), 1);
+    EXPECT_EQ(GameView::sharedGameView()->getShotsFired(), fired);
+    press(eng::Key::Fire);
+    EXPECT_EQ(GameView::sharedGameView()->getShotsFired(), fired + 1) << "with the lesson gone, fire plays";
 }
 
 // Lesson 1's second screen comes when 29 shots are left, over the shot counter,
