@@ -241,6 +241,8 @@ bool ReplaySession::UseProp(int id, long frame, std::string& why) {
         why = what + " found no button for it on the props bar";
         return false;
     }
+    // The use may rebuild the bar's cells: this one lives through it.
+    eng::RefPtr<PropertyItem> keep(cell);
     cell->UpdateUI(data->GetPropertyInfo(id));
     if (cell->SetTouchEnded()) return true;
     why = what + " was refused";

@@ -5,6 +5,7 @@
 // as recorded says so.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "board/BaseDataBoard.h"
@@ -57,6 +58,11 @@ replay::Event& NthShot(replay::Replay& r, int n) {
         if (e.kind == replay::Event::Kind::Shot && n-- == 0) return e;
     ADD_FAILURE() << "the recording has too few shots";
     return r.events.back();
+}
+// `e` among the recorded events, in frame order.
+void Insert(replay::Replay& r, const replay::Event& e) {
+    auto at = std::find_if(r.events.begin(), r.events.end(), [&](const replay::Event& x) { return x.frame > e.frame; });
+    r.events.insert(at, e);
 }
 int Count(const replay::Replay& r, replay::Event::Kind kind, int prop = -1) {
     int n = 0;
@@ -262,6 +268,16 @@ TEST_F(ReplayTest, PropsUsedWhileRecordedAreUsedAgainAtTheirFramesOnASaveWithout
     while (BaseDao::instance()->GetPropertyCount(kBomb, 0) > 0) BaseDao::instance()->UsedProperty(kBomb);
     while (BaseDao::instance()->GetPropertyCount(kDeicer, 0) > 0) BaseDao::instance()->UsedProperty(kDeicer);
     ExpectReplayedAsRecorded(r);
+
+    // The de-icer lasts the level: a second use is refused, and the replay says so.
+    replay::Replay twice = r;
+    long deiced = 0;
+    for (const replay::Event& e : r.events)
+        if (e.kind == replay::Event::Kind::Prop && e.prop == kDeicer) deiced = e.frame;
+    Insert(twice, {replay::Event::Kind::Prop, deiced + 1, 0, kDeicer});
+    std::string line, error;
+    EXPECT_EQ(Replay(twice, line, error), 1);
+    EXPECT_NE(error.find("prop 10 at frame " + std::to_string(deiced + 1) + " was refused"), std::string::npos) << error;
 }
 
 TEST_F(ReplayTest, LessonsDismissedWhileRecordedAreDismissedAgainAtTheirFrames) {
@@ -344,6 +360,13 @@ TEST_F(ReplayTest, AReplayThatNoLongerFitsItsGameSaysWhereItWentWrong) {
         {"another result recorded",
          [](replay::Replay& r) { r.outcome.score += 10; }, "the game no longer plays as recorded"},
         {"another seed", [](replay::Replay& r) { r.seed ^= 0x1234; }, "no longer plays as recorded"},
+        // Level 2 has no bomb in its bar; its lesson is gone by the second shot.
+        {"a prop the bar does not offer",
+         [](replay::Replay& r) { Insert(r, {replay::Event::Kind::Prop, NthShot(r, 0).frame + 1, 0, kBomb}); },
+         "does not offer it on this level"},
+        {"a lesson dismissed twice",
+         [](replay::Replay& r) { Insert(r, {replay::Event::Kind::Lesson, NthShot(r, 1).frame + 1, 0, 0}); },
+         "was not on screen"},
         // Nothing ends the level once the recorded shots are fired: the replay
         // gives up instead of waiting for ever.
         {"the leave cut off",
