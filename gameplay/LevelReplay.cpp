@@ -92,6 +92,15 @@ bool ParseAim(const std::string& text, int& millidegrees) {
     return true;
 }
 
+std::string MagicLine() { return std::string(kMagic) + " " + std::to_string(kFormatRevision); }
+std::string NotAReplay() { return "not a replay file (it should begin with \"" + MagicLine() + "\")"; }
+
+bool IsEventKey(const std::string& key) {
+    for (const char* k : {"shot", "swap", "leave", "relieve", "pause", "resume", "decline", "prop", "lesson"})
+        if (key == k) return true;
+    return false;
+}
+
 std::vector<std::string> Words(const std::string& line) {
     std::vector<std::string> out;
     std::istringstream in(line);
@@ -134,6 +143,11 @@ std::string Format(const Replay& r) {
             case Event::Kind::Relieve: out += "relieve " + std::to_string(e.frame) + "\n"; break;
             case Event::Kind::Decline: out += "decline " + std::to_string(e.frame) + "\n"; break;
             case Event::Kind::Leave: out += "leave " + std::to_string(e.frame) + "\n"; break;
+            case Event::Kind::Prop:
+            case Event::Kind::Lesson:
+                out += std::string(e.kind == Event::Kind::Prop ? "prop " : "lesson ") + std::to_string(e.frame) + " " +
+                       std::to_string(e.prop) + "\n";
+                break;
         }
     }
     if (r.hasOutcome) {
@@ -167,7 +181,7 @@ bool Parse(const std::string& text, const std::string& name, Replay& out, std::s
         ++lineNo;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.find('\0') != std::string::npos) {
-            if (stage == Stage::Magic) return fail("not a replay file (it should begin with \"bubbles-replay 1\")");
+            if (stage == Stage::Magic) return fail(NotAReplay());
             return fail("a replay is text, this line holds a zero byte");
         }
         std::vector<std::string> w = Words(line);
@@ -175,10 +189,10 @@ bool Parse(const std::string& text, const std::string& name, Replay& out, std::s
         const std::string& key = w[0];
 
         if (stage == Stage::Magic) {
-            if (key != kMagic) return fail("not a replay file (it should begin with \"bubbles-replay 1\")");
+            if (key != kMagic) return fail(NotAReplay());
             long revision = 0;
             if (w.size() != 2 || !ParseWhole(w[1], 0, 1000000, revision))
-                return fail("the first line should be \"bubbles-replay 1\"");
+                return fail("the first line should be \"" + MagicLine() + "\"");
             if (revision != kFormatRevision)
                 return fail("replay format " + std::to_string(revision) + " is not one this game reads (it reads " +
                             std::to_string(kFormatRevision) + ")");
@@ -242,26 +256,45 @@ bool Parse(const std::string& text, const std::string& name, Replay& out, std::s
             else if (key == "pause") e.kind = Event::Kind::Pause;
             else if (key == "resume") e.kind = Event::Kind::Resume;
             else if (key == "decline") e.kind = Event::Kind::Decline;
+            else if (key == "prop") e.kind = Event::Kind::Prop;
+            else if (key == "lesson") e.kind = Event::Kind::Lesson;
             else if (key == "result")
                 return fail("the file announces " + std::to_string(announced) + " events but holds " +
                             std::to_string(out.events.size()));
-            else return fail("unexpected \"" + key + "\" among the events (shot, swap, pause, resume, relieve, decline or leave)");
-            const size_t expected = e.kind == Event::Kind::Shot ? 3 : 2;
-            if (w.size() != expected)
-                return fail(e.kind == Event::Kind::Shot ? "\"shot\" expects a frame and an aim" : "\"" + key + "\" expects a frame");
+            else return fail("unexpected \"" + key + "\" among the events (shot, swap, pause, resume, relieve, decline, prop, lesson or leave)");
+            const bool withProp = e.kind == Event::Kind::Prop || e.kind == Event::Kind::Lesson;
+            const size_t expected = e.kind == Event::Kind::Shot || withProp ? 3 : 2;
+            if (w.size() != expected) {
+                if (e.kind == Event::Kind::Shot) return fail("\"shot\" expects a frame and an aim");
+                if (e.kind == Event::Kind::Prop) return fail("\"prop\" expects a frame and a prop number");
+                if (e.kind == Event::Kind::Lesson) return fail("\"lesson\" expects a frame and the prop tapped (0 for none)");
+                return fail("\"" + key + "\" expects a frame");
+            }
             long frame = 0;
             if (!ParseWhole(w[1], 0, kMaxFrame, frame))
                 return fail("the frame \"" + w[1] + "\" is not a whole number from 0 to " + std::to_string(kMaxFrame));
             // Two events never share a frame: each one closes the turn until the
             // next. Leaving may come at once, and so may a shot once a curse is lifted.
             // The game itself lets go of a hold when the level ends, in the
-            // frame of whatever ended it.
+            // frame of whatever ended it. Props and lessons close no turn: the
+            // tap that dismisses a lesson may use a prop or fire the next shot.
+            auto turnless = [](Event::Kind k) { return k == Event::Kind::Prop || k == Event::Kind::Lesson; };
             const bool together = frame == lastFrame && (e.kind == Event::Kind::Leave || e.kind == Event::Kind::Resume ||
-                                                         out.events.back().kind == Event::Kind::Relieve);
+                                                         turnless(e.kind) ||
+                                                         out.events.back().kind == Event::Kind::Relieve ||
+                                                         turnless(out.events.back().kind));
             if (frame <= lastFrame && !together)
                 return fail("frame " + w[1] + " comes after frame " + std::to_string(lastFrame) + ": events must be in order");
             if (e.kind == Event::Kind::Shot && !ParseAim(w[2], e.aimMillidegrees))
                 return fail("the aim \"" + w[2] + "\" is not a number of degrees from -70 to 70 with at most three decimals");
+            if (withProp) {
+                long id = 0;
+                const long lowest = e.kind == Event::Kind::Lesson ? 0 : kFirstProp;
+                if (!ParseWhole(w[2], lowest, kLastProp, id) || (id != 0 && id < kFirstProp))
+                    return fail("\"" + w[2] + "\" is not a prop of the props bar (" + std::to_string(kFirstProp) + " to " +
+                                std::to_string(kLastProp) + (e.kind == Event::Kind::Lesson ? ", or 0 for none)" : ")"));
+                e.prop = int(id);
+            }
             if (!out.events.empty() && out.events.back().kind == Event::Kind::Leave)
                 return fail("nothing can follow leaving the level");
             if (!out.events.empty() && out.events.back().kind == Event::Kind::Decline)
@@ -274,8 +307,7 @@ bool Parse(const std::string& text, const std::string& name, Replay& out, std::s
         }
         if (stage == Stage::Result) {
             if (key != "result") {
-                if (key == "shot" || key == "swap" || key == "leave" || key == "relieve" || key == "decline" ||
-                    key == "pause" || key == "resume")
+                if (IsEventKey(key))
                     return fail("more events than the " + std::to_string(announced) + " announced");
                 return fail("unexpected \"" + key + "\" after the events");
             }

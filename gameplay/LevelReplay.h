@@ -4,7 +4,7 @@
 // gives the same board, score and stars, because every random choice of a
 // level comes from one generator seeded at the level's set-up.
 //
-//     bubbles-replay 1                  the format, and its revision
+//     bubbles-replay 2                  the format, and its revision
 //     version 1.0.0                     the game that recorded it
 //     level 12
 //     level-hash 5d41...(64 hex)        the level as the game read it
@@ -17,6 +17,9 @@
 //     resume 500                        ... and going on again
 //     relieve 520                       the curse-relief offer taken
 //     decline 610                       the offer declined (the level is lost; only ever last)
+//     prop 640 6                        prop 6 of the props bar used (4 to 13)
+//     lesson 650 0                      a lesson's screen dismissed by a tap off the props
+//     lesson 660 9                      ... by a tap on prop 9's button
 //     leave 700                         left the level (only ever last)
 //     result 1820 2 passed 0f3a...(16)  score, stars, passed|failed, board hash
 //
@@ -24,7 +27,12 @@
 // ready-go sign has gone and the cannon may fire); an event happens at the
 // start of its frame, before the frame's updates, as a touch would. The aim
 // is in thousandths of a degree from straight up, right positive, within the
-// cannon's 70 degree cone. `#` starts a comment line; blank lines are skipped.
+// cannon's 70 degree cone. A prop is recorded when it is really used (not
+// when refused, nor when its tap opens the diamond offer), and a lesson
+// screen when a tap dismisses it; neither closes a turn, so they may share a
+// frame with the events around them. A prop a lesson uses by itself as it
+// goes away is not recorded: replaying the dismissal uses it again.
+// `#` starts a comment line; blank lines are skipped.
 // The result line is what the recording game saw when the level ended; a
 // replay that ends differently says so.
 #include <cstdint>
@@ -33,7 +41,8 @@
 
 namespace replay {
 
-constexpr int kFormatRevision = 1;
+// 2: props and lessons.
+constexpr int kFormatRevision = 2;
 // No level takes this many: an unlimited level is a few hundred shots.
 constexpr size_t kMaxEvents = 20000;
 // A day of play at 60 frames a second.
@@ -41,12 +50,17 @@ constexpr long kMaxFrame = 60L * 60 * 60 * 24;
 constexpr int kMaxAimMillidegrees = 70000;
 // The largest file the reader opens; a full one is far below this.
 constexpr size_t kMaxFileBytes = 1 << 20;
+// The props bar's props.
+constexpr int kFirstProp = 4, kLastProp = 13;
 
 struct Event {
-    enum class Kind { Shot, Swap, Pause, Resume, Relieve, Decline, Leave };
+    enum class Kind { Shot, Swap, Pause, Resume, Relieve, Decline, Leave, Prop, Lesson };
     Kind kind = Kind::Shot;
     long frame = 0;
     int aimMillidegrees = 0;  // shots only
+    // Props: the prop used. Lessons: the prop whose button the dismissing
+    // tap was on, 0 when it was not on a prop.
+    int prop = 0;
 };
 
 struct Outcome {

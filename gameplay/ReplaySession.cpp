@@ -13,8 +13,13 @@
 #include "gameplay/GameLayerDialog.h"
 #include "gameplay/GameView.h"
 #include "gameplay/OpenLevel.h"
+#include "data/BaseDao.h"
 #include "progress/BaseData.h"
+#include "tutorial/TeachUtil.h"
 #include "ui/DialogFactory.h"
+#include "ui/GamePropertySprite.h"
+#include "ui/PropertyItem.h"
+#include "ui/PropertyUtil.h"
 
 namespace {
 
@@ -183,6 +188,67 @@ void ReplaySession::OnCurseDeclined() {
     recording_.events.push_back({replay::Event::Kind::Decline, frames_, 0});
 }
 
+void ReplaySession::OnPropUsed(int id) {
+    if (mode_ != Mode::Recording) return;
+    replay::Event e{replay::Event::Kind::Prop, frames_, 0};
+    e.prop = id;
+    recording_.events.push_back(e);
+}
+
+void ReplaySession::OnLessonDismissed(int tappedProp) {
+    if (mode_ != Mode::Recording) return;
+    replay::Event e{replay::Event::Kind::Lesson, frames_, 0};
+    e.prop = tappedProp >= replay::kFirstProp && tappedProp <= replay::kLastProp ? tappedProp : 0;
+    recording_.events.push_back(e);
+}
+
+bool ReplaySession::UseProp(int id, long frame, std::string& why) {
+    const std::string what = "prop " + std::to_string(id) + " at frame " + std::to_string(frame);
+    GamePropertySprite* bar = PropertyUtil::instance()->getPropertySprite();
+    if (!bar || !bar->getParent()) {
+        why = what + " found no props bar";
+        return false;
+    }
+    // The bar's page that holds the prop, so its cell is made.
+    const auto& props = bar->getProps();
+    int page = 0;
+    for (size_t i = 0; i < props.size(); ++i)
+        if (props[i] && props[i]->ID == id) page = int(i) / GamePropertySprite::kPropsPerPage + 1;
+    if (page == 0) {
+        why = what + ": the props bar does not offer it on this level";
+        return false;
+    }
+    // A lesson's prop still waiting for its cell is used as the cell comes
+    // into view: that use is this one.
+    const bool waiting = bar->getPendingAutoUse() == id;
+    BaseData* data = BaseData::sharedBaseData();
+    data->LoadGamePropertys();
+    PropertyInfoPtr info = data->GetPropertyInfo(id);
+    // The scratch save owns what the player had bought: at least the one unit
+    // the use spends, or the tap would open the diamond offer instead.
+    if (!waiting && info && info->PropertyCount < 1) {
+        BaseDao::instance()->AddProperty(1, id);
+        data->LoadGamePropertys();
+    }
+    bar->ShowPage(page);
+    if (waiting) {
+        if (bar->getPendingAutoUse() != id) return true;
+        why = what + ": the lesson's prop was not used as its button came into view";
+        return false;
+    }
+    PropertyItem* cell = bar->ItemFor(id);
+    if (!cell) {
+        why = what + " found no button for it on the props bar";
+        return false;
+    }
+    // The use may rebuild the bar's cells: this one lives through it.
+    eng::RefPtr<PropertyItem> keep(cell);
+    cell->UpdateUI(data->GetPropertyInfo(id));
+    if (cell->SetTouchEnded()) return true;
+    why = what + " was refused";
+    return false;
+}
+
 void ReplaySession::OnLevelEnded() {
     if (mode_ == Mode::Recording) {
         FinishRecording(false);
@@ -266,6 +332,23 @@ bool ReplaySession::FireEvent(const replay::Event& e, std::string& why) {
             if (offer && offer->getParent()) offer->CancelNoAnim();
             if (e.kind == replay::Event::Kind::Relieve) Board()->RelieveCurseBubble();
             else GameView::sharedGameView()->CurseReliefDeclined();
+            return true;
+        }
+        case replay::Event::Kind::Prop: return UseProp(e.prop, e.frame, why);
+        case replay::Event::Kind::Lesson: {
+            TeachUtil* teach = TeachUtil::sharedTeachUtil();
+            if (!teach->getIsTeaching()) {
+                why = "the lesson dismissed at frame " + std::to_string(e.frame) + " was not on screen";
+                return false;
+            }
+            // As a tap: its start, then where it was (a prop lesson does not
+            // use its prop itself when the tap was on that prop), then its end.
+            // Whether the tap went on to play does not matter here: what it
+            // did in play is recorded as events of their own.
+            teach->SetOnTouchBegan();
+            teach->setIsTouchProperty(e.prop != 0);
+            if (e.prop) teach->setTouchPropertyID(e.prop);
+            teach->SetOnTouchEnded();
             return true;
         }
         case replay::Event::Kind::Leave:

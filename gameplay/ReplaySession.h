@@ -45,6 +45,12 @@ public:
     // The curse-relief offer was taken, or declined.
     void OnCurseRelieved();
     void OnCurseDeclined();
+    // Prop `id` of the props bar was used (a unit spent, or a lasting prop
+    // set working).
+    void OnPropUsed(int id);
+    // A tap dismissed the lesson screen on show; `tappedProp` is the prop
+    // whose button it was on, 0 when it was not on a prop.
+    void OnLessonDismissed(int tappedProp);
     // The result dialog has taken the level's result.
     void OnLevelEnded();
     // The game screen is being closed (left, or closed after its result).
@@ -90,6 +96,8 @@ private:
     void FinishRecording(bool left);
     void FinishReplay(int status, const std::string& line, const std::string& error);
     bool FireEvent(const replay::Event& e, std::string& why);
+    // Uses prop `id` through its button on the props bar, as a tap does.
+    bool UseProp(int id, long frame, std::string& why);
 
     Mode mode_ = Mode::Idle;
     std::string recordPath_;  // "" in memory

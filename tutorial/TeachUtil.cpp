@@ -16,6 +16,7 @@
 #include "engine/Sprite.h"
 #include "engine/SpriteFrame.h"
 #include "engine/Texture2D.h"
+#include "gameplay/ReplaySession.h"
 #include "gameplay/GameView.h"
 #include "media/DataModel.h"
 #include "progress/BaseData.h"
@@ -158,6 +159,12 @@ bool TeachUtil::SetOnTouchBegan() {
 
 void TeachUtil::SetOnTouchEnded() {
     if (!isTeaching_) return;
+    ReplaySession::shared()->OnLessonDismissed(isTouchProperty_ ? touchPropertyID_ : 0);
+    struct Dismissing {
+        bool& flag;
+        explicit Dismissing(bool& f) : flag(f) { flag = true; }
+        ~Dismissing() { flag = false; }
+    } dismissing(dismissing_);
     isTeaching_ = false;
     ClearLayer();
     --screensLeft_;

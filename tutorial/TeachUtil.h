@@ -76,6 +76,8 @@ public:
     void ShowNoticeInfo(const std::string& text);
 
     bool getIsTeaching() const { return isTeaching_; }
+    // Inside SetOnTouchEnded: what happens now is the lesson's doing.
+    bool getIsDismissing() const { return dismissing_; }
     void setIsTeaching(bool v) { isTeaching_ = v; }
     int getTouchPropertyID() const { return touchPropertyID_; }
     void setTouchPropertyID(int v) { touchPropertyID_ = v; }
@@ -111,6 +113,7 @@ private:
     int teachId_ = 0;
     int screensLeft_ = 0;
     bool isTeaching_ = false;
+    bool dismissing_ = false;
     int touchPropertyID_ = 0;
     bool isTouchProperty_ = false;
     int lentProp_ = 0;

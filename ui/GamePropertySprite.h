@@ -26,6 +26,7 @@ public:
     static constexpr float kPageWidth = 400;  // four cells
     static constexpr int kFirstProp = 4, kLastProp = 13;
     static constexpr int kLockedShown = 2;
+    static constexpr int kPropsPerPage = 4;
 
     static GamePropertySprite* create();
     bool init() override;
@@ -62,6 +63,8 @@ public:
     CCGridView* getGridView() const { return gridView_; }
     const std::vector<PropertyInfoPtr>& getProps() const { return props_; }
     bool getReloadPending() const { return reloadPending_; }
+    // The prop waiting for its cell to be used (ReloadAndUse), 0 for none.
+    int getPendingAutoUse() const { return autoUse_ ? autoUseID_ : 0; }
     // The cell showing prop `id`, or null when it is not in use.
     PropertyItem* ItemFor(int id) const;
     // Props that last the level and have been used in this one.

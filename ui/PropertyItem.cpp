@@ -7,6 +7,7 @@
 #include "engine/Sprite.h"
 #include "engine/SpriteFrame.h"
 #include "gameplay/GameView.h"
+#include "gameplay/ReplaySession.h"
 #include "media/AudioEffectManager.h"
 #include "media/DataModel.h"
 #include "progress/BaseData.h"
@@ -126,23 +127,27 @@ bool PropertyItem::JudgeUseable() const {
     return info_ && info_->PropertyCount >= 1;
 }
 
-void PropertyItem::SetTouchEnded() {
-    if (!info_) return;
+bool PropertyItem::SetTouchEnded() {
+    if (!info_) return false;
     DialogFactory* factory = DialogFactory::GetInstance();
-    if (!factory->GetGameLayerIsStart()) return;
-    TeachUtil::sharedTeachUtil()->setTouchPropertyID(info_->ID);
-    TeachUtil::sharedTeachUtil()->setIsTouchProperty(true);
-    if (locked_) return;
+    if (!factory->GetGameLayerIsStart()) return false;
+    TeachUtil* teach = TeachUtil::sharedTeachUtil();
+    teach->setTouchPropertyID(info_->ID);
+    teach->setIsTouchProperty(true);
+    if (locked_) return false;
     AudioEffectManager* audio = AudioEffectManager::instance();
     if (!JudgeUseable()) {
         factory->ShowBuyPropertyDialog(info_);
         audio->PlayAudioEffect(kSoundButton);
-        return;
+        return false;
     }
     audio->PlayAudioEffect(kSoundClickProperty);
-    if (!CarryOut()) return;
+    if (!CarryOut()) return false;
 
     const int id = info_->ID;
+    // A lesson that uses its prop as it goes away does so again when its
+    // dismissal is replayed: only the player's own uses are recorded.
+    if (!teach->getIsDismissing()) ReplaySession::shared()->OnPropUsed(id);
     BaseDao::instance()->UsedProperty(id);
     BaseData* data = BaseData::sharedBaseData();
     data->LoadGamePropertys();
@@ -151,6 +156,7 @@ void PropertyItem::SetTouchEnded() {
     UpdateUI(data->GetPropertyInfo(id));
     for (const UseReport& r : kReports)
         if (r.id == id) UmengUtil::GetInstance()->MobClickCppUse(r.name, 1, r.value);
+    return true;
 }
 
 bool PropertyItem::CarryOut() {

@@ -27,8 +27,9 @@ public:
     bool JudgeUseable() const;
     // The highlight of a touch: nothing to show.
     void SetTouchBegan() {}
-    // A tap: uses the prop, offers it for diamonds when none is owned.
-    void SetTouchEnded();
+    // A tap: uses the prop, offers it for diamonds when none is owned. True
+    // when the prop was used.
+    bool SetTouchEnded();
 
     const PropertyInfoPtr& getInfo() const { return info_; }
     bool getLocked() const { return locked_; }

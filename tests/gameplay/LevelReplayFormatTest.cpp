@@ -32,6 +32,13 @@ replay::Replay Sample() {
                 {replay::Event::Kind::Relieve, 300, 0},
                 // The turn comes back with the relief: a shot may follow in the same frame.
                 {replay::Event::Kind::Shot, 300, 12},
+                // A tap on the de-icer dismisses its lesson: both in one frame,
+                // and the next lesson screen's tap fires the next shot.
+                {replay::Event::Kind::Prop, 320, 0, 10},
+                {replay::Event::Kind::Lesson, 320, 0, 10},
+                {replay::Event::Kind::Lesson, 350, 0, 0},
+                {replay::Event::Kind::Shot, 350, 1000},
+                {replay::Event::Kind::Prop, 380, 0, 13},
                 {replay::Event::Kind::Shot, 400, -69999},
                 {replay::Event::Kind::Leave, 400, 0}};
     r.hasOutcome = true;
@@ -41,7 +48,7 @@ replay::Replay Sample() {
 
 // A well-formed file, line by line, for the damaged cases to spoil.
 std::string Good() {
-    return std::string("bubbles-replay 1\n") +  // 1
+    return std::string("bubbles-replay 2\n") +  // 1
            "version 1.0.0\n" +                  // 2
            "level 3\n" +                        // 3
            "level-hash " + kHash + "\n" +       // 4
@@ -76,6 +83,7 @@ TEST(ReplayFile, WhatIsWrittenReadsBackTheSame) {
         EXPECT_EQ(back.events[i].kind, r.events[i].kind) << "event " << i;
         EXPECT_EQ(back.events[i].frame, r.events[i].frame) << "event " << i;
         EXPECT_EQ(back.events[i].aimMillidegrees, r.events[i].aimMillidegrees) << "event " << i;
+        EXPECT_EQ(back.events[i].prop, r.events[i].prop) << "event " << i;
     }
     ASSERT_TRUE(back.hasOutcome);
     EXPECT_EQ(back.outcome, r.outcome);
@@ -136,7 +144,8 @@ INSTANTIATE_TEST_SUITE_P(
         Damaged{"foreign text", "level 3\nshot 1 2\n", 1, "not a replay file"},
         Damaged{"picture", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), 1, "not a replay file"},
         Damaged{"zero byte", Replace(Good(), "seed 77", std::string("seed 7\0", 7)), 5, "zero byte"},
-        Damaged{"later format", Replace(Good(), "bubbles-replay 1", "bubbles-replay 2"), 1, "format 2"},
+        Damaged{"earlier format", Replace(Good(), "bubbles-replay 2", "bubbles-replay 1"), 1, "format 1 is not one"},
+        Damaged{"later format", Replace(Good(), "bubbles-replay 2", "bubbles-replay 3"), 1, "format 3"},
         Damaged{"cut in the header", Good().substr(0, Good().find("seed")), 4, "ends before its events"},
         Damaged{"cut among the events", kCutAfterSwap, 9, "ends after 2 of the 3 events"},
         Damaged{"cut with the result", Replace(Good(), "shot 90 3\n", ""), 10, "announces 3 events but holds 2"},
@@ -164,6 +173,19 @@ INSTANTIATE_TEST_SUITE_P(
         Damaged{"aim too fine", Replace(Good(), "shot 90 3", "shot 90 3.1415"), 10, "three decimals"},
         Damaged{"shot without aim", Replace(Good(), "shot 90 3", "shot 90"), 10, "a frame and an aim"},
         Damaged{"unknown event", Replace(Good(), "swap 40", "jump 40"), 9, "unexpected \"jump\""},
+        Damaged{"prop without its number", Replace(Good(), "swap 40", "prop 40"), 9, "a frame and a prop number"},
+        Damaged{"unknown prop", Replace(Good(), "swap 40", "prop 40 14"), 9, "\"14\" is not a prop of the props bar (4 to 13)"},
+        Damaged{"start item used as a prop", Replace(Good(), "swap 40", "prop 40 101"), 9, "not a prop of the props bar"},
+        Damaged{"prop below the bar", Replace(Good(), "swap 40", "prop 40 3"), 9, "not a prop of the props bar"},
+        Damaged{"no prop used", Replace(Good(), "swap 40", "prop 40 0"), 9, "not a prop of the props bar"},
+        Damaged{"huge prop", Replace(Good(), "swap 40", "prop 40 99999999999999999999"), 9, "not a prop"},
+        Damaged{"negative prop", Replace(Good(), "swap 40", "prop 40 -6"), 9, "not a prop"},
+        Damaged{"prop out of order", Replace(Good(), "swap 40", "prop 9 6"), 9, "must be in order"},
+        Damaged{"prop frame not a number", Replace(Good(), "swap 40", "prop x 6"), 9, "not a whole number"},
+        Damaged{"lesson without the tap's prop", Replace(Good(), "swap 40", "lesson 40"), 9, "the prop tapped (0 for none)"},
+        Damaged{"lesson tapped on no prop", Replace(Good(), "swap 40", "lesson 40 2"), 9, "4 to 13, or 0 for none"},
+        Damaged{"lesson out of order", Replace(Good(), "swap 40", "lesson 9 0"), 9, "must be in order"},
+        Damaged{"lesson after leaving", Replace(Good(), "swap 40\nshot 90 3", "leave 40\nlesson 40 0"), 10, "nothing can follow"},
         Damaged{"event after leaving", Replace(Good(), "swap 40", "leave 40"), 10, "nothing can follow"},
         Damaged{"event after declining", Replace(Good(), "swap 40", "decline 40"), 10, "the level is lost"},
         Damaged{"stars beyond three", Replace(Good(), "880 1 failed", "880 4 failed"), 11, "0 to 3"},

@@ -5,9 +5,12 @@
 // as recorded says so.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "board/BaseDataBoard.h"
+#include "bubbles/BaseBubble.h"
+#include "data/BaseDao.h"
 #include "data/ConfigDao.h"
 #include "data/DatabaseDao.h"
 #include "engine/Director.h"
@@ -15,14 +18,57 @@
 #include "gameplay/GameLayerDialog.h"
 #include "gameplay/GameView.h"
 #include "gameplay/LevelReplay.h"
+#include "gameplay/OpenLevel.h"
 #include "gameplay/ReplaySession.h"
+#include "progress/BaseData.h"
 #include "tests/play/PlayFixture.h"
+#include "tutorial/TeachUtil.h"
+#include "ui/BuyPropertyDialog.h"
 #include "ui/DialogFactory.h"
+#include "ui/GamePropertySprite.h"
+#include "ui/MyMenuItemSprite.h"
+#include "ui/PropertyItem.h"
+#include "ui/PropertyUtil.h"
 
 namespace play {
 namespace {
 
 constexpr int kLevel = 2;
+constexpr int kBomb = 6, kDeicer = 10;
+// A tap on the top bar: nothing in play answers it, a lesson screen goes.
+const eng::Vec2 kTopBar(200, 930);
+
+// Where the lessons of a level stand: a replay that skips a dismissal ends
+// with a screen still up, or one screen short.
+struct LessonState {
+    bool up = false;
+    int screensLeft = 0;
+    bool operator==(const LessonState& o) const { return up == o.up && screensLeft == o.screensLeft; }
+};
+LessonState Lessons() {
+    TeachUtil* teach = TeachUtil::sharedTeachUtil();
+    return {teach->getIsTeaching(), teach->getScreensLeft()};
+}
+std::ostream& operator<<(std::ostream& out, const LessonState& l) {
+    return out << (l.up ? "a lesson up, " : "no lesson up, ") << l.screensLeft << " screens left";
+}
+// The recording's n-th shot (0 the first); the lesson dismissed before it comes first.
+replay::Event& NthShot(replay::Replay& r, int n) {
+    for (replay::Event& e : r.events)
+        if (e.kind == replay::Event::Kind::Shot && n-- == 0) return e;
+    ADD_FAILURE() << "the recording has too few shots";
+    return r.events.back();
+}
+// `e` among the recorded events, in frame order.
+void Insert(replay::Replay& r, const replay::Event& e) {
+    auto at = std::find_if(r.events.begin(), r.events.end(), [&](const replay::Event& x) { return x.frame > e.frame; });
+    r.events.insert(at, e);
+}
+int Count(const replay::Replay& r, replay::Event::Kind kind, int prop = -1) {
+    int n = 0;
+    for (const replay::Event& e : r.events) n += e.kind == kind && (prop < 0 || e.prop == prop);
+    return n;
+}
 // Where the finger lifts, shot by shot: left and right, off the walls too.
 const float kAims[] = {120, 520, 300, 60, 400, 220, 580, 340, 160, 460};
 
@@ -74,6 +120,7 @@ protected:
             status = s;
             line = l;
             error = e;
+            lessonsAtEnd_ = Lessons();
         });
         if (!ReplaySession::shared()->StartReplay(r, "game.txt", error)) return -2;
         for (int i = 0; i < 20000 && status < 0; ++i) {
@@ -85,6 +132,37 @@ protected:
         }
         return status;
     }
+    // A finger on prop `id`'s button, the bar turned to its page first.
+    void TapProp(int id) {
+        GamePropertySprite* bar = PropertyUtil::instance()->getPropertySprite();
+        ASSERT_NE(bar, nullptr);
+        const auto& props = bar->getProps();
+        for (size_t i = 0; i < props.size(); ++i)
+            if (props[i]->ID == id) PropertyUtil::instance()->ShowPropertyIndex(int(i) / 4 + 1);
+        PropertyItem* cell = bar->ItemFor(id);
+        ASSERT_NE(cell, nullptr) << "no button for prop " << id;
+        const eng::Vec2 p = cell->getFace()->convertToWorldSpace(eng::Vec2(0, 0));
+        Tap(p.x, p.y);
+        StepFrames(2);
+    }
+    // Closes the game screen as the leave question's yes does; the recording.
+    replay::Replay LeaveRecorded() {
+        StepFrames(240);  // the last fall lands
+        lessonsRecorded_ = Lessons();
+        DialogFactory::GetInstance()->CancelGameLayerDialog();
+        StepFrames(1);
+        EXPECT_TRUE(ReplaySession::shared()->HasRecording());
+        return ReplaySession::shared()->getRecording();
+    }
+    void ExpectReplayedAsRecorded(const replay::Replay& r) {
+        std::string line, error;
+        ASSERT_EQ(Replay(r, line, error), 0) << error;
+        EXPECT_EQ(ReplaySession::shared()->getReplayOutcome(), r.outcome)
+            << "replayed: " << replay::OutcomeText(ReplaySession::shared()->getReplayOutcome())
+            << "\nrecorded: " << replay::OutcomeText(r.outcome);
+        EXPECT_EQ(lessonsAtEnd_, lessonsRecorded_);
+    }
+    LessonState lessonsRecorded_, lessonsAtEnd_;
 };
 
 TEST_F(ReplayTest, ARecordedGameReplaysToTheSameBoardAndScoreWhateverTheFingerDoes) {
@@ -149,6 +227,124 @@ TEST_F(ReplayTest, ATimedLevelPausedWhileRecordedReplaysWithItsPause) {
     EXPECT_EQ(line, "replay: level 10 " + replay::OutcomeText(r.outcome));
 }
 
+TEST_F(ReplayTest, PropsUsedWhileRecordedAreUsedAgainAtTheirFramesOnASaveWithoutThem) {
+    // Level 10 teaches nothing and offers the bomb and the de-icer.
+    BaseDao::instance()->AddProperty(1, kBomb);
+    BaseDao::instance()->AddProperty(1, kDeicer);
+    BaseDao::instance()->AddDiamond(100);
+    ReplaySession::shared()->RecordInMemory();
+    OpenLevel(10);
+    int fired = 0;
+    for (float x : {120.0f, 520.0f, 300.0f, 60.0f, 400.0f, 220.0f, 580.0f}) {
+        if (!WaitForTurn()) break;
+        if (fired == 1) TapProp(kBomb);    // the one owned: the cannon takes a bomb
+        if (fired == 2) TapProp(kDeicer);
+        if (fired == 3) {
+            // None left: the tap offers it, and bought it is used at once.
+            TapProp(kBomb);
+            StepFrames(30);
+            auto* buy = static_cast<BuyPropertyDialog*>(DialogFactory::GetInstance()->getDialog(DialogFactory::kBuyProperty));
+            ASSERT_TRUE(buy && buy->getParent()) << "no diamond offer for the bomb";
+            const eng::Vec2 at = buy->getBuyButton()->convertToWorldSpaceAR(eng::Vec2());
+            Tap(at.x, at.y);
+            StepFrames(30);
+            ASSERT_FALSE(buy->getParent()) << "the bomb was not bought";
+            ASSERT_TRUE(WaitForTurn());
+        }
+        if (fired == 1 || fired == 3) {
+            ASSERT_EQ(Board()->getCurrentReadyBubble()->getbubbleType(), BubbleType::Bomb) << "shot " << fired;
+        }
+        Shoot({320, 500}, {x, 700});
+        ++fired;
+    }
+    ASSERT_EQ(fired, 7) << "the level ended or stalled before the shots were fired";
+    const replay::Replay r = LeaveRecorded();
+    // The tap that only opened the offer is not a use; the bought bomb is.
+    EXPECT_EQ(Count(r, replay::Event::Kind::Prop, kBomb), 2);
+    EXPECT_EQ(Count(r, replay::Event::Kind::Prop, kDeicer), 1);
+    EXPECT_EQ(Count(r, replay::Event::Kind::Prop), 3);
+    // What was bought is spent before the replay: its save must find the
+    // units itself, or the taps would open the offer instead.
+    while (BaseDao::instance()->GetPropertyCount(kBomb, 0) > 0) BaseDao::instance()->UsedProperty(kBomb);
+    while (BaseDao::instance()->GetPropertyCount(kDeicer, 0) > 0) BaseDao::instance()->UsedProperty(kDeicer);
+    ExpectReplayedAsRecorded(r);
+
+    // The de-icer lasts the level: a second use is refused, and the replay says so.
+    replay::Replay twice = r;
+    long deiced = 0;
+    for (const replay::Event& e : r.events)
+        if (e.kind == replay::Event::Kind::Prop && e.prop == kDeicer) deiced = e.frame;
+    Insert(twice, {replay::Event::Kind::Prop, deiced + 1, 0, kDeicer});
+    std::string line, error;
+    EXPECT_EQ(Replay(twice, line, error), 1);
+    EXPECT_NE(error.find("prop 10 at frame " + std::to_string(deiced + 1) + " was refused"), std::string::npos) << error;
+}
+
+TEST_F(ReplayTest, LessonsDismissedWhileRecordedAreDismissedAgainAtTheirFrames) {
+    enum class Dismiss { TopBar, Shot, Prop };
+    struct Case {
+        const char* name;
+        int level;
+        Dismiss by;
+        int lessons;  // dismissals the game records
+    };
+    const Case cases[] = {
+        // The tap that lifts the aiming lesson does not aim.
+        {"level 1, the aiming lesson tapped away", 1, Dismiss::TopBar, 1},
+        // The cat's lesson lets its touch go on: that touch is the first shot.
+        {"level 2, the cat's lesson lifted by the first shot", 2, Dismiss::Shot, 1},
+        // The ice, then the de-icer's screen, which uses the de-icer as it goes.
+        {"level 3, both screens tapped away", 3, Dismiss::TopBar, 2},
+        {"level 3, the de-icer's screen lifted by the de-icer", 3, Dismiss::Prop, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Relaunch();
+        FollowFrames();
+        ReplaySession::shared()->RecordInMemory();
+        std::string error;
+        ASSERT_TRUE(OpenLevelDirectly(c.level, error)) << error;
+        RunThroughPreLevelNotice();
+        StepFrames(3);
+        ASSERT_TRUE(LessonUp()) << "no lesson on level " << c.level;
+        int fired = 0;
+        for (int i = 0; i < 4 && LessonUp(); ++i) {
+            const bool propScreen = TeachUtil::sharedTeachUtil()->getLentProp() == kDeicer;
+            if (c.by == Dismiss::Shot) {
+                Drag(320, 500, 220, 700, 8);
+                ++fired;
+            } else if (c.by == Dismiss::Prop && propScreen) {
+                TapProp(kDeicer);
+            } else {
+                Tap(kTopBar.x, kTopBar.y);
+            }
+            StepFrames(1);
+        }
+        ASSERT_FALSE(LessonUp()) << "a lesson screen would not go away";
+        for (float x : {120.0f, 520.0f, 300.0f, 60.0f, 400.0f, 220.0f}) {
+            if (!WaitForTurn()) break;
+            Shoot({320, 500}, {x, 700});
+            ++fired;
+        }
+        EXPECT_GE(fired, 6);
+        const replay::Replay r = LeaveRecorded();
+        EXPECT_GE(Count(r, replay::Event::Kind::Lesson), c.lessons);
+        if (c.by == Dismiss::Shot) {
+            ASSERT_GE(r.events.size(), 2u);
+            EXPECT_EQ(r.events[0].kind, replay::Event::Kind::Lesson);
+            EXPECT_EQ(r.events[1].kind, replay::Event::Kind::Shot);
+            EXPECT_EQ(r.events[1].frame, r.events[0].frame) << "the dismissing touch fired the first shot";
+        }
+        if (c.level == 3) {
+            // Used by the lesson itself, the de-icer is not an event of its
+            // own; tapped, it is, and the lesson knows the tap was on it.
+            EXPECT_EQ(Count(r, replay::Event::Kind::Prop, kDeicer), c.by == Dismiss::Prop ? 1 : 0);
+            EXPECT_EQ(Count(r, replay::Event::Kind::Lesson, kDeicer), c.by == Dismiss::Prop ? 1 : 0);
+        }
+        ExpectReplayedAsRecorded(r);
+    }
+}
+
 TEST_F(ReplayTest, AReplayThatNoLongerFitsItsGameSaysWhereItWentWrong) {
     const replay::Replay recorded = RecordAGame();
     ASSERT_GE(recorded.events.size(), 3u);
@@ -160,10 +356,17 @@ TEST_F(ReplayTest, AReplayThatNoLongerFitsItsGameSaysWhereItWentWrong) {
     const Case cases[] = {
         // The second shot moved to the frame after the first: that shot is still in the air.
         {"a shot while the last still flies",
-         [](replay::Replay& r) { r.events[1].frame = r.events[0].frame + 1; }, "found no open turn"},
+         [](replay::Replay& r) { NthShot(r, 1).frame = NthShot(r, 0).frame + 1; }, "found no open turn"},
         {"another result recorded",
          [](replay::Replay& r) { r.outcome.score += 10; }, "the game no longer plays as recorded"},
         {"another seed", [](replay::Replay& r) { r.seed ^= 0x1234; }, "no longer plays as recorded"},
+        // Level 2 has no bomb in its bar; its lesson is gone by the second shot.
+        {"a prop the bar does not offer",
+         [](replay::Replay& r) { Insert(r, {replay::Event::Kind::Prop, NthShot(r, 0).frame + 1, 0, kBomb}); },
+         "does not offer it on this level"},
+        {"a lesson dismissed twice",
+         [](replay::Replay& r) { Insert(r, {replay::Event::Kind::Lesson, NthShot(r, 1).frame + 1, 0, 0}); },
+         "was not on screen"},
         // Nothing ends the level once the recorded shots are fired: the replay
         // gives up instead of waiting for ever.
         {"the leave cut off",
@@ -186,7 +389,8 @@ TEST_F(ReplayTest, AReplayThatNoLongerFitsItsGameSaysWhereItWentWrong) {
 }
 
 TEST_F(ReplayTest, TheBackKeyLeavesAReplayAtOnce) {
-    const replay::Replay r = RecordAGame();
+    replay::Replay r = RecordAGame();
+    const long secondShot = NthShot(r, 1).frame;
     RelaunchKeepingSave(kClockMillis);
     FollowFrames();
     StepFrames(2);
@@ -197,8 +401,8 @@ TEST_F(ReplayTest, TheBackKeyLeavesAReplayAtOnce) {
         error = e;
     });
     ASSERT_TRUE(ReplaySession::shared()->StartReplay(r, "game.txt", error)) << error;
-    for (int i = 0; i < 1200 && ReplaySession::shared()->getFrame() < r.events[1].frame + 5; ++i) StepFrames(1);
-    ASSERT_GT(ReplaySession::shared()->getFrame(), r.events[1].frame) << "play never got past the second shot";
+    for (int i = 0; i < 1200 && ReplaySession::shared()->getFrame() < secondShot + 5; ++i) StepFrames(1);
+    ASSERT_GT(ReplaySession::shared()->getFrame(), secondShot) << "play never got past the second shot";
     PressBack();
     StepFrames(2);
     EXPECT_EQ(status, 1);
