@@ -5,6 +5,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -136,15 +137,23 @@ TEST_F(ReplayRun, DamagedOrOutdatedReplaysAreRefusedWithOneLine) {
     const std::string secondShot = LineOf(recorded_.substr(recorded_.find(firstShot) + firstShot.size()), "shot ");
     ASSERT_FALSE(secondShot.empty()) << recorded_;
     const std::string hash = LineOf(recorded_, "level-hash ");
+    // The lesson the first touch dismissed comes before the first shot.
+    auto lineNo = [&](const std::string& line) {
+        const size_t at = recorded_.find("\n" + line + "\n");
+        return std::to_string(1 + std::count(recorded_.begin(), recorded_.begin() + long(at) + 1, '\n'));
+    };
+    const std::string firstLine = lineNo(firstShot), secondLine = lineNo(secondShot);
+    ASSERT_NE(LineOf(recorded_, "lesson "), "") << "the first touch dismissed no lesson:\n" << recorded_;
     struct Case {
         const char* name;
         std::string text;
-        const char* says;  // after "FILE"
+        std::string says;  // after "FILE"
         bool beforeLaunch;  // refused by the reader, before the game starts
     };
     const std::string truncated = recorded_.substr(0, recorded_.find(secondShot));
     const Case cases[] = {
-        {"truncated", truncated, ":8: the file ends after 1 of the", true},
+        // Cut after the first shot: the lesson and that shot are what is left.
+        {"truncated", truncated, ":" + firstLine + ": the file ends after 2 of the", true},
         {"another version", Spoil(recorded_, "version " BUBBLES_VERSION_NAME, "version 0.0.1"),
          ": recorded by version 0.0.1", false},
         {"changed level", Spoil(recorded_, hash, "level-hash " + std::string(64, '0')),
@@ -153,8 +162,8 @@ TEST_F(ReplayRun, DamagedOrOutdatedReplaysAreRefusedWithOneLine) {
          true},
         {"bad number", Spoil(recorded_, "level 2\n", "level two\n"), ":3: \"level\" expects a level number", true},
         {"NaN angle", Spoil(recorded_, firstShot, firstShot.substr(0, firstShot.rfind(' ')) + " nan"),
-         ":8: the aim \"nan\" is not", true},
-        {"frames out of order", Spoil(recorded_, secondShot, "shot 1 0.000"), ":9: frame 1 comes after", true},
+         ":" + firstLine + ": the aim \"nan\" is not", true},
+        {"frames out of order", Spoil(recorded_, secondShot, "shot 1 0.000"), ":" + secondLine + ": frame 1 comes after", true},
         {"foreign file", "P6\n640 960\n255\n", ":1: not a replay file", true},
     };
     for (const Case& c : cases) {
