@@ -137,6 +137,13 @@ TEST_F(ReplayRun, DamagedOrOutdatedReplaysAreRefusedWithOneLine) {
     const std::string secondShot = LineOf(recorded_.substr(recorded_.find(firstShot) + firstShot.size()), "shot ");
     ASSERT_FALSE(secondShot.empty()) << recorded_;
     const std::string hash = LineOf(recorded_, "level-hash ");
+    // The lesson the first touch dismissed comes before the first shot.
+    auto lineNo = [&](const std::string& line) {
+        const size_t at = recorded_.find("\n" + line + "\n");
+        return std::to_string(1 + std::count(recorded_.begin(), recorded_.begin() + long(at) + 1, '\n'));
+    };
+    const std::string firstLine = lineNo(firstShot), secondLine = lineNo(secondShot);
+    ASSERT_NE(LineOf(recorded_, "lesson "), "") << "the first touch dismissed no lesson:\n" << recorded_;
     struct Case {
         const char* name;
         std::string text;
@@ -144,14 +151,9 @@ TEST_F(ReplayRun, DamagedOrOutdatedReplaysAreRefusedWithOneLine) {
         bool beforeLaunch;  // refused by the reader, before the game starts
     };
     const std::string truncated = recorded_.substr(0, recorded_.find(secondShot));
-    // The line a shot stands on (a lesson dismissed before it adds a line).
-    const auto lineOf = [this](const std::string& line) {
-        const size_t at = recorded_.find("\n" + line + "\n");
-        return ":" + std::to_string(1 + std::count(recorded_.begin(), recorded_.begin() + static_cast<long>(at) + 1, '\n')) + ":";
-    };
-    const std::string first = lineOf(firstShot), second = lineOf(secondShot);
     const Case cases[] = {
-        {"truncated", truncated, first + " the file ends after", true},
+        // Cut after the first shot: the lesson and that shot are what is left.
+        {"truncated", truncated, ":" + firstLine + ": the file ends after 2 of the", true},
         {"another version", Spoil(recorded_, "version " BUBBLES_VERSION_NAME, "version 0.0.1"),
          ": recorded by version 0.0.1", false},
         {"changed level", Spoil(recorded_, hash, "level-hash " + std::string(64, '0')),
@@ -160,8 +162,8 @@ TEST_F(ReplayRun, DamagedOrOutdatedReplaysAreRefusedWithOneLine) {
          true},
         {"bad number", Spoil(recorded_, "level 2\n", "level two\n"), ":3: \"level\" expects a level number", true},
         {"NaN angle", Spoil(recorded_, firstShot, firstShot.substr(0, firstShot.rfind(' ')) + " nan"),
-         first + " the aim \"nan\" is not", true},
-        {"frames out of order", Spoil(recorded_, secondShot, "shot 1 0.000"), second + " frame 1 comes after", true},
+         ":" + firstLine + ": the aim \"nan\" is not", true},
+        {"frames out of order", Spoil(recorded_, secondShot, "shot 1 0.000"), ":" + secondLine + ": frame 1 comes after", true},
         {"foreign file", "P6\n640 960\n255\n", ":1: not a replay file", true},
     };
     for (const Case& c : cases) {
