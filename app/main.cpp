@@ -105,9 +105,10 @@ int main(int argc, char** argv) {
     // player's progress, lives or coins.
     std::string scratchDir;
     if (!cmd.replay.empty()) {
-        char pattern[] = "/tmp/bubbles-replay-XXXXXX";
-        if (!mkdtemp(pattern)) return Fail("bubbles: cannot make a scratch directory for the replay");
-        scratchDir = std::string(pattern) + "/";
+        std::error_code tmpError;
+        std::string pattern = (std::filesystem::temp_directory_path(tmpError) / "bubbles-replay-XXXXXX").string();
+        if (tmpError || !mkdtemp(pattern.data())) return Fail("bubbles: cannot make a scratch directory for the replay");
+        scratchDir = pattern + "/";
         std::error_code ec;
         const std::string config = dataDir + "kqgame3config.db";
         if (std::filesystem::is_regular_file(config, ec))

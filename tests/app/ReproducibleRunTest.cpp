@@ -49,10 +49,15 @@ Outcome Play(const std::string& seedArgs, unsigned long frames, const std::strin
     return out;
 }
 
-TEST(ReproducibleRun, OneSeedAndOneScriptGiveTheSameFramesAndTheSameSave) {
+// Every run plays the same few shots, written once per test.
+class ReproducibleRun : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(testsupport::WriteFile(script, kShots)); }
     testsupport::TempDir scriptDir;
     const std::string script = scriptDir.file("shots.txt");
-    testsupport::WriteFile(script, kShots);
+};
+
+TEST_F(ReproducibleRun, OneSeedAndOneScriptGiveTheSameFramesAndTheSameSave) {
     // Before the first shot, while shots fly and burst, and after the last.
     for (unsigned long frames : {60ul, 240ul, 420ul, 650ul, 780ul}) {
         SCOPED_TRACE("frame " + std::to_string(frames));
@@ -67,10 +72,7 @@ TEST(ReproducibleRun, OneSeedAndOneScriptGiveTheSameFramesAndTheSameSave) {
     }
 }
 
-TEST(ReproducibleRun, AnotherSeedDealsAnotherGame) {
-    testsupport::TempDir scriptDir;
-    const std::string script = scriptDir.file("shots.txt");
-    testsupport::WriteFile(script, kShots);
+TEST_F(ReproducibleRun, AnotherSeedDealsAnotherGame) {
     // The seed, not only the clock, decides: the colours dealt differ.
     const Outcome a = Play("--seed 42", 60, script);
     const Outcome b = Play("--seed 43", 60, script);
@@ -79,10 +81,7 @@ TEST(ReproducibleRun, AnotherSeedDealsAnotherGame) {
     EXPECT_FALSE(a.screenshot == b.screenshot);
 }
 
-TEST(ReproducibleRun, TheSaveTakesItsTimesFromTheRunsClock) {
-    testsupport::TempDir scriptDir;
-    const std::string script = scriptDir.file("shots.txt");
-    testsupport::WriteFile(script, kShots);
+TEST_F(ReproducibleRun, TheSaveTakesItsTimesFromTheRunsClock) {
     // A new profile stamps its health clock with the moment it is made: the
     // run's start, never the machine's time.
     struct Case {
@@ -98,10 +97,7 @@ TEST(ReproducibleRun, TheSaveTakesItsTimesFromTheRunsClock) {
     }
 }
 
-TEST(ReproducibleRun, AHeadlessRunWithoutASeedIsReproducibleToo) {
-    testsupport::TempDir scriptDir;
-    const std::string script = scriptDir.file("shots.txt");
-    testsupport::WriteFile(script, kShots);
+TEST_F(ReproducibleRun, AHeadlessRunWithoutASeedIsReproducibleToo) {
     // Neither the machine's clock nor its speed reaches the game: the
     // generator is seeded with 0 and the game clock starts at a fixed moment.
     const Outcome a = Play("", 420, script);
