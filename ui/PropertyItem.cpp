@@ -1,6 +1,8 @@
 // A cell of the props bar: what it shows for a prop, and what a tap on it does.
 #include "ui/PropertyItem.h"
 
+#include <functional>
+
 #include "app/UmengUtil.h"
 #include "data/BaseDao.h"
 #include "engine/Log.h"
@@ -159,6 +161,16 @@ bool PropertyItem::SetTouchEnded() {
     return true;
 }
 
+bool PropertyItem::UseOncePerLevel(const std::function<void()>& effect) {
+    if (getInUse()) {
+        RefuseInUse();
+        return false;
+    }
+    MarkInUse();
+    effect();
+    return true;
+}
+
 bool PropertyItem::CarryOut() {
     GameView* view = GameView::sharedGameView();
     BaseData* data = BaseData::sharedBaseData();
@@ -195,21 +207,9 @@ bool PropertyItem::CarryOut() {
             view->UseingTelescope();
             return true;
         case kDeicer:
-            if (getInUse()) {
-                RefuseInUse();
-                return false;
-            }
-            MarkInUse();
-            data->DoDeicing();
-            return true;
+            return UseOncePerLevel([data] { data->DoDeicing(); });
         case kFan:
-            if (getInUse()) {
-                RefuseInUse();
-                return false;
-            }
-            MarkInUse();
-            view->UseingElectricFan();
-            return true;
+            return UseOncePerLevel([view] { view->UseingElectricFan(); });
         case kShield:
             view->UseingShield();
             return true;

@@ -2,6 +2,8 @@
 // One cell of the props bar: the prop's icon on its tile, the number owned
 // (or a "+" when none is left), the lock below the prop's first level and the
 // glow while a prop that lasts the level is working. A tap uses the prop.
+#include <functional>
+
 #include "data/ConfigRecords.h"
 #include "ui/CCGridViewCell.h"
 
@@ -54,6 +56,8 @@ private:
     bool CarryOut();
     void ShowInUse();
     void MarkInUse();
+    // The de-icer and the fan work once a level: a second tap is told so.
+    bool UseOncePerLevel(const std::function<void()>& effect);
     eng::Sprite* Frame(eng::Sprite*& slot, const char* name, int z);
     // Where the badge and the "+" hang by their top right corner: the tile's.
     eng::Vec2 BadgeCorner() const;
