@@ -117,6 +117,7 @@ Renderer::Renderer(SDL_Renderer* sdl) : sdl_(sdl) {
 
 Renderer::~Renderer() {
     if (!sdl_) return;
+    forgetStretchedCopies();
     if (eraseMask_) SDL_DestroyTexture(eraseMask_);
     if (eraseUpload_) SDL_DestroyTexture(eraseUpload_);
     Texture2D::releaseTexturesOf(sdl_);
@@ -182,6 +183,91 @@ void Renderer::endFrame() {
     partial_ = false;
     skipBelow_ = 0;
     if (sdl_) SDL_RenderFlush(sdl_);
+    ++stretchFrame_;
+    trimStretched();
+}
+
+// --- stretched copies ----------------------------------------------------------------
+
+namespace {
+constexpr long long kMostStretchedPixels = 1 << 20;  // one copy at most: more than a whole 640 x 960 screen
+constexpr long long kStretchBudget = 8LL << 20;      // every copy together (32 MB)
+constexpr size_t kMostStretches = 2048;
+constexpr unsigned long kStretchKeptFrames = 120;    // a copy unused this many drawn frames goes
+}  // namespace
+
+bool Renderer::StretchKey::operator<(const StretchKey& o) const {
+    const long long a[8] = {(long long)serial, (long long)version, sx, sy, sw, sh, w, h};
+    const long long b[8] = {(long long)o.serial, (long long)o.version, o.sx, o.sy, o.sw, o.sh, o.w, o.h};
+    return std::lexicographical_compare(a, a + 8, b, b + 8);
+}
+
+bool Renderer::stretchesThroughCopy(int w, int h) const {
+    return quantisedCopies_ && w > 0 && h > 0 && (long long)w * h <= kMostStretchedPixels;
+}
+
+SDL_Texture* Renderer::stretchedCopy(const StretchKey& key, SDL_Texture* source) {
+    auto found = stretched_.find(key);
+    if (found != stretched_.end()) {
+        found->second.usedAt = stretchFrame_;
+        return found->second.texture;
+    }
+    SDL_Texture* copy = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, key.w, key.h);
+    if (!copy) return nullptr;
+    // Stretched whole, with nothing blended or tinted: the copy holds the
+    // very pixels an unclipped stretch would pick.
+    SDL_Texture* was = SDL_GetRenderTarget(sdl_);
+    SDL_Rect clip{};
+    SDL_RenderGetClipRect(sdl_, &clip);
+    const bool clipped = SDL_RenderIsClipEnabled(sdl_) == SDL_TRUE;
+    Uint8 r = 255, g = 255, b = 255, a = 255;
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureColorMod(source, &r, &g, &b);
+    SDL_GetTextureAlphaMod(source, &a);
+    SDL_GetTextureBlendMode(source, &mode);
+    bool made = SDL_SetRenderTarget(sdl_, copy) == 0;
+    if (made) {
+        SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 0);
+        SDL_RenderClear(sdl_);
+        SDL_SetTextureColorMod(source, 255, 255, 255);
+        SDL_SetTextureAlphaMod(source, 255);
+        SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
+        const SDL_Rect s{key.sx, key.sy, key.sw, key.sh};
+        made = SDL_RenderCopy(sdl_, source, &s, nullptr) == 0;
+        SDL_SetTextureColorMod(source, r, g, b);
+        SDL_SetTextureAlphaMod(source, a);
+        SDL_SetTextureBlendMode(source, mode);
+    }
+    SDL_SetRenderTarget(sdl_, was);
+    SDL_RenderSetClipRect(sdl_, clipped ? &clip : nullptr);
+    if (!made) {
+        SDL_DestroyTexture(copy);
+        return nullptr;
+    }
+    stretched_[key] = Stretched{copy, stretchFrame_};
+    stretchedPixels_ += (long long)key.w * key.h;
+    return copy;
+}
+
+void Renderer::forgetStretchedCopies() {
+    for (auto& entry : stretched_) SDL_DestroyTexture(entry.second.texture);
+    stretched_.clear();
+    stretchedPixels_ = 0;
+}
+
+void Renderer::trimStretched() {
+    for (auto it = stretched_.begin(); it != stretched_.end();) {
+        // Over the budget everything goes but what this frame drew.
+        const bool over = stretchedPixels_ > kStretchBudget || stretched_.size() > kMostStretches;
+        if (it->second.usedAt + kStretchKeptFrames < stretchFrame_ || (over && it->second.usedAt + 1 < stretchFrame_)) {
+            stretchedPixels_ -= (long long)it->first.w * it->first.h;
+            SDL_DestroyTexture(it->second.texture);
+            it = stretched_.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 void Renderer::clear(const Color4B& c) {
@@ -343,14 +429,30 @@ bool Renderer::getChangedRects(std::vector<Rect>& changed, size_t maxRects) cons
         return false;
     struct Box {
         float x0, y0, x1, y1;
+        float drawn = -1;  // about the area that changed inside it; -1: all of it
         float area() const { return (x1 - x0) * (y1 - y0); }
+        float changed() const { return drawn < 0 ? area() : drawn; }
+        float overlap(const Box& o) const {
+            return std::max(0.0f, std::min(x1, o.x1) - std::max(x0, o.x0)) *
+                   std::max(0.0f, std::min(y1, o.y1) - std::max(y0, o.y0));
+        }
         bool meets(const Box& o) const { return x0 <= o.x1 && o.x0 <= x1 && y0 <= o.y1 && o.y0 <= y1; }
         void take(const Box& o) {
+            drawn = std::max(changed(), changed() + o.changed() - overlap(o));
             x0 = std::min(x0, o.x0);
             y0 = std::min(y0, o.y0);
             x1 = std::max(x1, o.x1);
             y1 = std::max(y1, o.y1);
         }
+    };
+    // Two boxes that meet are joined when the box round both is not much
+    // larger than what changed in them: a thing that moved a little (its old
+    // and new places). A chain of small changes along a slant (an aiming
+    // line) stays apart, or the box round it would take in half the screen.
+    auto worthJoining = [](const Box& a, const Box& b) {
+        Box u = a;
+        u.take(b);
+        return u.area() <= 1.25f * u.changed();
     };
     // Filtering and rounding reach a pixel or two past a quad's corners.
     auto padded = [](const Command& c) {
@@ -406,11 +508,11 @@ bool Renderer::getChangedRects(std::vector<Rect>& changed, size_t maxRects) cons
                     }
                 }
             }
-        // Boxes that meet become one; past the limit the pair that wastes
-        // least joins.
+        // Boxes that meet and are worth joining become one; past the limit
+        // the pair that wastes least joins.
         for (size_t i = 0; i < boxes.size(); ++i)
             for (size_t j = i + 1; j < boxes.size(); ++j)
-                if (boxes[i].meets(boxes[j])) {
+                if (boxes[i].meets(boxes[j]) && worthJoining(boxes[i], boxes[j])) {
                     boxes[i].take(boxes[j]);
                     boxes.erase(boxes.begin() + long(j));
                     settled = false;
@@ -707,6 +809,7 @@ void Renderer::drawTexture(Texture2D* texture, const Rect& src, bool rotated, co
                 // pixels toward zero: a picture drifting by fractions of a
                 // pixel shows the same pixels until it crosses one.
                 const int x = int(plan.d.x), y = int(plan.d.y), w = int(plan.d.w), h = int(plan.d.h);
+                const bool ownSize = w == plan.s.w && h == plan.s.h;
                 startCommand(9);
                 mixTexture(texture);
                 mix(plan.s);
@@ -716,7 +819,7 @@ void Renderer::drawTexture(Texture2D* texture, const Rect& src, bool rotated, co
                 mix(blend);
                 const float out = outputHeight();
                 const Vec2 box[2] = {Vec2(float(x), out - float(y + h)), Vec2(float(x + w), out - float(y))};
-                endCommand(box, 2, w == plan.s.w && h == plan.s.h);
+                endCommand(box, 2, ownSize || (blend != BlendMode::Erase && stretchesThroughCopy(w, h)));
                 return;
             }
         }
@@ -735,7 +838,15 @@ void Renderer::drawTexture(Texture2D* texture, const Rect& src, bool rotated, co
                              std::fabs(t.d - 1) < 1e-3f;
         const bool ownSize = std::fabs(dst.size.width - src.size.width) < 1e-3f &&
                              std::fabs(dst.size.height - src.size.height) < 1e-3f;
-        endCommand(corners, 4, fastPath_ && !rotated && upright && ownSize && blend != BlendMode::Erase);
+        bool exact = fastPath_ && !rotated && upright && ownSize && blend != BlendMode::Erase;
+        if (!exact && quantisedCopies_ && fastPath_ && blend != BlendMode::Erase) {
+            // SDL's software renderer turns (and stretches) the whole picture
+            // into a scratch surface first and copies that at its own size,
+            // which a clip cuts the same pixel for pixel.
+            const CopyPlan plan = PlanCopy(src, rotated, dst, transform, outputHeight());
+            exact = std::fabs(plan.det) >= 1e-9f && plan.noSkew && !plan.plain;
+        }
+        endCommand(corners, 4, exact);
         return;
     }
     if (!sdl_ || clipEmpty_ || !texture || !texture->getSdlTexture()) return;
@@ -759,9 +870,33 @@ void Renderer::drawTexture(Texture2D* texture, const Rect& src, bool rotated, co
         const float degrees = plan.degrees;
         const SDL_FRect d = plan.d;
         const SDL_Rect s = plan.s;
-        SDL_SetTextureColorMod(tex, color.r, color.g, color.b);
-        SDL_SetTextureAlphaMod(tex, color.a);
-        SDL_SetTextureBlendMode(tex, mode);
+        SDL_Texture* from = tex;
+        SDL_Rect at{};
+        if (plain && quantisedCopies_ && blend != BlendMode::Erase) {
+            // A stretch drawn from its copy, at the copy's own size (the
+            // software renderer cuts the rectangle to whole pixels the same way).
+            at = SDL_Rect{int(d.x), int(d.y), int(d.w), int(d.h)};
+            const StretchKey key{texture->getSerial(), texture->getContentVersion(), s.x, s.y, s.w, s.h, at.w, at.h};
+            if ((at.w != s.w || at.h != s.h) && stretchesThroughCopy(at.w, at.h))
+                if (SDL_Texture* copy = stretchedCopy(key, tex)) from = copy;
+        }
+        SDL_SetTextureColorMod(from, color.r, color.g, color.b);
+        SDL_SetTextureAlphaMod(from, color.a);
+        SDL_SetTextureBlendMode(from, mode);
+        if (from != tex) {
+            SDL_RenderCopy(sdl_, from, nullptr, &at);
+            if (recording_) {
+                RenderCall call;
+                call.kind = RenderCall::Copy;
+                call.texture = from;
+                call.src = SDL_Rect{0, 0, at.w, at.h};
+                call.dst = SDL_FRect{float(at.x), float(at.y), float(at.w), float(at.h)};
+                call.color = ToSdl(color);
+                call.blend = mode;
+                recording_->calls.push_back(std::move(call));
+            }
+            return;
+        }
         if (plain)
             SDL_RenderCopyF(sdl_, tex, &s, &d);
         else

@@ -4,6 +4,7 @@
 // It draws through an SDL_Renderer: the window backend's, or the software
 // renderer over a surface in headless mode. Callers pass window coordinates
 // with y up; the renderer flips to SDL's y-down.
+#include <map>
 #include <vector>
 
 #include "engine/Types.h"
@@ -89,7 +90,9 @@ public:
     // fingerprinted before it; none when nothing did. False when the change
     // cannot be bounded (first frame, another size, render targets drawn in
     // the frame): then the whole output must be drawn.
-    bool getChangedRects(std::vector<Rect>& changed, size_t maxRects = 6) const;
+    bool getChangedRects(std::vector<Rect>& changed, size_t maxRects = 16) const;
+    // The driver lost what render targets held: stretched copies are made again.
+    void forgetStretchedCopies();
     // A draw that paints every pixel of the output opaque (an opaque picture
     // or colour over the whole window, no clip, no render target before it)
     // hides whatever was drawn before it. The fingerprint leaves such hidden
@@ -175,6 +178,29 @@ private:
     unsigned long long commandHash_ = 0;  // the hash of the command being folded alone
     void startCommand(int kind);
     void endCommand(const Vec2* corners, size_t count, bool exactUnderClip = false);
+    // Stretched copies on the software renderer: a picture drawn larger or
+    // smaller than it is stored is stretched once into a copy of its own, and
+    // the copy is what goes on the output, at its own size. A clip cuts such a
+    // copy the same pixel for pixel (a stretch it cuts samples differently), so
+    // a frame drawn in part need not take a stretched panel in whole, and every
+    // frame draws a stretch the same way. Copies unused for a while are dropped.
+    struct StretchKey {
+        unsigned long long serial = 0, version = 0;
+        int sx = 0, sy = 0, sw = 0, sh = 0, w = 0, h = 0;
+        bool operator<(const StretchKey& o) const;
+    };
+    struct Stretched {
+        SDL_Texture* texture = nullptr;
+        unsigned long usedAt = 0;
+    };
+    std::map<StretchKey, Stretched> stretched_;
+    unsigned long stretchFrame_ = 0;
+    long long stretchedPixels_ = 0;
+    // Whether a stretch of that size goes through a copy.
+    bool stretchesThroughCopy(int w, int h) const;
+    // The copy for `key`, made now if need be; null when it cannot be made.
+    SDL_Texture* stretchedCopy(const StretchKey& key, SDL_Texture* source);
+    void trimStretched();
     bool clipEmpty_ = false;  // the clips intersect to nothing: draw nothing
     int nativeErase_ = 0;     // the SDL blend mode for Erase, 0 when unsupported
     SDL_Texture* eraseMask_ = nullptr;    // scratch target of the output size

@@ -457,6 +457,7 @@ void SdlWindowBackend::handleEvent(const SDL_Event& e, Director& director) {
         case SDL_RENDER_DEVICE_RESET:
             // The driver threw away what the frame target held.
             redrawRequested_ = true;
+            if (renderer_) renderer_->forgetStretchedCopies();
             break;
         case SDL_APP_WILLENTERBACKGROUND:
             goBackground(director);

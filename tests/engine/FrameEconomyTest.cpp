@@ -169,6 +169,12 @@ TEST_F(FrameEconomyTest, EveryKindOfChangeDrawnInPartMatchesAFullRedraw) {
              t.card_->setRotation(35);
          }},
         {"over the stretched strip", [](FrameEconomyTest& t) { t.ball_->setPosition(300, 190); }},
+        {"over a corner of the turned card", [](FrameEconomyTest& t) { t.ball_->setPosition(395, 612); }},
+        {"off the turned card", [](FrameEconomyTest& t) { t.ball_->setPosition(380, 590); }},
+        {"stretch the turned card", [](FrameEconomyTest& t) { t.card_->setScaleX(1.7f);
+             t.card_->setScaleY(0.8f); }},
+        {"over a corner of the stretched turned card", [](FrameEconomyTest& t) { t.ball_->setPosition(392, 618); }},
+        {"card as it was", [](FrameEconomyTest& t) { t.card_->setScale(1.0f); }},
         {"remove", [](FrameEconomyTest& t) { t.ball_->removeFromParent(); }},
         {"add", [](FrameEconomyTest& t) {
              Sprite* s = Sprite::createWithTexture(t.card_->getTexture());
@@ -220,6 +226,59 @@ TEST_F(FrameEconomyTest, HeadlessRunsDrawEveryFrameUnlessAsked) {
     StepFrames(5);
     EXPECT_EQ(director()->getDrawnFrames(), drawn + 5);
     EXPECT_EQ(director()->getSkippedFrames(), 0u);
+}
+
+// The area a frame drawn in part covers, after the frame.
+float ChangedArea() {
+    std::vector<eng::Rect> changed;
+    if (!Director::getInstance()->getRenderer()->getChangedRects(changed)) return 1e30f;
+    float area = 0;
+    for (const eng::Rect& r : changed) area += r.size.width * r.size.height;
+    return area;
+}
+
+// What moves is drawn again, and little more: not the stretched picture it
+// passes over, nor the box round a slanting line of small moving things.
+TEST_F(FrameEconomyTest, ASmallChangeIsDrawnOnlyRoundItself) {
+    std::vector<Sprite*> dots;
+    auto dotTexture = MakeTexture(12, 12, [](int, int) { return Rgba{240, 240, 240, 200}; });
+    for (int k = 0; k < 12; ++k) {
+        Sprite* dot = Sprite::createWithTexture(dotTexture);
+        layer_->addChild(dot, 3);
+        dots.push_back(dot);
+    }
+    struct Case {
+        const char* name;
+        std::function<void(FrameEconomyTest&, int)> step;
+        float mostArea;  // window pixels a frame may draw again
+    };
+    const Case cases[] = {
+        // The ball is 40 x 40; moving by 3 pixels it and its old place fit 50 x 50.
+        {"a ball moving over the stretched strip",
+         [](FrameEconomyTest& t, int i) { t.ball_->setPosition(280 + 3.0f * float(i), 185); }, 2500},
+        // Twelve dots of 12 x 12 on a slant across 330 x 330 pixels: each
+        // dot's old and new places, not the square round them all.
+        {"a slanting line of dots sliding along",
+         [&dots](FrameEconomyTest&, int i) {
+             for (size_t k = 0; k < dots.size(); ++k)
+                 dots[k]->setPosition(100 + 30.0f * float(k) + 2.0f * float(i), 400 + 30.0f * float(k));
+         },
+         12 * 20 * 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.step(*this, 0);
+        StepFrames(2);
+        for (int i = 1; i <= 5; ++i) {
+            c.step(*this, i);
+            StepFrames(1);
+            EXPECT_LE(ChangedArea(), c.mostArea) << "frame " << i;
+            const std::vector<uint8_t> economical = Pixels();
+            const std::vector<uint8_t> full = FullRedraw();
+            ASSERT_TRUE(economical == full) << "frame " << i << ": first difference at "
+                                            << FirstDifference(economical, full);
+        }
+    }
 }
 
 // The SDL calls a frame made, replayed through SDL alone, draw the same

@@ -25,6 +25,7 @@
 #include "engine/Sprite.h"
 #include "engine/SpriteFrame.h"
 #include "engine/Texture2D.h"
+#include "engine/headless/HeadlessBackend.h"
 #include "gameplay/GameControl.h"
 #include "gameplay/GameLayerDialog.h"
 #include "gameplay/GameView.h"
@@ -216,6 +217,33 @@ TEST_F(TeachTest, TheFirstLessonKeepsTheTouchThatDismissesItTheSecondLetsItPlay)
         EXPECT_FALSE(Teach()->getIsTeaching());
         EXPECT_EQ(Teach()->getScreensLeft(), 1);
     }
+}
+
+// A window draws again only what changed. Under lesson 1 the teaching
+// cannon swings with its dots, the arrows bounce and the rest stands still:
+// a frame draws those, a small part of the window, not the speech bubble
+// and the board they pass over.
+TEST_F(TeachTest, ALessonsAnimationRedrawsOnlyWhatMoves) {
+    OpenTeaching(1);
+    ASSERT_TRUE(OverlayUp());
+    backend()->setSkipUnchangedFrames(true);
+    StepFrames(2);
+    eng::Director* director = eng::Director::getInstance();
+    const float window = 640.0f * 960.0f;
+    float most = 0, total = 0;
+    const unsigned long partialBefore = director->getPartialFrames();
+    for (int i = 0; i < 60; ++i) {
+        StepFrames(1);
+        std::vector<eng::Rect> changed;
+        ASSERT_TRUE(director->getRenderer()->getChangedRects(changed)) << "frame " << i;
+        float area = 0;
+        for (const eng::Rect& r : changed) area += r.size.width * r.size.height;
+        most = std::max(most, area);
+        total += area;
+    }
+    EXPECT_EQ(director->getPartialFrames() - partialBefore, 60u) << "every frame moves, every frame in part";
+    EXPECT_LT(total / 60.0f, 0.12f * window) << "on average";
+    EXPECT_LT(most, 0.2f * window);
 }
 
 // Keys do not play under a lesson: turning and swapping do nothing, fire
