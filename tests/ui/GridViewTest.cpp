@@ -180,6 +180,32 @@ TEST_F(GridViewTest, PartlyVisibleFarColumnIsMade) {
     }
 }
 
+// A finger just below or just left of the cells (the grid pulled past its
+// start, inside the viewport) taps the cell of the bottom row or the first
+// column it is nearest, not the next column's.
+TEST_F(GridViewTest, TapsJustOutsideTheCellsFindTheEdgeCells) {
+    grid_.count = 7;
+    CCGridView* v = CCGridView::create(&grid_, eng::Size(580, 300));
+    v->rows = 2;
+    v->setGridDelegate(&grid_);
+    v->setPosition(eng::Vec2(30, 100));
+    scene()->addChild(v);
+    v->reloadData();
+    StepFrames(1);
+    struct Case { eng::Vec2 p; unsigned int idx; };
+    for (const Case c : {Case{{150, -20}, 3}, Case{{50, -80}, 1}, Case{{-20, 46}, 1}, Case{{-20, 138}, 0},
+                         Case{{-20, -20}, 1}}) {
+        SCOPED_TRACE(std::to_string(int(c.p.x)) + ", " + std::to_string(int(c.p.y)));
+        v->setContentOffset(eng::Vec2(40, 100));  // 40 right of the start, the cells' bottom 100 up
+        const eng::Vec2 at = v->getContainer()->convertToWorldSpace(c.p);
+        ASSERT_TRUE(v->getViewRect().containsPoint(at));
+        grid_.touched.clear();
+        Tap(at.x, at.y);
+        EXPECT_EQ(grid_.touched, std::vector<unsigned int>({c.idx}));
+        StepFrames(30);  // the spring back into place
+    }
+}
+
 // Only the cells up to the far edge of the viewport are made; scrolling on
 // makes the next ones and keeps those before; scrolling back frees the ones
 // past the edge, and they are the ones reused when the strip comes back.
