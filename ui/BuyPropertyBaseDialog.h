@@ -14,7 +14,8 @@ public:
     virtual ~PropsBarListener() = default;
     // The owned count of item `id` changed in the save.
     virtual void UpdateProperty(int id) = 0;
-    // Turn the bar to the page holding the item just bought.
+    // Turn the bar to the page holding the item just bought (`page` when the
+    // bar does not show it).
     virtual void ShowPropertyIndex(int page) = 0;
 };
 

@@ -225,7 +225,10 @@ void CCGridView::scrollViewDidScroll(eng::ScrollView*) {
     if (n == 0 || measuring_) return;
     if (gridDelegate_) gridDelegate_->scrollViewDidScroll(this);
     const float sx = container_ && container_->getScaleX() != 0 ? container_->getScaleX() : 1;
-    const eng::Vec2 farEdge(-getContentOffset().x + viewSize_.width / sx, 0);
+    // The far edge at the height of a column's last slot, so a column the edge
+    // cuts is made whole: its bottom with fill order 1, its top with order 0.
+    const float lastSlotY = fillOrder_ == 0 ? getContainerSize().height - cellSize().height / 2 : 0;
+    const eng::Vec2 farEdge(-getContentOffset().x + viewSize_.width / sx, lastSlotY);
     long e = indexFromOffset(farEdge);
     if (e == -1) e = long(n) - 1;
     while (!cellsUsed_.empty()) {

@@ -42,6 +42,7 @@ void GamePropertySprite::InitUI() {
     // (its prop's cell never came into view) is dropped, not carried over.
     autoUse_ = false;
     autoUseID_ = 0;
+    boughtID_ = 0;
     reloadPending_ = false;
     unschedule(kReloadKey);
     if (eng::Sprite* back = eng::Sprite::createWithSpriteFrameName("bottomlayerback.png")) {
@@ -109,11 +110,31 @@ void GamePropertySprite::ReloadAndUse(int id) {
 void GamePropertySprite::ShowPage(int n) {
     if (!gridView_) return;
     const int page = std::max(n, 1);
-    gridView_->setContentOffset(eng::Vec2(float(page - 1) * -kPageWidth * util_->getScaleX(), 0), false);
+    // The last page is short: it stops where the last cell meets the far edge
+    // rather than turning past it onto an empty shelf.
+    const float end = std::min(gridView_->minContainerOffset().x, 0.0f);
+    const float x = float(page - 1) * -kPageWidth * util_->getScaleX();
+    gridView_->setContentOffset(eng::Vec2(std::max(x, end), 0), false);
 }
 
-void GamePropertySprite::UpdateProperty(int id) { ReloadAndUse(id); }
-void GamePropertySprite::ShowPropertyIndex(int page) { ShowPage(page); }
+int GamePropertySprite::PageOf(int id) const {
+    for (size_t i = 0; i < props_.size(); ++i)
+        if (props_[i] && props_[i]->ID == id) return int(i) / kPropsPerPage + 1;
+    return 0;
+}
+
+void GamePropertySprite::UpdateProperty(int id) {
+    boughtID_ = id;
+    ReloadAndUse(id);
+}
+
+void GamePropertySprite::ShowPropertyIndex(int page) {
+    // The offer counts pages by the prop's number; the bar knows where the
+    // prop it just sold really stands once locked props are left out.
+    const int own = PageOf(boughtID_);
+    boughtID_ = 0;
+    ShowPage(own > 0 ? own : page);
+}
 
 bool GamePropertySprite::SetTouchBegan(eng::Touch* touch) {
     touching_ = gridView_ && gridView_->onTouchBegan(touch);

@@ -43,7 +43,10 @@ public:
     void ReloadNextFrame();
     // Rebuilds with the prop `id` used as soon as its cell is made.
     void ReloadAndUse(int id);
+    // Page n (from 1) shows the cells from 4(n-1) on; the last one ends at the last cell.
     void ShowPage(int n);
+    // The page that shows prop `id`, 0 when the bar does not list it.
+    int PageOf(int id) const;
 
     bool SetTouchBegan(eng::Touch* touch);
     void SetTouchMoved(eng::Touch* touch);
@@ -82,5 +85,6 @@ private:
     int autoUseID_ = 0;
     bool reloadPending_ = false;
     bool touching_ = false;
+    int boughtID_ = 0;  // the prop the offer just sold, until it turns the page
     std::set<int> inUse_;  // cleared when the bar is built for a level
 };

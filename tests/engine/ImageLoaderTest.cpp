@@ -387,3 +387,88 @@ TEST_F(ImageLoading, ParallelLoadMatchesOneByOne) {
         EXPECT_EQ(TextureCache::getInstance()->addImage(names[size_t(i)]), t);
     }
 }
+
+namespace {
+// The segments of a JPEG before its scan, marker and all, and the rest (from
+// the start of scan on).
+struct JpegParts {
+    std::vector<std::string> segments;
+    std::string scan;
+};
+JpegParts SplitJpeg(const std::string& bytes) {
+    JpegParts parts;
+    size_t i = 2;
+    while (i + 4 <= bytes.size() && uint8_t(bytes[i + 1]) != 0xDA) {
+        const size_t len = size_t(uint8_t(bytes[i + 2])) << 8 | uint8_t(bytes[i + 3]);
+        parts.segments.push_back(bytes.substr(i, 2 + len));
+        i += 2 + len;
+    }
+    parts.scan = bytes.substr(i);
+    return parts;
+}
+// The same JPEG with its Huffman tables (and `extra`) moved in front of its
+// other segments, the frame header among them: still a JPEG any decoder reads.
+std::string TablesFirst(const std::string& bytes, const std::string& extra = "") {
+    const JpegParts parts = SplitJpeg(bytes);
+    std::string head = "\xff\xd8" + extra, rest;
+    for (const std::string& s : parts.segments) (uint8_t(s[1]) == 0xC4 ? head : rest) += s;
+    return head + rest + parts.scan;
+}
+// The frame header's claimed size changed, the picture left as it was.
+std::string ClaimingSize(std::string bytes, uint16_t w, uint16_t h) {
+    const size_t at = bytes.find("\xff\xc0", 2);
+    if (at == std::string::npos) return bytes;
+    bytes[at + 5] = char(h >> 8), bytes[at + 6] = char(h & 0xff);
+    bytes[at + 7] = char(w >> 8), bytes[at + 8] = char(w & 0xff);
+    return bytes;
+}
+}  // namespace
+
+// A picture whose side is exactly the largest a texture takes decodes; one
+// pixel more is refused from its header. In a JPEG only a start-of-frame gives
+// the size: Huffman tables, the JPG extension and the arithmetic-coding
+// tables before it are skipped, and the frame's claim is still checked.
+TEST_F(ImageLoading, SidesUpToTheLargestTextureDecode) {
+    const int kMax = 16384;
+    for (bool jpeg : {false, true}) {
+        for (int side : {kMax, kMax + 1}) {
+            SCOPED_TRACE((jpeg ? "jpeg " : "png ") + std::to_string(side));
+            SDL_Surface* line = rendertest::MakeSurface(side, 1, [](int x, int) { return Rgba{uint8_t(x), 40, 90, 255}; });
+            const std::string name = jpeg ? "line.jpg" : "line.png";
+            if (jpeg) ASSERT_EQ(IMG_SaveJPG(line, dir_.file(name).c_str(), 90), 0) << IMG_GetError();
+            else ASSERT_EQ(IMG_SavePNG(line, dir_.file(name).c_str()), 0) << IMG_GetError();
+            SDL_FreeSurface(line);
+            std::string file = testsupport::ReadFile(dir_.file(name));
+            std::vector<std::string> variants = {file};
+            if (jpeg) variants.push_back(TablesFirst(file));
+            for (std::string& bytes : variants) {
+                std::string err;
+                SDL_Surface* s = DecodeImageData(bytes, name, false, err);
+                if (side == kMax) {
+                    ASSERT_NE(s, nullptr) << err;
+                    EXPECT_EQ(s->w, kMax);
+                    EXPECT_EQ(s->h, 1);
+                } else {
+                    EXPECT_EQ(s, nullptr);
+                    EXPECT_NE(err.find("out of range"), std::string::npos) << err;
+                }
+                SDL_FreeSurface(s);
+            }
+        }
+    }
+    // A real 8x8 JPEG whose frame claims 30000x30000 behind segments whose
+    // bytes would read as a modest size if they were taken for a frame.
+    SDL_Surface* grey = rendertest::MakeSurface(8, 8, [](int, int) { return Rgba{90, 90, 90, 255}; });
+    ASSERT_EQ(IMG_SaveJPG(grey, dir_.file("grey.jpg").c_str(), 90), 0) << IMG_GetError();
+    SDL_FreeSurface(grey);
+    const std::string huge = ClaimingSize(testsupport::ReadFile(dir_.file("grey.jpg")), 30000, 30000);
+    const std::string looksSmall = std::string("\x00\x0b\x08\x00\x08\x00\x08\x01\x01\x11\x00", 11);
+    for (const char marker : {'\xc4', '\xc8', '\xcc'}) {
+        SCOPED_TRACE(int(uint8_t(marker)));
+        std::string bytes = TablesFirst(huge, std::string("\xff", 1) + marker + looksSmall), err;
+        SDL_Surface* s = DecodeImageData(bytes, "claims.jpg", false, err);
+        EXPECT_EQ(s, nullptr);
+        EXPECT_NE(err.find("image size 30000x30000 out of range"), std::string::npos) << err;
+        SDL_FreeSurface(s);
+    }
+}

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AnalyticsLog.h"
 #include "app/UmengUtil.h"
 #include "board/BaseDataBoard.h"
 #include "data/BaseDao.h"
@@ -20,6 +21,7 @@
 #include "engine/SpriteFrame.h"
 #include "engine/Touch.h"
 #include "gameplay/GameLayerDialog.h"
+#include "gameplay/GameView.h"
 #include "gameplay/NumberSprite.h"
 #include "media/DataModel.h"
 #include "progress/BaseData.h"
@@ -28,6 +30,7 @@
 #include "tests/play/PlayFixture.h"
 #include "ui/BuyPropertyDialog.h"
 #include "ui/DialogFactory.h"
+#include "ui/GameResultDialog.h"
 #include "ui/LevelLayer.h"
 #include "ui/MyMenuItemSprite.h"
 #include "ui/NoticeDialog.h"
@@ -331,6 +334,54 @@ TEST_F(BuyDialogTest, DecliningToLiftTheCurseShowsTheFailedResult) {
     EXPECT_EQ(Buy()->getParent(), nullptr);
     EXPECT_NE(Shown(DialogFactory::kGameResult), nullptr);
     EXPECT_FALSE(QuestionOnGameScreen());
+}
+
+// The relief offered when a curse strikes, turned down by its close button,
+// by the back key, or by the back key when the offer has no close button (its
+// pictures missing): the level is lost once, its failed result shown once and
+// reported once, nothing stored; the next back key leaves the level.
+TEST_F(BuyDialogTest, DecliningTheCurseReliefLosesTheLevelOnceByEveryWay) {
+    enum Way { kCloseButton, kBackKey, kBackKeyNoCloseArt };
+    for (const Way way : {kCloseButton, kBackKey, kBackKeyNoCloseArt}) {
+        SCOPED_TRACE(way == kCloseButton ? "close button" : way == kBackKey ? "back key" : "back key, no close art");
+        Relaunch();
+        UmengUtil::GetInstance()->MobClickCppStart("key", "test");
+        OpenLevel(5);
+        if (way == kBackKeyNoCloseArt) eng::SpriteFrameCache::getInstance()->removeSpriteFrameByName("dialog_close1.png");
+        Board()->CurseBubble();
+        StepFrames(30 + kSettle);
+        ASSERT_NE(Shown(DialogFactory::kBuyProperty), nullptr);
+        ASSERT_EQ(Buy()->getBuyItem()->ID, 3);
+        if (way == kCloseButton) {
+            if (!HaveCloseButtonArt()) continue;
+            TapNode(Buy()->getCloseButton());
+        } else {
+            if (way == kBackKeyNoCloseArt) {
+                ASSERT_EQ(Buy()->getCloseButton(), nullptr);
+            }
+            PressBack();
+        }
+        StepFrames(120);
+        EXPECT_EQ(Shown(DialogFactory::kBuyProperty), nullptr);
+        auto* result = static_cast<GameResultDialog*>(Shown(DialogFactory::kGameResult));
+        ASSERT_NE(result, nullptr);
+        EXPECT_FALSE(result->getPassed());
+        EXPECT_FALSE(Board()->getIsPlayingGame());
+        EXPECT_EQ(GameView::sharedGameView()->getResultRequestCount(), 1);
+        EXPECT_EQ(Played("music/unpassLevel.mp3"), 1);
+        UserLevelDictPtr saved = BaseDao::instance()->QueryLevelInfo();
+        ASSERT_NE(saved, nullptr);
+        EXPECT_EQ(saved->count(5), 0u) << "nothing stored";
+        PressBack();
+        StepFrames(kSettle);
+        EXPECT_EQ(Screen()->getParent(), nullptr) << "the back key on the result leaves the level";
+        UmengUtil::GetInstance()->Flush();
+        const std::string log = testsupport::ReadFile(dataDir() + AnalyticsLog::kFileName);
+        size_t fails = 0;
+        for (size_t at = log.find("\tfailLevel\tLevel5\t"); at != std::string::npos; at = log.find("\tfailLevel\tLevel5\t", at + 1))
+            ++fails;
+        EXPECT_EQ(fails, 1u) << log;
+    }
 }
 
 class PlainDialog : public CCBaseDialog {

@@ -159,6 +159,40 @@ TEST_F(InLevelDialogsTest, CoinsFollowTheFrontierAndReplayTables) {
     }
 }
 
+// A score of exactly the first star's is a pass under either kind of goal:
+// the frontier's coins for one star, the life back, one star lit and the card
+// flip after its second. One point less is no pass: no coins, no card flip.
+TEST_F(InLevelDialogsTest, ExactlyOneStarIsAPassWithItsCoinsLifeAndCardFlip) {
+    struct Case { int passType; float belowBy; bool passes; };
+    for (const Case c : {Case{2, 0, true}, Case{1, 0, true}, Case{2, 1, false}, Case{1, 1, false}}) {
+        SCOPED_TRACE("pass type " + std::to_string(c.passType) + ", " + std::to_string(int(c.belowBy)) +
+                     " below the first star");
+        Relaunch();
+        Open(1);
+        Profile()->ReduceAndSaveHealthData();  // the start dialog's life
+        const int lives = Saved()->Health;
+        const float coins = Saved()->Coin;
+        Profile()->getLevelData()->setPassType(c.passType);
+        // The top row emptied enough for the first kind of goal.
+        Board()->setVacantPositionCount(11);
+        Board()->setAllScore(Board()->GetStarScore(1) - c.belowBy);
+        Board()->setIsPlayingGame(false);
+        Factory()->ShowGameResultDialog(Level());
+        StepFrames(30);
+        GameResultDialog* result = Result();
+        ASSERT_NE(result, nullptr);
+        EXPECT_EQ(result->getPassed(), c.passes);
+        EXPECT_EQ(result->getStarsWon(), c.passes ? 1 : 0);
+        EXPECT_EQ(Saved()->Coin, coins + (c.passes ? 120 : 0));
+        EXPECT_EQ(Saved()->Health, lives + (c.passes ? 1 : 0));
+        EXPECT_EQ(Profile()->GetUserLevleInfo(1) != nullptr, c.passes) << "a pass is stored";
+        StepFrames(90);  // the first star's second and more
+        CCBaseDialog* flop = Factory()->getDialog(DialogFactory::kFlopReward);
+        EXPECT_EQ(flop && flop->getParent(), c.passes) << "the card flip";
+        if (flop && flop->getParent()) flop->CancelNoAnim();
+    }
+}
+
 TEST_F(InLevelDialogsTest, AResultAskedForTwiceIsRecordedAndPaidOnce) {
     Open(1);
     const float coins = Saved()->Coin;

@@ -3,6 +3,7 @@
 // backend delivers them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "board/BaseDataBoard.h"
@@ -191,6 +192,32 @@ TEST_F(KeyboardMapTest, TheArrowsWalkTheMapsButtonsToLevelOneAndEnterOpensItsSta
     EXPECT_TRUE(Inside(eng::KeyRouter::getFocusedItem(), dialog));
     StepFrames(1);
     EXPECT_TRUE(director()->saveScreenshot("/tmp/play_keys_dialog.png"));
+}
+
+// A map button takes the ring only while its centre is inside the window: one
+// just past an edge may still be drawn (the map draws a margin beyond the
+// window) and reach into it, but the keys skip it.
+TEST_F(KeyboardMapTest, OnlyButtonsCentredInsideTheWindowTakeTheRing) {
+    StepFrames(10);
+    eng::Node* item = map()->getLevelItem(30);
+    ASSERT_NE(item, nullptr);
+    eng::Node* tiled = item->getParent();
+    while (tiled && tiled->getParent() != map()) tiled = tiled->getParent();
+    ASSERT_NE(tiled, nullptr);
+    const eng::Size win = director()->getWinSize();
+    struct Case { float x, y; bool focusable; };
+    for (const Case c : {Case{320, win.height + 20, false}, Case{320, win.height - 20, true}, Case{320, -20, false},
+                         Case{320, 20, true}, Case{-20, 480, false}, Case{20, 480, true},
+                         Case{win.width + 20, 480, false}, Case{win.width - 20, 480, true}}) {
+        SCOPED_TRACE(std::to_string(int(c.x)) + ", " + std::to_string(int(c.y)));
+        tiled->setPosition(tiled->getPosition() + (eng::Vec2(c.x, c.y) - Centre(item)));
+        StepFrames(1);
+        ASSERT_NEAR(Centre(item).x, c.x, 0.5f);
+        ASSERT_NEAR(Centre(item).y, c.y, 0.5f);
+        EXPECT_TRUE(item->isVisible()) << "drawn near the window";
+        const std::vector<eng::MenuItem*> items = eng::KeyRouter::focusCandidates();
+        EXPECT_EQ(std::find(items.begin(), items.end(), item) != items.end(), c.focusable);
+    }
 }
 
 }  // namespace

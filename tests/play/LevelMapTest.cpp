@@ -288,6 +288,48 @@ INSTANTIATE_TEST_SUITE_P(
         GateCase{"gate4_far", 4, {70, 3, 61}, GateCase::Nothing}),
     [](const ::testing::TestParamInfo<GateCase>& info) { return std::string(info.param.what); });
 
+// Level numbers are drawn smaller as they grow longer: one digit at full
+// size, two at 0.8, three at 0.7, on passed and locked buttons alike; checked
+// by the size the digits take on screen, centred on their button.
+TEST_F(LevelMapTest, LevelNumbersShrinkWithTheirDigits) {
+    struct Drawn { float height = 0, left = 1e9f, right = -1e9f; int digits = 0; };
+    auto drawn = [this](int level) {
+        Drawn d;
+        LevelItem* item = map()->getLevelItem(level);
+        if (!item) return d;
+        NumberSprite* n = item->getPassNumber() && item->getPassNumber()->isVisible() ? item->getPassNumber()
+                                                                                      : item->getLockNumber();
+        if (!n || !n->isVisible()) return d;
+        for (eng::Node* digit : n->getChildren()) {
+            const eng::Size sz = digit->getContentSize();
+            const eng::Vec2 lo = digit->convertToWorldSpace(eng::Vec2(0, 0));
+            const eng::Vec2 hi = digit->convertToWorldSpace(eng::Vec2(sz.width, sz.height));
+            d.height = std::max(d.height, hi.y - lo.y);
+            d.left = std::min(d.left, lo.x);
+            d.right = std::max(d.right, hi.x);
+            ++d.digits;
+        }
+        return d;
+    };
+    struct Case { int level; float scale; };
+    for (int reached : {1, 110}) {
+        SCOPED_TRACE(reached == 1 ? "locked" : "passed");
+        Relaunch();
+        Open(Save{reached, 3, reached > 1 ? reached : 0});
+        const float full = drawn(9).height;
+        ASSERT_GT(full, 0);
+        for (const Case c : {Case{9, 1.0f}, Case{10, 0.8f}, Case{99, 0.8f}, Case{100, 0.7f}, Case{101, 0.7f}}) {
+            SCOPED_TRACE(c.level);
+            const Drawn d = drawn(c.level);
+            EXPECT_EQ(d.digits, int(std::to_string(c.level).size()));
+            EXPECT_NEAR(d.height / full, c.scale, 0.01f);
+            eng::Node* item = map()->getLevelItem(c.level);
+            const float centre = item->convertToWorldSpace(eng::Vec2(item->getContentSize().width / 2, 0)).x;
+            EXPECT_NEAR((d.left + d.right) / 2, centre, 1.0f) << "centred on the button";
+        }
+    }
+}
+
 TEST_F(LevelMapTest, GateOpensForThirtyDiamondsThroughItsOffer) {
     Open({21, 3, 0, 45, -1, 1});  // 59 stars: one short
     LevelLockItem* gate = map()->getGateItem(1);

@@ -544,6 +544,82 @@ TEST_F(PropsBarTest, PropWithNoneLeftIsOfferedAndUsedWhenBought) {
     }
 }
 
+// Bought in the level, the prop is used and the bar shows the page it stands
+// on in the bar (four to a page, locked props left out), the last page ending
+// at the last cell; wherever the player had dragged the bar before.
+TEST_F(PropsBarTest, BoughtPropShowsThePageItIsOn) {
+    struct Case { int level; bool allUnlocked; int id; float drag; float offset; };
+    const Case cases[] = {
+        // Level 8 lists 4, 5 (locked), 6, 10, 11, 12, 13: seven cells, the end at -120.
+        {8, false, 13, 0, -120},
+        {8, false, 10, 0, 0},
+        {8, false, 10, -300, 0},
+        // All ten: the end at -420.
+        {10, true, 8, 0, -400},
+        {10, true, 9, 0, -400},
+        {10, true, 13, 0, -420},
+        {10, true, 9, -200, -400},
+        {10, true, 12, 100, -420},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("level " + std::to_string(c.level) + ", prop " + std::to_string(c.id) + ", drag " +
+                     std::to_string(int(c.drag)));
+        Relaunch();
+        BaseDao::instance()->AddDiamond(100);
+        if (c.allUnlocked) OpenWithProps(c.level, 0);
+        else OpenQuiet(c.level);
+        CCGridView* grid = Bar()->getGridView();
+        ASSERT_NE(Cell(c.id), nullptr);
+        if (c.drag != 0) {
+            Drag(320, 23, 320 + c.drag, 23, 40);
+            StepFrames(60);
+        }
+        PropertyItem* cell = Bar()->ItemFor(c.id);
+        ASSERT_NE(cell, nullptr);
+        const eng::Vec2 at = cell->convertToWorldSpace(eng::Vec2());
+        ASSERT_GT(at.x, 30);
+        ASSERT_LT(at.x, 610);
+        Tap(at.x, at.y);
+        StepFrames(kSettle);
+        ASSERT_NE(BuyShown(), nullptr);
+        const eng::Vec2 buy = BuyShown()->getBuyButton()->convertToWorldSpaceAR(eng::Vec2());
+        Tap(buy.x, buy.y);
+        StepFrames(kSettle);
+        EXPECT_EQ(Owned(c.id), Info(c.id)->BuyCount - 1) << "bought and used";
+        EXPECT_FLOAT_EQ(grid->getContentOffset().x, c.offset);
+        ASSERT_NE(Bar()->ItemFor(c.id), nullptr);
+        const float x = Bar()->ItemFor(c.id)->convertToWorldSpace(eng::Vec2()).x;
+        EXPECT_GE(x - 50, 30) << "the prop's cell is whole in view";
+        EXPECT_LE(x + 50, 610) << "the prop's cell is whole in view";
+    }
+}
+
+// A touch that went down on a cell and lifts after the bar was reloaded (a
+// purchase, a use, a lesson) taps nothing: its cell has been recycled.
+TEST_F(PropsBarTest, ReloadBetweenDownAndLiftTapsNothing) {
+    for (bool nextFrame : {false, true}) {
+        SCOPED_TRACE(nextFrame ? "reload on the next frame" : "reload now");
+        Relaunch();
+        OpenWithProps(5, 2);
+        const eng::Vec2 p = Cell(5)->convertToWorldSpace(eng::Vec2());
+        const unsigned long f = director()->getTotalFrames();
+        backend()->queueEvent({f, eng::InputEvent::Kind::Down, p, 0});
+        StepFrames(2);
+        ASSERT_NE(Bar()->getGridView()->getTouchedCell(), nullptr);
+        if (nextFrame) PropertyUtil::instance()->UpdateAllProperty();
+        else PropertyUtil::instance()->UpdateProperty();
+        StepFrames(2);
+        backend()->queueEvent({director()->getTotalFrames(), eng::InputEvent::Kind::Up, p, 0});
+        StepFrames(kSettle);
+        EXPECT_EQ(Owned(5), 2);
+        EXPECT_EQ(Played("music/click_property.mp3"), 0);
+        // The next tap there uses the prop.
+        Tap(p.x, p.y);
+        StepFrames(5);
+        EXPECT_EQ(Owned(5), 1);
+    }
+}
+
 // The lessons' and the offer's door: a prop id reloads and uses that prop; any
 // other id does nothing; a reload for later waits one frame.
 TEST_F(PropsBarTest, UpdatePropertyUsesOnlyBarProps) {
@@ -584,12 +660,13 @@ TEST_F(PropsBarTest, AUseWaitingForItsCellStaysInItsLevel) {
     EXPECT_EQ(Owned(13), 1);
 }
 
-// Page n shows cells from the 4(n-1)th; a page below 1 is the first.
+// Page n shows cells from the 4(n-1)th; a page below 1 is the first; the
+// last page ends at the last cell (ten cells: at -420).
 TEST_F(PropsBarTest, PagesMoveByFourCells) {
     OpenWithProps(5, 1);
     CCGridView* grid = Bar()->getGridView();
     struct Case { int page; float x; };
-    for (const Case c : {Case{2, -400}, Case{1, 0}, Case{3, -800}, Case{0, 0}, Case{-3, 0}}) {
+    for (const Case c : {Case{2, -400}, Case{1, 0}, Case{3, -420}, Case{0, 0}, Case{-3, 0}, Case{9, -420}}) {
         PropertyUtil::instance()->ShowPropertyIndex(c.page);
         EXPECT_EQ(grid->getContentOffset(), eng::Vec2(c.x, 0)) << "page " << c.page;
     }

@@ -447,6 +447,39 @@ TEST_F(ReplayTest, AReplayOfAnotherVersionOrOfAChangedLevelIsRefusedBeforeItStar
     EXPECT_TRUE(director()->getTouchDispatcher()->isDispatchEvents());
 }
 
+// The last level the game ships replays like any other. One past it is
+// refused, and so is a level one of whose board cells changed since the
+// recording, before anything opens.
+TEST_F(ReplayTest, TheLastLevelReplaysAndOnePastItOrAChangedCellIsRefused) {
+    const int last = ConfiguredLevelCount();
+    ASSERT_EQ(last, 120);
+    ReplaySession::shared()->RecordInMemory();
+    OpenLevel(last);
+    for (float x : {120.0f, 520.0f}) {
+        ASSERT_TRUE(WaitForTurn());
+        Shoot({320, 500}, {x, 700});
+    }
+    const replay::Replay r = LeaveRecorded();
+    ASSERT_EQ(r.level, last);
+    ExpectReplayedAsRecorded(r);
+
+    std::string error;
+    replay::Replay past = r;
+    past.level = last + 1;
+    past.levelHash = replay::LevelHash(last + 1);
+    EXPECT_FALSE(ReplaySession::shared()->StartReplay(past, "game.txt", error));
+    EXPECT_NE(error.find("level 121 is not one of this game's levels (1 to 120)"), std::string::npos) << error;
+
+    // One cell of the board: a red bubble in the top row becomes a blue one.
+    ASSERT_EQ(ConfigDao::sharedConfigDao()->Dao().ExecSql(
+                  data::SqlFormat("UPDATE LevelMap SET col_0 = '1,2' WHERE level=%d AND row_id=0", last).c_str()),
+              SQLITE_OK);
+    EXPECT_FALSE(ReplaySession::shared()->StartReplay(r, "game.txt", error));
+    EXPECT_NE(error.find("level 120 has changed since this game was recorded"), std::string::npos) << error;
+    EXPECT_FALSE(ReplaySession::shared()->IsReplaying());
+    EXPECT_TRUE(Screen() == nullptr || Screen()->getParent() == nullptr);
+}
+
 TEST_F(ReplayTest, EveryAimInTheConeFiresTheShotItNames) {
     OpenLevel(kLevel);
     GameControl* control = GameControl::sharedGameControl();

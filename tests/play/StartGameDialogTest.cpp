@@ -11,6 +11,7 @@
 #include "board/BaseDataBoard.h"
 #include "data/BaseDao.h"
 #include "engine/Director.h"
+#include "engine/KeyInput.h"
 #include "engine/Label.h"
 #include "engine/Menu.h"
 #include "engine/NotificationCenter.h"
@@ -188,6 +189,77 @@ TEST_F(StartGameDialogTest, NotEnoughCoinsShowsTheShortageNoticeAndSpendsNothing
         dialog->CancelNoAnim();
     }
     EXPECT_FALSE(Text("coin_shortage_notice").empty());
+}
+
+// An item that costs exactly the coins the player has is bought and leaves
+// none; a chosen item tapped again while the coins would still cover it is
+// neither paid again nor un-chosen.
+TEST_F(StartGameDialogTest, ExactCoinsBuyAnItemAndAChosenItemIsNeverPaidTwice) {
+    const float prices[] = {200, 300, 400};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        SetCoins(prices[i]);
+        StartGameDialog* dialog = Open(1);
+        TapItem(i);
+        EXPECT_TRUE(Flags()[i]);
+        EXPECT_TRUE(IsShownChosen(dialog->getItem(i)));
+        EXPECT_FLOAT_EQ(SavedCoins(), 0);
+        EXPECT_FLOAT_EQ(BaseData::sharedBaseData()->getUserInfo()->Coin, 0);
+        EXPECT_FALSE(Asked(DialogFactory::kNotice, dialog)) << "no shortage at the exact price";
+        dialog->CancelNoAnim();
+        StepFrames(2);
+        Flags()[i] = false;
+    }
+    SetCoins(2000);
+    StartGameDialog* dialog = Open(1);
+    float coins = 2000;
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        TapItem(i);
+        coins -= prices[i];
+        ASSERT_FLOAT_EQ(SavedCoins(), coins);
+        TapItem(i);
+        EXPECT_FLOAT_EQ(SavedCoins(), coins) << "paid once";
+        EXPECT_FLOAT_EQ(BaseData::sharedBaseData()->getUserInfo()->Coin, coins);
+        EXPECT_TRUE(Flags()[i]);
+        EXPECT_TRUE(IsShownChosen(dialog->getItem(i)));
+        EXPECT_FALSE(Asked(DialogFactory::kNotice, dialog));
+    }
+}
+
+// However late in the heart's flight (or as it lands and the dialog goes) the
+// start button is pressed again, by a tap or by the keys, one life is spent
+// and one level opens.
+TEST_F(StartGameDialogTest, ASecondStartWhileTheFirstIsHandledStartsNothing) {
+    struct Case { unsigned long after; bool byKey; };
+    for (const Case c : {Case{24, false}, Case{47, false}, Case{52, false}, Case{30, true}}) {
+        SCOPED_TRACE(std::to_string(c.after) + (c.byKey ? " frames, by key" : " frames, by tap"));
+        Relaunch();
+        started_ = 0;
+        StartGameDialog* dialog = Open(1);
+        ASSERT_EQ(SavedLives(), 5);
+        const eng::Vec2 start = CentreOf(dialog->getStartButton());
+        Tap(start.x, start.y);
+        StepFrames(c.after);
+        if (c.byKey) {
+            eng::KeyRouter::clearFocus();
+            for (int i = 0; i < 8 && eng::KeyRouter::getFocusedItem() != dialog->getStartButton(); ++i) {
+                eng::KeyRouter::keyDown(eng::Key::Down, 0);
+                eng::KeyRouter::keyUp(eng::Key::Down);
+            }
+            ASSERT_EQ(eng::KeyRouter::getFocusedItem(), dialog->getStartButton());
+            eng::KeyRouter::keyDown(eng::Key::Confirm, 0);
+            eng::KeyRouter::keyUp(eng::Key::Confirm);
+        } else {
+            Tap(start.x, start.y);
+        }
+        StepFrames(150);
+        EXPECT_EQ(SavedLives(), 4);
+        EXPECT_EQ(started_, 1);
+        EXPECT_EQ(Played("music/uing_heart.mp3"), 1);
+        ASSERT_NE(Screen(), nullptr);
+        EXPECT_EQ(map()->getDialogCount(), 1) << "the game screen alone";
+    }
 }
 
 TEST_F(StartGameDialogTest, ADragOverAnItemChoosesItOnlyWhenItStaysWithin19Points) {

@@ -409,6 +409,36 @@ TEST_F(TeachTest, PropLessonsCutTheirHoleOverThePropsButton) {
     }
 }
 
+// On their own levels, with the props those levels unlock, the shield's and
+// the net's lessons turn the bar to the prop's page without turning it past
+// the last cell: the shelf stays full and the prop's cell is whole in view.
+TEST_F(TeachTest, PropLessonsOnTheirLevelsKeepTheShelfFull) {
+    for (int lessonId : {13, 14}) {
+        const Lesson& lesson = *std::find_if(Lessons().begin(), Lessons().end(),
+                                             [lessonId](const Lesson& l) { return l.id == lessonId; });
+        SCOPED_TRACE("lesson " + std::to_string(lesson.id));
+        Relaunch();
+        std::string error;
+        ASSERT_TRUE(OpenLevelDirectly(lesson.level, error)) << error;
+        RunThroughPreLevelNotice();
+        StepFrames(3);
+        TapTopBar();  // the bubble's screen; then the prop's
+        ASSERT_TRUE(Teach()->getIsTeaching());
+        ASSERT_EQ(Said(), Text(lesson.keys.back()));
+        GamePropertySprite* bar = PropertyUtil::instance()->getPropertySprite();
+        CCGridView* grid = bar->getGridView();
+        ASSERT_GT(bar->getProps().size(), 4u) << "the prop is on the second page";
+        const float end = grid->getViewSize().width - grid->getContainerSize().width;
+        EXPECT_GE(grid->getContentOffset().x, end);
+        EXPECT_LE(grid->getContentOffset().x, 0);
+        PropertyItem* cell = PropCell(lesson.prop);
+        ASSERT_NE(cell, nullptr);
+        const float x = cell->convertToWorldSpace(eng::Vec2()).x;
+        EXPECT_GE(x - 50, 30);
+        EXPECT_LE(x + 50, 610);
+    }
+}
+
 // The holes take the shape of the sprite they are cut with: clear where it is
 // opaque (the middle of a round button), dark beside it (the box's corner).
 TEST_F(TeachTest, HolesAreClearWhereTheSpriteIsOpaqueAndDarkElsewhere) {

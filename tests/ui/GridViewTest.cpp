@@ -143,13 +143,67 @@ TEST_F(GridViewTest, PointsMapToCellsWithinTheCount) {
     grid_.count = 7;
     CCGridView* v = Strip(2);
     struct Case { eng::Vec2 p; long idx; };
+    // Within one cell left of or below the grid a point still belongs to the
+    // first column or the bottom row: the slot numbers are truncated, not floored.
     for (const Case c : {Case{{10, 150}, 0}, Case{{10, 20}, 1}, Case{{120, 150}, 2}, Case{{320, 150}, 6},
-                         Case{{320, 20}, -1}, Case{{900, 150}, -1}, Case{{-50, 150}, 0}}) {
+                         Case{{320, 20}, -1}, Case{{900, 150}, -1}, Case{{-50, 150}, 0}, Case{{-50, 20}, 1},
+                         Case{{10, -20}, 1}, Case{{150, -20}, 3}, Case{{-50, -20}, 1}, Case{{-99, -91}, 1}}) {
         EXPECT_EQ(v->indexFromOffset(c.p), c.idx) << c.p.x << ", " << c.p.y;
     }
     v->setVerticalFillOrder(0);  // from the top down: row 0 is the upper one
     EXPECT_EQ(v->indexFromOffset(eng::Vec2(10, 150)), 1);
     EXPECT_EQ(v->indexFromOffset(eng::Vec2(10, 20)), 0);
+}
+
+// A column cut by the far edge of the viewport is made whole, whichever end
+// of the column its first cell sits at.
+TEST_F(GridViewTest, PartlyVisibleFarColumnIsMade) {
+    struct Case { int order; float width; unsigned int last; };
+    for (const Case c : {Case{1, 250, 5}, Case{0, 250, 5}, Case{1, 150, 3}, Case{0, 150, 3}, Case{0, 199, 3},
+                         Case{0, 580, 6}}) {
+        SCOPED_TRACE("fill order " + std::to_string(c.order) + ", view " + std::to_string(int(c.width)));
+        grid_.count = 7;
+        CCGridView* v = CCGridView::create(&grid_, eng::Size(c.width, 184));
+        v->setDirection(eng::ScrollViewDirection::Horizontal);
+        v->rows = 2;
+        v->setVerticalFillOrder(c.order);
+        scene()->addChild(v);
+        v->reloadData();
+        EXPECT_EQ(IndicesInUse(v), Range(0, c.last));
+        // Scrolled by half a column, the next column shows and is made too.
+        if (c.last < 6) {
+            v->setContentOffset(eng::Vec2(-50, 0));
+            EXPECT_EQ(IndicesInUse(v), Range(0, std::min(c.last + 2, 6u)));
+        }
+        ExpectConsistent(v);
+        v->removeFromParent();
+    }
+}
+
+// A finger just below or just left of the cells (the grid pulled past its
+// start, inside the viewport) taps the cell of the bottom row or the first
+// column it is nearest, not the next column's.
+TEST_F(GridViewTest, TapsJustOutsideTheCellsFindTheEdgeCells) {
+    grid_.count = 7;
+    CCGridView* v = CCGridView::create(&grid_, eng::Size(580, 300));
+    v->rows = 2;
+    v->setGridDelegate(&grid_);
+    v->setPosition(eng::Vec2(30, 100));
+    scene()->addChild(v);
+    v->reloadData();
+    StepFrames(1);
+    struct Case { eng::Vec2 p; unsigned int idx; };
+    for (const Case c : {Case{{150, -20}, 3}, Case{{50, -80}, 1}, Case{{-20, 46}, 1}, Case{{-20, 138}, 0},
+                         Case{{-20, -20}, 1}}) {
+        SCOPED_TRACE(std::to_string(int(c.p.x)) + ", " + std::to_string(int(c.p.y)));
+        v->setContentOffset(eng::Vec2(40, 100));  // 40 right of the start, the cells' bottom 100 up
+        const eng::Vec2 at = v->getContainer()->convertToWorldSpace(c.p);
+        ASSERT_TRUE(v->getViewRect().containsPoint(at));
+        grid_.touched.clear();
+        Tap(at.x, at.y);
+        EXPECT_EQ(grid_.touched, std::vector<unsigned int>({c.idx}));
+        StepFrames(30);  // the spring back into place
+    }
 }
 
 // Only the cells up to the far edge of the viewport are made; scrolling on
