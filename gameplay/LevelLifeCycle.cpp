@@ -104,6 +104,9 @@ bool LevelLifeCycle::Accepts(Input input) const {
 
 bool LevelLifeCycle::MoveTo(Phase to) {
     if (to == phase_) return true;
+    // Without a level on screen (the bot, the rules' own tests) there is no
+    // life cycle to move: only opening a level starts one.
+    if (phase_ == Phase::Left && to != Phase::Opening) return false;
     bool allowed = false;
     switch (to) {
         case Phase::Left: allowed = true; break;
