@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+#include "board/BaseDataBoard.h"
 #include "engine/Log.h"
 #include "tutorial/TeachUtil.h"
 #include "ui/BaseLayer.h"
@@ -167,7 +168,9 @@ void LevelLifeCycle::LookStarted() { MoveTo(Phase::Looking); }
 void LevelLifeCycle::SwapStarted() { MoveTo(Phase::Swapping); }
 
 void LevelLifeCycle::TurnOpened() {
-    // Only a turn under way opens again; before play and after the end the lock stays.
+    // Only a turn under way opens again; before play, and once the shots are
+    // used up or the end is reached, the lock stays.
+    if (!BaseDataBoard::sharedBaseDataBoard()->getIsPlayingGame()) return;
     if (In(phase_, {Phase::InFlight, Phase::Resolving, Phase::Looking, Phase::Swapping})) MoveTo(Phase::Aiming);
 }
 
