@@ -54,6 +54,9 @@ protected:
         UmengUtil::GetInstance()->MobClickCppStart("key", "test");
     }
     void TearDown() override {
+        // Every move the game made was one the life cycle knows.
+        for (const std::string& line : log_)
+            if (line.find("level life cycle: no move") != std::string::npos) ADD_FAILURE() << line;
         PlayFixture::TearDown();
         UmengUtil::ResetForTest();
     }
