@@ -18,6 +18,7 @@
 #include "gameplay/Box2dUtil.h"
 #include "gameplay/GameControl.h"
 #include "gameplay/GameView.h"
+#include "gameplay/LevelLifeCycle.h"
 #include "media/AudioEffectManager.h"
 #include "media/DataModel.h"
 #include "progress/BaseData.h"
@@ -166,6 +167,7 @@ int BaseDataBoard::GetCurrentRowIndex() {
 // ==== resolving a shot ====
 
 void BaseDataBoard::HitedBubble() {
+    LevelLifeCycle::shared()->ShotLanded();
     if (BaseBubble* shot = CurrentReadyBubble) {
         eng::RefPtr<BaseBubble> keep(shot);
         switch (shot->getbubbleType()) {

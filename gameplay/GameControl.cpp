@@ -7,6 +7,7 @@
 #include "board/Util.h"
 #include "engine/Touch.h"
 #include "gameplay/GameView.h"
+#include "gameplay/LevelLifeCycle.h"
 #include "board/BaseDataBoard.h"
 
 namespace {
@@ -22,6 +23,21 @@ GameControl* GameControl::sharedGameControl() {
 void GameControl::ResetForTest() {
     if (g_instance) g_instance->release();
     g_instance = nullptr;
+}
+
+bool GameControl::getIsCouldClick() const {
+    const LevelLifeCycle* life = LevelLifeCycle::shared();
+    return life->Active() ? life->TurnOpen() : isCouldClick_;
+}
+
+void GameControl::setIsCouldClick(bool v) {
+    isCouldClick_ = v;
+    LevelLifeCycle* life = LevelLifeCycle::shared();
+    if (!life->Active()) return;
+    if (v)
+        life->TurnOpened();
+    else
+        life->TurnClosed();
 }
 
 GameControl::GameControl() : gameView_(GameView::sharedGameView()), util_(Util::sharedUtil()) {}
@@ -44,7 +60,7 @@ eng::Vec2 GameControl::AimPoint(int millidegrees) const {
 }
 
 bool GameControl::FireRecordedShot(int millidegrees) {
-    if (!isCouldClick_ || !BaseDataBoard::sharedBaseDataBoard()->getIsPlayingGame()) return false;
+    if (!getIsCouldClick() || !BaseDataBoard::sharedBaseDataBoard()->getIsPlayingGame()) return false;
     if (std::abs(millidegrees) > static_cast<int>(kConeLimit * 1000)) return false;
     const eng::Vec2 p = AimPoint(millidegrees);
     gameView_->RotationCannon(float(millidegrees) / 1000.0f);
@@ -68,7 +84,7 @@ void GameControl::AimStraightUp() {
 bool GameControl::ccTouchBegan(eng::Touch* touch, void*) {
     BaseDataBoard* data = BaseDataBoard::sharedBaseDataBoard();
     eng::Vec2 p = touch->getLocation();
-    if (!isCouldClick_ || !data->getIsPlayingGame() || p.y > kTopBarY * util_->getScaleY()) {
+    if (!getIsCouldClick() || !data->getIsPlayingGame() || p.y > kTopBarY * util_->getScaleY()) {
         touchActive_ = false;
         return false;
     }
@@ -91,7 +107,7 @@ bool GameControl::ccTouchBegan(eng::Touch* touch, void*) {
 }
 
 void GameControl::ccTouchMoved(eng::Touch* touch, void*) {
-    if (!isCouldClick_ || !BaseDataBoard::sharedBaseDataBoard()->getIsPlayingGame()) return;
+    if (!getIsCouldClick() || !BaseDataBoard::sharedBaseDataBoard()->getIsPlayingGame()) return;
     eng::Vec2 p = touch->getLocation();
     // Vertical motion alone never re-aims.
     if (std::fabs(p.x - touchPoint_.x) < kMinHorizontalMove) return;
@@ -112,7 +128,7 @@ void GameControl::ccTouchMoved(eng::Touch* touch, void*) {
 }
 
 bool GameControl::KeyAim(float angle) {
-    if (!isCouldClick_ || !BaseDataBoard::sharedBaseDataBoard()->getIsPlayingGame()) return false;
+    if (!getIsCouldClick() || !BaseDataBoard::sharedBaseDataBoard()->getIsPlayingGame()) return false;
     // Half a degree inside the cone: at the limit itself a drag is refused.
     const float limit = kConeLimit - 0.5f;
     angle = std::max(-limit, std::min(limit, angle));

@@ -23,8 +23,11 @@ public:
     void ccTouchMoved(eng::Touch* touch, void* event = nullptr);
     void ccTouchEnded(eng::Touch* touch, void* event = nullptr);
 
-    virtual bool getIsCouldClick() const { return isCouldClick_; }
-    virtual void setIsCouldClick(bool v) { isCouldClick_ = v; }
+    // The turn lock. While a level is on screen it is a view of the level's
+    // life cycle (open in its Aiming phase only), and closing or opening it
+    // moves the life cycle; without a screen (the bot) it is the flag itself.
+    virtual bool getIsCouldClick() const;
+    virtual void setIsCouldClick(bool v);
     bool getAimValid() const { return aimValid_; }
     const eng::Vec2& getTouchPoint() const { return touchPoint_; }
     bool getTouchActive() const { return touchActive_; }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "board/Util.h"
 #include "engine/Action.h"
@@ -12,6 +13,7 @@
 #include "gameplay/Box2dUtil.h"
 #include "gameplay/GameControl.h"
 #include "gameplay/GameView.h"
+#include "gameplay/LevelLifeCycle.h"
 #include "gameplay/ReplaySession.h"
 #include "media/AudioEffectManager.h"
 #include "board/BaseDataBoard.h"
@@ -30,7 +32,6 @@ constexpr int kPauseTag = 0;
 constexpr int kPropertyHelpTag = 1;
 constexpr int kExitNoticeKind = 1;
 constexpr int kPropertyHelpInLevel = 1;
-constexpr float kNoticeDelay = 1.0f;
 
 eng::Sprite* FrameSprite(const char* name) { return eng::Sprite::createWithSpriteFrameName(name); }
 }  // namespace
@@ -89,6 +90,7 @@ void GameLayerDialog::onEnter() {
 void GameLayerDialog::CreateUI() {
     Util* u = Util::sharedUtil();
     levelStarted_ = false;
+    LevelLifeCycle::shared()->Open();
     if (!gameLayer_) {
         gameLayer_ = BaseLayer::create();
         gameLayer_->retain();
@@ -115,7 +117,14 @@ void GameLayerDialog::CreateUI() {
     shownScore_ = -1;
     UpdateScoreReadout();
     unschedule(kScoreKey);
-    schedule([this](float) { UpdateScoreReadout(); }, kScoreKey, 0);
+    schedule(
+        [this](float dt) {
+            UpdateScoreReadout();
+            // The pre-level notice comes after a second of the opening, not
+            // while a dialog is up over it.
+            if (LevelLifeCycle::shared()->Tick(dt)) GameNotice();
+        },
+        kScoreKey, 0);
     if (!gamePageLayer_) {
         gamePageLayer_ = eng::Layer::create();
         gamePageLayer_->retain();
@@ -158,7 +167,6 @@ void GameLayerDialog::CreateUI() {
     }
     touchOnCat_ = false;
     InitGameProperty();
-    runAction(eng::Sequence::create(eng::DelayTime::create(kNoticeDelay), eng::CallFunc::create([this] { GameNotice(); })));
 }
 
 void GameLayerDialog::UpdateScoreReadout() {
@@ -169,22 +177,39 @@ void GameLayerDialog::UpdateScoreReadout() {
     scoreLabel_->setString(std::to_string(score));
 }
 
-void GameLayerDialog::GameNotice() { DialogFactory::GetInstance()->ShowGamePreNoticeDialog(gameLayer_); }
+void GameLayerDialog::GameNotice() {
+    LevelLifeCycle::shared()->NoticeShown();
+    DialogFactory::GetInstance()->ShowGamePreNoticeDialog(gameLayer_);
+}
+
+bool GameLayerDialog::ButtonUnder(eng::Touch* touch) const {
+    if (!buttonMenu_) return false;
+    for (eng::Node* b : buttonMenu_->getChildren())
+        if (b->isVisible() && Util::sharedUtil()->IsClickNode(b, touch)) return true;
+    return false;
+}
 
 void GameLayerDialog::InitGameProperty() { PropertyUtil::instance()->InitData(gameLayer_); }
 
 bool GameLayerDialog::onTouchBegan(eng::Touch* touch) {
-    if (!levelStarted_) return false;
+    // Once the first bubble is loaded the screen takes every touch; what a
+    // touch may do is the level's phase to say.
+    if (!levelStarted_ || !LevelLifeCycle::shared()->Active()) return false;
     touchAccepted_ = true;
-    // The props bar claims the touches that begin on it; then a running
-    // lesson may refuse the touch (touchAccepted_ = false: claimed and dropped).
-    touchOnProps_ = PropertyUtil::instance()->SetTouchBegan(touch);
+    touchOnButton_ = false;
+    touchOnCat_ = false;
+    // The buttons lie over the bar's ends: a touch on a button is the
+    // button's alone. The bar claims the other touches that begin on it; then
+    // a running lesson may refuse the touch (touchAccepted_ = false: claimed
+    // and dropped).
+    const bool onButton = ButtonUnder(touch);
+    touchOnProps_ = !onButton && PropertyUtil::instance()->SetTouchBegan(touch);
     TeachUtil* teach = TeachUtil::sharedTeachUtil();
     if (teach->getIsTeaching()) {
         touchAccepted_ = teach->SetOnTouchBegan();
         if (!touchAccepted_) return true;
     }
-    if (buttonMenu_) touchOnButton_ = buttonMenu_->onTouchBegan(touch);
+    if (onButton) touchOnButton_ = buttonMenu_->onTouchBegan(touch);
     if (catMenu_) {
         touchOnCat_ = Util::sharedUtil()->IsClickNode(gameView_->getCatMneuItem(), touch);
         // The cat reacts on touch down.
@@ -226,6 +251,8 @@ void GameLayerDialog::ButtonClickCallback(eng::Ref* sender) {
     if (!touchAccepted_) return;
     auto* node = dynamic_cast<eng::Node*>(sender);
     int tag = node ? node->getTag() : -1;
+    const LevelLifeCycle* life = LevelLifeCycle::shared();
+    if (!life->Accepts(tag == kPauseTag ? LevelLifeCycle::Input::Pause : LevelLifeCycle::Input::Help)) return;
     if (tag == kPauseTag) {
         DialogFactory::GetInstance()->ShowPauseGameDialog(gameLayer_);
     } else if (tag == kPropertyHelpTag) {
@@ -238,11 +265,13 @@ void GameLayerDialog::CatClickCallback(eng::Ref*) { SwapWithCat(); }
 
 bool GameLayerDialog::SwapWithCat() {
     AudioEffectManager::instance()->PlayAudioEffect(kSoundExchangeBubble);
+    if (!LevelLifeCycle::shared()->Accepts(LevelLifeCycle::Input::Swap)) return false;
     BaseDataBoard* data = BaseDataBoard::sharedBaseDataBoard();
     if (!data->getIsExchangeBubble()) return false;
     // A refused swap leaves the line, the cat and the touch state as they were.
     if (!data->ExchangeShootBubble()) return false;
     ReplaySession::shared()->OnSwap();
+    LevelLifeCycle::shared()->SwapStarted();
     gameView_->HideLineDot();
     gameView_->ShowCatAnim();
     GameControl::sharedGameControl()->setIsCouldClick(false);
@@ -267,6 +296,7 @@ void GameLayerDialog::TimeCallback(float dt) {
 void GameLayerDialog::ExitDialog() {
     // Told first, while the board is still the one the level ended on.
     ReplaySession::shared()->OnLevelLeft();
+    LevelLifeCycle::shared()->Leave();
     levelStarted_ = false;
     // A lesson still up goes with the level; no dark overlay is left behind.
     TeachUtil::sharedTeachUtil()->LeaveLevel();
@@ -283,6 +313,14 @@ void GameLayerDialog::ExitDialog() {
     factory->CancelExitGameNoticeDialog();
     factory->CancelPauseGameDialog();
     factory->CancelGameResultDialog();
+    // Every other dialog of the level goes with it too (the pre-level notice,
+    // a buy offer, the prop help, a notice).
+    if (gameLayer_) {
+        std::vector<eng::RefPtr<CCBaseDialog>> open;
+        for (eng::Node* child : gameLayer_->getChildren())
+            if (auto* d = dynamic_cast<CCBaseDialog*>(child)) open.emplace_back(d);
+        for (auto& d : open) d->CancelNoAnim();
+    }
     AudioEffectManager* audio = AudioEffectManager::instance();
     audio->CloseMusic();
     audio->PlayBackgroundMusic(kSoundLevelMusic);
@@ -294,6 +332,11 @@ void GameLayerDialog::ExitDialog() {
 
 void GameLayerDialog::CancelFinish() {
     CCBaseDialog::CancelFinish();
+    // Nothing of the level goes on after it: the actions, timers and calls
+    // still due on the screen and on every node it keeps for the next level
+    // (the cat, the board layer, the bar) end here instead of pausing until
+    // the next visit.
+    cleanup();
     if (gamePageLayer_) gamePageLayer_->removeAllChildrenWithCleanup(true);
     if (effectLayer_) effectLayer_->removeAllChildrenWithCleanup(true);
 }
@@ -302,7 +345,7 @@ bool GameLayerDialog::onKeyDown(eng::Key key, unsigned modifiers) {
     // The game screen is modal: keys never reach the map beneath it. A replay
     // plays alone: its keys are the recorded ones.
     if (ReplaySession::shared()->IsReplaying()) return true;
-    if (!levelStarted_ || (gameLayer_ && gameLayer_->IsHaveDialog())) return true;
+    if (!LevelLifeCycle::shared()->Active() || (gameLayer_ && gameLayer_->IsHaveDialog())) return true;
     TeachUtil* teach = TeachUtil::sharedTeachUtil();
     if (teach->getIsTeaching()) {
         // Keys do not play under a lesson; fire or confirm dismisses it as a tap would.
@@ -330,7 +373,7 @@ bool GameLayerDialog::onKeyDown(eng::Key key, unsigned modifiers) {
             CatClickCallback(nullptr);
             break;
         case eng::Key::Pause:
-            if (BaseDataBoard::sharedBaseDataBoard()->getIsPlayingGame()) {
+            if (LevelLifeCycle::shared()->Accepts(LevelLifeCycle::Input::Pause)) {
                 AudioEffectManager::instance()->PlayAudioEffect(kSoundButton);
                 DialogFactory::GetInstance()->ShowPauseGameDialog(gameLayer_);
             }
@@ -378,5 +421,8 @@ void GameLayerDialog::keyBackClicked() {
         return;
     }
     if (gameLayer_ && gameLayer_->IsHaveDialog()) return;
+    // Not before the level is on screen, nor once its end is reached: the
+    // verdict and the result come first.
+    if (!LevelLifeCycle::shared()->Accepts(LevelLifeCycle::Input::Back)) return;
     DialogFactory::GetInstance()->ShowExitGameNoticeDialog(gameLayer_, kExitNoticeKind);
 }

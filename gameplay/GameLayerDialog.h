@@ -40,6 +40,8 @@ public:
     void CatClickCallback(eng::Ref* sender);
     // The cat's swap of the cannon and waiting bubbles; false when refused.
     bool SwapWithCat();
+    // A touch on one of the screen's buttons (pause, the "?" help).
+    bool ButtonUnder(eng::Touch* touch) const;
     void OpenBox2dUpdate();
     void TimeCallback(float dt);
     void ExitDialog();

@@ -28,6 +28,7 @@
 #include "gameplay/ContainerSprite.h"
 #include "gameplay/GameControl.h"
 #include "gameplay/GuardnetSprite.h"
+#include "gameplay/LevelLifeCycle.h"
 #include "gameplay/LineSprite.h"
 #include "gameplay/ReplaySession.h"
 #include "gameplay/StarSprite.h"
@@ -336,6 +337,7 @@ void GameView::InitBubble() {
 }
 
 void GameView::StartGame() {
+    LevelLifeCycle::shared()->PlayBegan();
     GameControl::sharedGameControl()->setIsCouldClick(true);
     ReplaySession::shared()->OnPlayStarted();
     BaseDataBoard* board = Board();
@@ -520,6 +522,7 @@ void GameView::EmissionBubble(const eng::Vec2& point, float angle) {
     }
     board->setIsExchangeBubble(false);
     ++ShotsFired;
+    LevelLifeCycle::shared()->ShotFired();
     const eng::Vec2 layerPos = GamePageLayer ? GamePageLayer->getPosition() : eng::Vec2();
     // The shot flies along its aim rounded to a thousandth of a degree (far
     // below what a finger can tell): that is what a replay records and fires.

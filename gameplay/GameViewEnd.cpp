@@ -20,6 +20,7 @@
 #include "gameplay/BubbleScoreSprite.h"
 #include "gameplay/ContainerSprite.h"
 #include "gameplay/GameControl.h"
+#include "gameplay/LevelLifeCycle.h"
 #include "gameplay/ReplaySession.h"
 #include "gameplay/StarSprite.h"
 #include "media/AudioEffectManager.h"
@@ -240,6 +241,7 @@ void GameView::OpenResultDialog() {
     // The result dialog records the level: asking twice would record it twice.
     if (ResultRequestCount > 0 || ResultOnScreen()) return;
     ++ResultRequestCount;
+    LevelLifeCycle::shared()->ResultShown();
     DialogFactory::GetInstance()->ShowGameResultDialog(GameLayer);
     ReplaySession::shared()->OnLevelEnded();
 }
@@ -251,6 +253,7 @@ void GameView::CurseReliefDeclined() {
     DecideLevel();
     if (ResultRequestCount > 0) return;
     ++ResultRequestCount;
+    LevelLifeCycle::shared()->ResultShown();
     DialogFactory::GetInstance()->ShowFaildGameResultDialog(GameLayer);
     ReplaySession::shared()->OnLevelEnded();
 }
@@ -263,6 +266,7 @@ void GameView::BlastGoneOff() {
 void GameView::DecideLevel() {
     if (LevelDecided) return;
     LevelDecided = true;
+    LevelLifeCycle::shared()->LevelDecided();
     BaseDataBoard* board = Board();
     board->setIsPlayingGame(false);
     board->setIsExchangeBubble(false);

@@ -20,6 +20,7 @@
 #include "gameplay/ElectricFanSprite.h"
 #include "gameplay/GameControl.h"
 #include "gameplay/GuardnetSprite.h"
+#include "gameplay/LevelLifeCycle.h"
 #include "gameplay/ShieldSprite.h"
 #include "ui/BaseLayer.h"
 #include "gameplay/GameViewShared.h"
@@ -164,6 +165,7 @@ void GameView::UseingContainerCover() {
 
 void GameView::UseingTelescope() {
     BaseDataBoard* board = Board();
+    LevelLifeCycle::shared()->LookStarted();
     GameControl::sharedGameControl()->setIsCouldClick(false);
     if (board->getWaiteBubble()) board->getWaiteBubble()->setVisible(false);
     if (board->getCurrentReadyBubble()) board->getCurrentReadyBubble()->setVisible(false);

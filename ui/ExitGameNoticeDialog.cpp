@@ -14,6 +14,7 @@
 #include "engine/NotificationCenter.h"
 #include "engine/Scale9Sprite.h"
 #include "engine/Sprite.h"
+#include "gameplay/LevelLifeCycle.h"
 #include "media/AudioEffectManager.h"
 #include "media/DataModel.h"
 #include "progress/BaseData.h"
@@ -191,7 +192,7 @@ void ExitGameNoticeDialog::BtnClickCallback(eng::Ref* sender) {
     }
     // A level given up counts as a lost one for the level report.
     BaseDataBoard* board = BaseDataBoard::sharedBaseDataBoard();
-    if (board->getIsPlayingGame()) {
+    if (board->getIsPlayingGame() && LevelLifeCycle::shared()->PlayStarted()) {
         const std::string name = UmengUtil::LevelName(BaseData::sharedBaseData()->getCurrentLevel());
         UmengUtil::GetInstance()->MobClickCppFailLevel(name.c_str());
     }

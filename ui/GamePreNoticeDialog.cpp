@@ -10,6 +10,7 @@
 #include "engine/Scale9Sprite.h"
 #include "engine/Sprite.h"
 #include "gameplay/GameView.h"
+#include "gameplay/LevelLifeCycle.h"
 #include "media/AudioEffectManager.h"
 #include "media/DataModel.h"
 #include "progress/BaseData.h"
@@ -151,6 +152,7 @@ void GamePreNoticeDialog::ShowAnimOfWord() {
     unschedule(kTimerKey);
     if (wordShown_) return;
     wordShown_ = true;
+    LevelLifeCycle::shared()->ReadyGoShown();
     if (background_) background_->setVisible(false);
     if (textLabel_) textLabel_->setVisible(false);
     runAction(eng::Sequence::create(eng::DelayTime::create(kWordHideDelay), eng::CallFunc::create([this] { ShowRedyGo(); })));

@@ -9,6 +9,7 @@
 #include "engine/Sprite.h"
 #include "engine/SpriteFrame.h"
 #include "gameplay/GameView.h"
+#include "gameplay/LevelLifeCycle.h"
 #include "gameplay/ReplaySession.h"
 #include "media/AudioEffectManager.h"
 #include "media/DataModel.h"
@@ -133,6 +134,9 @@ bool PropertyItem::SetTouchEnded() {
     if (!info_) return false;
     DialogFactory* factory = DialogFactory::GetInstance();
     if (!factory->GetGameLayerIsStart()) return false;
+    // Whether the level's moment lets this prop be used at all (a cannon prop
+    // only while a turn is open): otherwise the tap does nothing and costs nothing.
+    if (!LevelLifeCycle::shared()->Accepts(LevelLifeCycle::PropInput(info_->ID))) return false;
     TeachUtil* teach = TeachUtil::sharedTeachUtil();
     teach->setTouchPropertyID(info_->ID);
     teach->setIsTouchProperty(true);

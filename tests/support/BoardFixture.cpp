@@ -21,6 +21,7 @@
 #include "engine/Log.h"
 #include "engine/SpriteFrame.h"
 #include "tutorial/TeachUtil.h"
+#include "gameplay/LevelLifeCycle.h"
 #include "engine/Texture2D.h"
 #include "gameplay/Box2dUtil.h"
 #include "progress/HealthUtil.h"
@@ -92,6 +93,7 @@ void ResetGameSingletons() {
     Box2dUtil::ResetForTest();
     BubbleFactory::ResetForTest();
     GameControl::ResetForTest();
+    LevelLifeCycle::ResetForTest();
     DialogFactory::ResetForTest();
     AudioEffectManager::ResetForTest();
     Util::ResetForTest();
