@@ -23,6 +23,7 @@
 #include "gameplay/TimerSprite.h"
 #include "media/DataModel.h"
 #include "progress/BaseData.h"
+#include "progress/GameClock.h"
 #include "tests/play/PlayFixture.h"
 #include "ui/DialogFactory.h"
 #include "ui/ExitGameNoticeDialog.h"
@@ -156,6 +157,44 @@ TEST_F(InLevelDialogsTest, CoinsFollowTheFrontierAndReplayTables) {
         EXPECT_EQ(result->getHasNextLevel(), c.movesFrontier);
         EXPECT_EQ(Profile()->getCurrentLevel(), c.movesFrontier ? 2 : 1);
         EXPECT_EQ(result->getParent(), Level()) << "shown over the level";
+    }
+}
+
+// The life the start spent comes back whole when the level is won, also over
+// the maximum of 5 (lives bought beyond it); only a stock that regeneration
+// refilled during the level stays at the maximum.
+TEST_F(InLevelDialogsTest, AWonLevelGivesItsLifeBackWholeWithoutTakingBoughtLivesAway) {
+    struct Case {
+        const char* what;
+        int livesBefore;
+        bool regenerates;  // ten minutes pass during the level
+        int livesAfter;
+    } cases[] = {
+        {"nine bought lives", 9, false, 9},
+        {"one over the maximum", 6, false, 6},
+        {"a full stock", 5, false, 5},
+        {"a full stock refilled during the level", 5, true, 5},
+        {"three lives", 3, false, 3},
+        {"three lives, one regenerated during the level", 3, true, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Relaunch();
+        ASSERT_EQ(BaseDao::instance()->UpdateUserHealthInfo(c.livesBefore), 0);
+        Profile()->LoadUserInfo();
+        Open(1);
+        Profile()->ReduceAndSaveHealthData();  // what the start dialog's start button does
+        ASSERT_EQ(Saved()->Health, c.livesBefore - 1);
+        if (c.regenerates) {
+            ASSERT_EQ(BaseDao::instance()->UpdateUserPreAddTimeInfo(BaseData::NowSeconds()), 0);
+            Profile()->LoadUserInfo();
+            GameClock::AdvanceForTest(601 * 1000);
+            Profile()->CalculateHealth();  // the map's lives tick
+        }
+        EndLevel(2);
+        ASSERT_TRUE(Result()->getPassed());
+        EXPECT_EQ(Saved()->Health, c.livesAfter);
+        EXPECT_EQ(Profile()->getUserInfo()->Health, c.livesAfter);
     }
 }
 
