@@ -173,6 +173,7 @@ void CCBaseDialog::ShowFinish() {
 }
 
 void CCBaseDialog::Cancel() {
+    KeyPressUsed();
     AudioEffectManager::instance()->PlayAudioEffect(kSoundDialogOut);
     if (!content_) {
         CancelFinish();

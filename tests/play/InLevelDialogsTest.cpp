@@ -320,6 +320,15 @@ TEST_F(InLevelDialogsTest, TheBackKeyOnTheResultLeavesTheLevelEvenBeforeTheButto
     EXPECT_EQ(Screen()->getParent(), nullptr);
     EXPECT_EQ(Posted(notify::kEnterNextLevelGame), 0);
     EXPECT_EQ(Posted(notify::kUpdateLevelLayerItem), 1);
+    // The press that left the level is used up: the map under it does not
+    // go on to ask whether to quit the game.
+    EXPECT_TRUE(Question() == nullptr || Question()->getParent() == nullptr);
+    EXPECT_EQ(map()->getDialogCount(), 0);
+    // The next press is the map's.
+    PressBack();
+    ASSERT_NE(Question(), nullptr);
+    EXPECT_EQ(Question()->getParent(), map());
+    EXPECT_EQ(Question()->getKind(), ExitGameNoticeDialog::kQuitGame);
 }
 
 TEST_F(InLevelDialogsTest, TheFirstThreeStarResultOfALevelPaysOneDiamondOnce) {
