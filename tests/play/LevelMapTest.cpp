@@ -34,6 +34,7 @@
 #include "tests/play/PlayFixture.h"
 #include "ui/BuyPropertyDialog.h"
 #include "ui/DialogFactory.h"
+#include "ui/ExitGameNoticeDialog.h"
 #include "ui/HealthBar.h"
 #include "ui/HealthHeartSprite.h"
 #include "ui/LevelItem.h"
@@ -785,6 +786,68 @@ TEST_F(LevelMapTest, BackKeyAsksToLeaveOnlyWithoutADialogAndTheButtonsOpenTheirD
     CloseDialogs();
     Tap(80, 800);
     EXPECT_TRUE(Asked(DialogFactory::kLoginReward, "the login reward dialog"));
+}
+
+// The back key closes a dialog whatever frame of its slide a tap comes in:
+// a button tapped while it slides out does nothing (the player said no by
+// pressing back), a second back takes it away at once, and the map counts it
+// closed, so its own back key asks to quit again.
+TEST_F(LevelMapTest, BackThenATapWhileADialogSlidesOutClosesItAndTheTapDoesNothing) {
+    enum Which { kQuit, kLivesOffer };
+    struct Case {
+        const char* what;
+        Which dialog;
+        int tapAfter;  // frames after the back key
+        bool secondBack;
+    } cases[] = {
+        {"quit question, yes at once", kQuit, 0, false},
+        {"quit question, yes half way out", kQuit, 5, false},
+        {"quit question, yes then back", kQuit, 2, true},
+        {"lives offer, buy at once", kLivesOffer, 0, false},
+        {"lives offer, buy half way out", kLivesOffer, 5, false},
+        {"lives offer, back, buy, back", kLivesOffer, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Relaunch();
+        Open({1, 3, 0, 100});
+        CCBaseDialog* dialog = nullptr;
+        MyMenuItemSprite* button = nullptr;
+        if (c.dialog == kQuit) {
+            PressBack();
+            auto* q = static_cast<ExitGameNoticeDialog*>(DialogFactory::GetInstance()->getDialog(DialogFactory::kExitGameNotice));
+            ASSERT_NE(q, nullptr);
+            dialog = q;
+            button = q->getButton(ExitGameNoticeDialog::kYes);
+        } else {
+            Tap(175, 925);
+            auto* offer = static_cast<BuyPropertyDialog*>(DialogFactory::GetInstance()->getDialog(DialogFactory::kBuyProperty));
+            ASSERT_NE(offer, nullptr);
+            dialog = offer;
+            button = offer->getBuyButton();
+        }
+        ASSERT_NE(button, nullptr);
+        ASSERT_EQ(dialog->getParent(), map());
+        StepFrames(60);  // slid in, buttons popped in
+        const int lives = StoredUser()->Health;
+        PressBack();
+        if (c.tapAfter > 0) StepFrames(c.tapAfter);
+        const eng::Vec2 at = button->convertToWorldSpaceAR(eng::Vec2(0, 0));
+        Tap(at.x, at.y);
+        if (c.secondBack) {
+            PressBack();
+            EXPECT_EQ(dialog->getParent(), nullptr) << "a second back takes it away at once";
+        }
+        StepFrames(30);
+        EXPECT_EQ(dialog->getParent(), nullptr);
+        EXPECT_EQ(map()->getDialogCount(), 0);
+        EXPECT_FALSE(director()->isQuitRequested());
+        EXPECT_FLOAT_EQ(StoredUser()->Diamond, 100) << "nothing bought";
+        EXPECT_EQ(StoredUser()->Health, lives);
+        PressBack();
+        CCBaseDialog* quit = DialogFactory::GetInstance()->getDialog(DialogFactory::kExitGameNotice);
+        EXPECT_TRUE(quit && quit->getParent() == map()) << "the map's back key asks to quit again";
+    }
 }
 
 // ---- the lives bar -------------------------------------------------------------------------
