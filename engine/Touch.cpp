@@ -202,13 +202,19 @@ void KeypadDispatcher::dispatchMenuClicked() { dispatch(false); }
 
 void KeypadDispatcher::dispatch(bool back) {
     const std::vector<KeypadDelegate*> snapshot(delegates_.rbegin(), delegates_.rend());
+    const bool outer = dispatching_, outerConsumed = consumed_;
+    dispatching_ = true;
+    consumed_ = false;
     for (KeypadDelegate* d : snapshot) {
         if (!isRegistered(d)) continue;  // removed by an earlier delegate's handler
         if (back)
             d->keyBackClicked();
         else
             d->keyMenuClicked();
+        if (consumed_) break;
     }
+    dispatching_ = outer;
+    consumed_ = outerConsumed;
 }
 
 }  // namespace eng

@@ -83,10 +83,12 @@ public:
     virtual void keyMenuClicked() {}
 };
 
-// Every registered delegate is told, newest first (each layer on screen with
-// the back key enabled decides for itself). Delegates are not retained: a
-// layer unregisters in onExit. One removed during a dispatch is not told;
-// one added during a dispatch is first told by the next.
+// The registered delegates are told newest first (each layer on screen with
+// the back key enabled decides for itself) until one acts on the key: it says
+// so with consumeKey(), and no delegate after it is told, so one press does
+// one thing. Delegates are not retained: a layer unregisters in onExit. One
+// removed during a dispatch is not told; one added during a dispatch is first
+// told by the next.
 class KeypadDispatcher {
 public:
     void addDelegate(KeypadDelegate* d);
@@ -95,8 +97,12 @@ public:
     bool isRegistered(const KeypadDelegate* d) const;
     void dispatchBackClicked();
     void dispatchMenuClicked();
+    // The key being dispatched has been acted on; outside a dispatch, nothing.
+    void consumeKey() { consumed_ = dispatching_; }
 private:
     std::vector<KeypadDelegate*> delegates_;
+    bool dispatching_ = false;
+    bool consumed_ = false;
     void dispatch(bool back);
 };
 

@@ -144,13 +144,20 @@ void BaseData::ReduceAndSaveHealthData() {
         userInfo_->PreAddTime = NowSeconds();
         dao->UpdateUserPreAddTimeInfo(userInfo_->PreAddTime);
     }
+    lifeOwed_ = userInfo_->Health > 0;
     userInfo_->Health = std::max(userInfo_->Health - 1, 0);
     dao->UpdateUserHealthInfo(userInfo_->Health);
 }
 
 void BaseData::AddAndSaveHealthData() {
     if (!userInfo_) return;
-    userInfo_->Health = std::min(userInfo_->Health + 1, userInfo_->MaxHealth);
+    // The life spent on the level comes back whole, also over the maximum
+    // (lives bought beyond it stay bought). Only a life that regeneration has
+    // already returned in its place is not given twice.
+    const bool owed = lifeOwed_;
+    lifeOwed_ = false;
+    if (userInfo_->Health >= userInfo_->MaxHealth && !owed) return;
+    userInfo_->Health += 1;
     BaseDao::instance()->UpdateUserHealthInfo(userInfo_->Health);
 }
 
@@ -170,6 +177,7 @@ bool BaseData::CalculateHealth() {
     } else if (u.CoolTime > 0 && elapsed >= u.CoolTime) {
         int periods = elapsed / u.CoolTime;
         u.Health = int(std::min<long long>(static_cast<long long>(u.Health) + periods, u.MaxHealth));
+        if (u.Health >= u.MaxHealth) lifeOwed_ = false;  // refilled: the spent life is back
         u.PreAddTime += periods * u.CoolTime;
         dao->UpdateUserPreAddTimeInfo(u.PreAddTime);
         dao->UpdateUserHealthInfo(u.Health);

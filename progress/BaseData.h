@@ -70,7 +70,11 @@ public:
 
     // ---- Lives ----
     bool IsHaveHealth() const;
+    // Spends the life a level costs.
     void ReduceAndSaveHealthData();
+    // A passed level gives its life back: one more, over the maximum too when
+    // the player holds more (bought lives); capped at the maximum only when
+    // no life was spent or regeneration has refilled the stock since.
     void AddAndSaveHealthData();
     // Brings lives up to date with the time passed; true while still below the maximum.
     bool CalculateHealth();
@@ -97,4 +101,6 @@ private:
     LevelDataPtr levelData_;
     int currentLevel_ = 0;
     int enterLevel_ = 0;
+    // A life was spent on the level being played and has not come back yet.
+    bool lifeOwed_ = false;
 };

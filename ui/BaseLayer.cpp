@@ -1,7 +1,9 @@
 #include "ui/BaseLayer.h"
 
 #include "board/Util.h"
+#include "engine/Director.h"
 #include "engine/Log.h"
+#include "engine/Touch.h"
 #include "media/AudioEffectManager.h"
 #include "media/DataModel.h"
 #include "progress/BaseData.h"
@@ -21,12 +23,19 @@ bool BaseLayer::init() {
     return true;
 }
 
+void BaseLayer::KeyPressUsed() {
+    if (eng::Director* d = eng::Director::getInstanceIfCreated())
+        if (eng::KeypadDispatcher* keys = d->getKeypadDispatcher()) keys->consumeKey();
+}
+
 void BaseLayer::ShowDialog() {
+    KeyPressUsed();
     ++dialogCount_;
     eng::Log("===ShowDialog=======: %d", dialogCount_);
 }
 
 void BaseLayer::CloseDialog() {
+    KeyPressUsed();
     --dialogCount_;
     eng::Log("===CloseDialog=======: %d", dialogCount_);
 }

@@ -21,6 +21,10 @@ public:
     void CloseDialog();
     // True while at least one dialog is shown on this layer.
     bool IsHaveDialog() const { return dialogCount_ > 0; }
+    // Every back-key handler that acts opens, closes or starts closing a
+    // dialog: that uses the press up, and no layer under it hears it. Shows
+    // and closes say so themselves; an animated close calls this.
+    static void KeyPressUsed();
     int getDialogCount() const { return dialogCount_; }
 
 protected:

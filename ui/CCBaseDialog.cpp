@@ -85,7 +85,9 @@ void CCBaseDialog::onExit() {
 }
 
 bool CCBaseDialog::onTouchBegan(eng::Touch* touch) {
-    if (menu_) menuTracking_ = menu_->onTouchBegan(touch);
+    // A dialog on its way out takes no more presses: what the player closed
+    // cannot still buy, leave or start something.
+    if (menu_ && !closing_) menuTracking_ = menu_->onTouchBegan(touch);
     // Claimed whatever the menu said: nothing under a dialog may react.
     return true;
 }
@@ -135,6 +137,7 @@ void CCBaseDialog::ShowNoAnim(BaseLayer* parent) {
 
 void CCBaseDialog::Show(BaseLayer* parent, int zOrder) {
     AudioEffectManager::instance()->PlayAudioEffect(kSoundDialogIn);
+    closing_ = false;
     if (parent) {
         showParent_ = parent;
         parent->addChild(this, zOrder, kDialogTag);
@@ -159,6 +162,7 @@ void CCBaseDialog::ShowPasue(BaseLayer* parent, int zOrder) {
 
 void CCBaseDialog::ShowNoAnim(BaseLayer* parent, int zOrder) {
     if (!parent) return;
+    closing_ = false;
     showParent_ = parent;
     parent->addChild(this, zOrder, kDialogTag);
     parent->ShowDialog();
@@ -173,11 +177,19 @@ void CCBaseDialog::ShowFinish() {
 }
 
 void CCBaseDialog::Cancel() {
+    KeyPressUsed();
+    // Asked again while it slides out (a second back): it goes now, whatever
+    // frame its slide is at.
+    if (closing_) {
+        CancelNoAnim();
+        return;
+    }
     AudioEffectManager::instance()->PlayAudioEffect(kSoundDialogOut);
     if (!content_) {
         CancelFinish();
         return;
     }
+    closing_ = true;
     float sy = Util::sharedUtil()->getScaleY();
     content_->stopAllActions();
     content_->runAction(eng::Sequence::create(eng::MoveTo::create(kSlideStepTime, eng::Vec2(0, 100 * sy)),
@@ -190,6 +202,7 @@ void CCBaseDialog::CancelNoAnim() {
 }
 
 void CCBaseDialog::CancelFinish() {
+    closing_ = false;
     if (!getParent()) return;
     // Keep ourselves alive while detaching: the parent may hold the last reference.
     eng::RefPtr<CCBaseDialog> self(this);

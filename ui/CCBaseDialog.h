@@ -36,6 +36,8 @@ public:
     void onTouchCancelled(eng::Touch* touch) override;
     void keyBackClicked() override;
     bool isKeyModal() const override { return true; }
+    // While it slides out the focus ring cannot press its buttons either.
+    bool onKeyDown(eng::Key, unsigned) override { return closing_; }
 
     virtual eng::Menu* getMenu() const { return menu_; }
     virtual void setMenu(eng::Menu* menu);
@@ -68,6 +70,9 @@ public:
     // The layer this dialog was last shown on (null when shown nowhere).
     BaseLayer* getShowParent() const { return showParent_; }
     bool isMenuTracking() const { return menuTracking_; }
+    // Sliding out after Cancel: it still swallows touches, but its buttons no
+    // longer answer, and a second Cancel (the back key again) closes it at once.
+    bool isClosing() const { return closing_; }
 
 protected:
     eng::Menu* menu_ = nullptr;
@@ -76,4 +81,5 @@ protected:
     eng::Layer* content_ = nullptr;
     // Not retained: the parent outlives its attachment to this dialog.
     BaseLayer* showParent_ = nullptr;
+    bool closing_ = false;
 };

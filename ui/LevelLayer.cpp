@@ -17,6 +17,7 @@
 #include "engine/TMXTiledMap.h"
 #include "engine/Texture2D.h"
 #include "engine/Touch.h"
+#include "gameplay/OpenLevel.h"
 #include "media/AudioEffectManager.h"
 #include "media/DataModel.h"
 #include "progress/BaseData.h"
@@ -33,11 +34,9 @@
 
 namespace {
 
-constexpr const char* kMapFile = "map/level.tmx";
 constexpr const char* kObjectGroup = "object1";
 constexpr int kMapZ = 1, kLevelMenuZ = 500, kLogoZ = 500, kLogoTag = 10;
 constexpr int kItemZ = 1, kGateZ = 2, kMarkerZ = 2, kCloudZ = 2;
-constexpr int kCloudLevel = 100;
 constexpr float kMarkerJump = 20;
 constexpr float kFlickFactor = 0.25f, kGlideSeconds = 1.0f;
 constexpr float kMarkerTravel = 1.0f, kMarkerPause = 1.0f, kGateOpenSeconds = 1.3f;
@@ -186,6 +185,12 @@ void LevelLayer::CreateLevelItem() {
     levelMenu_->setPosition(m_util->GetScreenZero());
     map_->addChild(levelMenu_, kLevelMenuZ);
     if (!levelItems_) levelItems_ = eng::IntDictionary::create();
+    lastLevel_ = ConfiguredLevelCount();
+    if (lastLevel_ < 1 || lastLevel_ > BaseData::kLastLevel) {
+        eng::Log("level map: the configuration names %d levels; the map takes the last to be %d", lastLevel_,
+                 BaseData::kLastLevel);
+        lastLevel_ = BaseData::kLastLevel;
+    }
     LoadMapObjects();
 }
 
@@ -222,10 +227,14 @@ void LevelLayer::LoadMapObjects() {
                 eng::Log("level map: level %d is placed twice; object %d skipped", level, index);
             } else {
                 LevelItem* item = LevelItem::create();
+                if (!item) {
+                    eng::Log("level map: the button of level %d could not be made; skipped", level);
+                    continue;
+                }
                 item->setCallback(Bind(this, &LevelLayer::LevelItemCallback));
                 item->setPosition(at);
-                if (level == kCloudLevel) {
-                    // The levels after 100 are still being built: a cloud says so.
+                if (level == lastLevel_) {
+                    // The levels after the last one shipped are still being built: a cloud says so.
                     eng::Sprite* cloudImage = eng::Sprite::createWithSpriteFrameName("level_lock_cloud.png");
                     if (cloudImage) {
                         if (eng::Sprite* lock = eng::Sprite::createWithSpriteFrameName("level_lock.png")) {
@@ -276,6 +285,10 @@ void LevelLayer::LoadMapObjects() {
                 continue;
             }
             LevelLockItem* item = LevelLockItem::create();
+            if (!item) {
+                eng::Log("level map: gate %d could not be made; skipped", gate);
+                continue;
+            }
             item->setCallback(Bind(this, &LevelLayer::LevelLockCallback));
             item->setPosition(at);
             levelMenu_->addChild(item, kGateZ, gate);
@@ -443,7 +456,7 @@ void LevelLayer::onTouchEnded(eng::Touch* touch) {
 }
 
 void LevelLayer::keyBackClicked() {
-    if (IsHaveDialog()) return;
+    if (IsHaveDialog() || IsMovingOnItsOwn()) return;
     // While a level is on the screen the back key is the game screen's, wherever it is shown.
     CCBaseDialog* game = DialogFactory::GetInstance()->getDialog(DialogFactory::kGameLayer);
     if (game && game->getParent()) return;
@@ -452,8 +465,15 @@ void LevelLayer::keyBackClicked() {
 
 // ---- taps -----------------------------------------------------------------------
 
+bool LevelLayer::IsMovingOnItsOwn() const {
+    if (busy_) return true;
+    for (int gate = 1; gate <= kGateCount; ++gate)
+        if (gates_[gate] && gates_[gate]->getNumberOfRunningActions() > 0) return true;
+    return false;
+}
+
 void LevelLayer::LevelItemCallback(eng::Ref* sender) {
-    if (busy_) return;
+    if (IsMovingOnItsOwn()) return;
     m_audio->PlayAudioEffect(kSoundButton);
     auto* node = dynamic_cast<eng::Node*>(sender);
     if (!node) return;
@@ -473,12 +493,13 @@ void LevelLayer::LevelItemCallback(eng::Ref* sender) {
         m_baseData->setEnterLevel(level);
         DialogFactory::GetInstance()->ShowStartGameDialog(this, level);
     } else if (node->getTag() == kCloudTag) {
-        if (user && user->Level == kCloudLevel)
+        if (user && user->Level == lastLevel_)
             DialogFactory::GetInstance()->ShowNoticeDialog(this, m_dataModel->GetString("will_open_notice"));
     }
 }
 
 void LevelLayer::LevelLockCallback(eng::Ref* sender) {
+    if (IsMovingOnItsOwn()) return;
     auto* node = dynamic_cast<eng::Node*>(sender);
     if (!node) return;
     const int gate = node->getTag();
@@ -514,6 +535,7 @@ void LevelLayer::UnlockNewLevel(eng::Ref*) {
 }
 
 void LevelLayer::BtnCallback(eng::Ref* sender) {
+    if (IsMovingOnItsOwn()) return;
     m_audio->PlayAudioEffect(kSoundButton);
     auto* node = dynamic_cast<eng::Node*>(sender);
     if (!node) return;
@@ -522,6 +544,7 @@ void LevelLayer::BtnCallback(eng::Ref* sender) {
 }
 
 void LevelLayer::HealthClickCallback(eng::Ref* sender) {
+    if (IsMovingOnItsOwn()) return;
     m_audio->PlayAudioEffect(kSoundButton);
     auto* node = dynamic_cast<eng::Node*>(sender);
     if (!node || node->getTag() != 0) return;
@@ -542,12 +565,6 @@ void LevelLayer::RePlayGame(eng::Ref*) {
 }
 
 void LevelLayer::UpdateLevelItem(eng::Ref*) {
-    if (m_baseData->getCurrentLevel() > kCloudLevel) {
-        // The map comes back under the notice, so the player is not left on a blank screen.
-        UpdateMapItemVisible(true);
-        DialogFactory::GetInstance()->ShowNoticeDialog(this, m_dataModel->GetString("will_open_notice2"));
-        return;
-    }
     DBUserInfoPtr user = m_baseData->getUserInfo();
     const int reached = user ? user->Level : 1;
     for (int i = 1; i < reached; ++i) {
@@ -561,13 +578,18 @@ void LevelLayer::UpdateLevelItem(eng::Ref*) {
     LevelItem* frontier = getLevelItem(reached);
     if (frontier && frontier->getLevel() == m_baseData->getCurrentLevel()) {
         frontierLevel_ = reached;
-        frontier->SetLevelStatus(kLevelCurrent, 0, reached);
+        // Only the last level stays the frontier once passed; it keeps its stars.
+        UserLevelInfoPtr result = m_baseData->GetUserLevleInfo(reached);
+        frontier->SetLevelStatus(kLevelCurrent, result ? result->Star : 0, reached);
         if (marker_ && !busy_) {
             marker_->setPosition(frontier->getPosition());
             marker_->setVisible(true);
         }
     }
     UpdateMapItemVisible(true);
+    // After a pass of the last level there is nothing further to play yet.
+    if (m_baseData->getCurrentLevel() == lastLevel_ && m_baseData->GetUserLevleInfo(lastLevel_))
+        DialogFactory::GetInstance()->ShowNoticeDialog(this, m_dataModel->GetString("will_open_notice2"));
 }
 
 void LevelLayer::EnterNextLevel(eng::Ref*) {
@@ -580,6 +602,9 @@ void LevelLayer::EnterNextLevel(eng::Ref*) {
         return;
     }
     if (gate > 0) {
+        // Busy from the gate's opening on: the marker stays at the level just
+        // passed until it walks over, and the map takes no taps meanwhile.
+        busy_ = true;
         openingGate_ = gate;
         UnlockNewLevel(nullptr);
         runAction(eng::Sequence::create(eng::DelayTime::create(kGateOpenSeconds),

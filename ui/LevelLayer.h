@@ -31,6 +31,7 @@ public:
     static constexpr int kLevelItemTag = 1, kMarkerTag = 2, kCloudTag = 3;
     static constexpr int kHelpTag = 0, kLoginRewardTag = 5;
     static constexpr int64_t kFlickMillis = 299;
+    static constexpr const char* kMapFile = "map/level.tmx";
 
     static LevelLayer* create();
     ~LevelLayer() override;
@@ -96,7 +97,10 @@ public:
     eng::MenuItemSprite* getCloud() const { return cloud_; }
     LevelMenuSprite* getSettings() const { return settings_; }
     int getFrontierLevel() const { return frontierLevel_; }
+    int getLastLevel() const { return lastLevel_; }
     bool isBusy() const { return busy_; }
+    // The marker walks, or a gate opens: taps and the back key wait for it.
+    bool IsMovingOnItsOwn() const;
     int getOpeningGate() const { return openingGate_; }
     eng::Action* getScrollAction() const { return scrollAction_.get(); }
 
@@ -121,6 +125,7 @@ private:
     LevelLockItem* gates_[kGateCount + 1] = {};
     LevelMenuSprite* settings_ = nullptr;
     int frontierLevel_ = 0;
+    int lastLevel_ = 0;  // the last level the configuration ships; the cloud stands beside it
     bool busy_ = false;
     int openingGate_ = 0;
     eng::Vec2 touchStart_;

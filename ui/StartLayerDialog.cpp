@@ -64,6 +64,29 @@ void LoadSheets(std::initializer_list<const char*> sheets) {
     for (const char* sheet : sheets) model->LoadPlist(sheet);
 }
 
+// Start-up ends here: the one line that says why, kept for the exit status.
+bool CannotStart(const std::string& why) {
+    StartupError() = "bubbles: cannot start: " + why;
+    eng::Log("%s", StartupError().c_str());
+    return false;
+}
+
+// The map's buttons, gates and marker are drawn from this sheet: without it
+// there is no map to play on.
+bool LoadMapSheet() {
+    const char* const sheet = "map/level.plist";
+    const char* const picture = "map/level.png";
+    eng::FileUtils* files = eng::FileUtils::getInstance();
+    if (!files->isFileExist(sheet)) return CannotStart(std::string("the map sheet ") + sheet + " is missing");
+    if (!files->isFileExist(picture)) return CannotStart(std::string("the map sheet's picture ") + picture + " is missing");
+    if (!eng::TextureCache::getInstance()->addImage(picture))
+        return CannotStart(std::string("the map sheet's picture ") + picture + " is unreadable");
+    DataModel::sharedDataModel()->LoadPlist(sheet);
+    if (!eng::SpriteFrameCache::getInstance()->hasSpriteFrame("level_normal_score.png"))
+        return CannotStart(std::string("the map sheet ") + sheet + " is unreadable");
+    return true;
+}
+
 // The map cannot be shown without every one of its pictures, so a missing one
 // ends start-up instead of leaving the player on a broken map.
 bool LoadMapImages() {
@@ -82,12 +105,7 @@ bool LoadMapImages() {
         std::snprintf(name, sizeof name, "map/world_map%d.png", i);
         const bool present = files->isFileExist(name);
         if (present && textures->addImage(name)) continue;
-        char line[160];
-        std::snprintf(line, sizeof line, "bubbles: cannot start: the map image %s is %s", name,
-                      present ? "unreadable" : "missing");
-        StartupError() = line;
-        eng::Log("%s", line);
-        return false;
+        return CannotStart(std::string("the map image ") + name + (present ? " is unreadable" : " is missing"));
     }
     return true;
 }
@@ -165,7 +183,9 @@ LevelLayer* StartLayerDialog::Map() const { return dynamic_cast<LevelLayer*>(sho
 bool StartLayerDialog::LoadStep(int step, LevelLayer* map) {
     AudioEffectManager* audio = AudioEffectManager::instance();
     switch (step) {
-        case 1: LoadSheets({"game/base.plist", "map/level.plist", "game/gifts.plist"}); break;
+        case 1:
+            LoadSheets({"game/base.plist", "map/level.plist", "game/gifts.plist"});
+            return LoadMapSheet();
         case 2: return LoadMapImages();
         case 3: audio->LoadAudioResources(3); break;
         case 4: LoadSheets({"game/bubble.plist", "game/dialog.plist"}); break;
@@ -179,8 +199,16 @@ bool StartLayerDialog::LoadStep(int step, LevelLayer* map) {
                 eng::AnimationCache::getInstance()->addAnimationsWithFile(file);
             break;
         case 9:
-            if (map) map->CreateUI();
-            else eng::Log("start screen: not shown on the level map; there is no map to build");
+            if (!map) {
+                eng::Log("start screen: not shown on the level map; there is no map to build");
+                break;
+            }
+            map->CreateUI();
+            if (!map->getTiledMap() || map->getLevelItemCount() == 0) {
+                const bool present = eng::FileUtils::getInstance()->isFileExist(LevelLayer::kMapFile);
+                return CannotStart(std::string("the map ") + LevelLayer::kMapFile +
+                                   (!present ? " is missing" : map->getTiledMap() ? " has no levels" : " is unreadable"));
+            }
             break;
         default: break;
     }

@@ -23,6 +23,7 @@
 #include "gameplay/TimerSprite.h"
 #include "media/DataModel.h"
 #include "progress/BaseData.h"
+#include "progress/GameClock.h"
 #include "tests/play/PlayFixture.h"
 #include "ui/DialogFactory.h"
 #include "ui/ExitGameNoticeDialog.h"
@@ -193,6 +194,44 @@ TEST_F(InLevelDialogsTest, ExactlyOneStarIsAPassWithItsCoinsLifeAndCardFlip) {
     }
 }
 
+// The life the start spent comes back whole when the level is won, also over
+// the maximum of 5 (lives bought beyond it); only a stock that regeneration
+// refilled during the level stays at the maximum.
+TEST_F(InLevelDialogsTest, AWonLevelGivesItsLifeBackWholeWithoutTakingBoughtLivesAway) {
+    struct Case {
+        const char* what;
+        int livesBefore;
+        bool regenerates;  // ten minutes pass during the level
+        int livesAfter;
+    } cases[] = {
+        {"nine bought lives", 9, false, 9},
+        {"one over the maximum", 6, false, 6},
+        {"a full stock", 5, false, 5},
+        {"a full stock refilled during the level", 5, true, 5},
+        {"three lives", 3, false, 3},
+        {"three lives, one regenerated during the level", 3, true, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Relaunch();
+        ASSERT_EQ(BaseDao::instance()->UpdateUserHealthInfo(c.livesBefore), 0);
+        Profile()->LoadUserInfo();
+        Open(1);
+        Profile()->ReduceAndSaveHealthData();  // what the start dialog's start button does
+        ASSERT_EQ(Saved()->Health, c.livesBefore - 1);
+        if (c.regenerates) {
+            ASSERT_EQ(BaseDao::instance()->UpdateUserPreAddTimeInfo(BaseData::NowSeconds()), 0);
+            Profile()->LoadUserInfo();
+            GameClock::AdvanceForTest(601 * 1000);
+            Profile()->CalculateHealth();  // the map's lives tick
+        }
+        EndLevel(2);
+        ASSERT_TRUE(Result()->getPassed());
+        EXPECT_EQ(Saved()->Health, c.livesAfter);
+        EXPECT_EQ(Profile()->getUserInfo()->Health, c.livesAfter);
+    }
+}
+
 TEST_F(InLevelDialogsTest, AResultAskedForTwiceIsRecordedAndPaidOnce) {
     Open(1);
     const float coins = Saved()->Coin;
@@ -315,6 +354,15 @@ TEST_F(InLevelDialogsTest, TheBackKeyOnTheResultLeavesTheLevelEvenBeforeTheButto
     EXPECT_EQ(Screen()->getParent(), nullptr);
     EXPECT_EQ(Posted(notify::kEnterNextLevelGame), 0);
     EXPECT_EQ(Posted(notify::kUpdateLevelLayerItem), 1);
+    // The press that left the level is used up: the map under it does not
+    // go on to ask whether to quit the game.
+    EXPECT_TRUE(Question() == nullptr || Question()->getParent() == nullptr);
+    EXPECT_EQ(map()->getDialogCount(), 0);
+    // The next press is the map's.
+    PressBack();
+    ASSERT_NE(Question(), nullptr);
+    EXPECT_EQ(Question()->getParent(), map());
+    EXPECT_EQ(Question()->getKind(), ExitGameNoticeDialog::kQuitGame);
 }
 
 TEST_F(InLevelDialogsTest, TheFirstThreeStarResultOfALevelPaysOneDiamondOnce) {

@@ -9,6 +9,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -33,6 +34,7 @@
 #include "tests/play/PlayFixture.h"
 #include "ui/BuyPropertyDialog.h"
 #include "ui/DialogFactory.h"
+#include "ui/ExitGameNoticeDialog.h"
 #include "ui/HealthBar.h"
 #include "ui/HealthHeartSprite.h"
 #include "ui/LevelItem.h"
@@ -176,7 +178,7 @@ TEST_F(LevelMapTest, NewProfileShowsLevelOneCurrentWithTheMarkerAndEverythingEls
     EXPECT_FALSE(map()->getMarker()->isEnabled());
     EXPECT_NEAR(map()->getMarker()->getPositionX(), first->getPositionX(), 0.5f);
     for (int gate = 1; gate <= 4; ++gate) EXPECT_NE(map()->getGateItem(gate), nullptr) << gate;
-    EXPECT_NE(map()->getCloud(), nullptr) << "the cloud after level 100";
+    EXPECT_NE(map()->getCloud(), nullptr) << "the cloud after level 120";
     // Level 1 sits at the bottom: the map cannot go lower than its start.
     EXPECT_EQ(MapY(), 0);
 
@@ -358,11 +360,12 @@ TEST_F(LevelMapTest, GateOpensForThirtyDiamondsThroughItsOffer) {
     EXPECT_EQ(BaseData::sharedBaseData()->getCurrentLevel(), 21);
 }
 
-TEST_F(LevelMapTest, LevelBehindAClosedGateGoesToTheGateAndTheCloudAtHundredHasItsNotice) {
-    Open({100, 3, 81});
+TEST_F(LevelMapTest, LevelBehindAClosedGateGoesToTheGateAndTheCloudAfterTheLastLevelHasItsNotice) {
+    Open({120, 3, 81});
     ClearAsked();
     ASSERT_NE(map()->getCloud(), nullptr);
-    EXPECT_TRUE(director()->saveScreenshot("/tmp/map_level100.png"));
+    EXPECT_NEAR(map()->getCloud()->getPositionX(), map()->getLevelItem(120)->getPositionX() + 130, 0.5f);
+    EXPECT_TRUE(director()->saveScreenshot("/tmp/map_level120.png"));
     TapItem(map()->getCloud());
     EXPECT_TRUE(Asked(DialogFactory::kNotice, "the notice dialog"));
 
@@ -536,6 +539,65 @@ TEST_F(LevelMapTest, MarkerTravelsToTheNextLevelAndLevelTapsWaitForIt) {
     EXPECT_EQ(map()->getFrontierLevel(), 6);
 }
 
+// Level 20 won with the stars for gate 1, then "next": the gate opens, and
+// only then does the marker walk from 20 to 21. Nothing on the map answers a
+// tap or the back key while either moves.
+TEST_F(LevelMapTest, AfterAGateOpensOnNextTheMarkerWalksFromTheLevelPassedAndTapsWait) {
+    Open({20, 3, 0});  // 57 stars
+    BaseData* data = BaseData::sharedBaseData();
+    UserLevelInfo won;
+    won.ID = 20;
+    won.Star = 3;
+    ASSERT_EQ(BaseDao::instance()->InsertLevelInfo(won), 0);
+    ASSERT_EQ(BaseDao::instance()->UpdateUserLevelInfo(21), 0);
+    data->LoadUserInfo();
+    data->LoadUserLevelDatas();
+    data->setCurrentLevel(21);
+    ClearAsked();
+    // What the result's next button posts, in its order.
+    eng::NotificationCenter::getInstance()->postNotification(notify::kEnterNextLevelGame);
+    eng::NotificationCenter::getInstance()->postNotification(notify::kUpdateLevelLayerItem);
+    LevelItem* from = map()->getLevelItem(20);
+    LevelItem* to = map()->getLevelItem(21);
+    MyMenuItemSprite* marker = map()->getMarker();
+    ASSERT_NE(marker, nullptr);
+    // Taps on level 21, the help button and the lives bar, and the back key,
+    // at moments spread over the gate's opening and the marker's walk.
+    struct Poke { int frame; const char* what; };
+    const Poke pokes[] = {{5, "level 21"}, {20, "back"}, {40, "help"}, {70, "level 21"}, {100, "level 21"},
+                          {130, "lives"}, {150, "back"}};
+    int frame = 0;
+    int walkedFrom = -1;
+    for (const Poke& p : pokes) {
+        while (frame < p.frame) {
+            StepFrames(1);
+            ++frame;
+            // The marker jumps on the spot (20 points up and down) wherever it stands.
+            const eng::Vec2 off = marker->getPosition() - from->getPosition();
+            const bool atFrom = std::abs(off.x) < 0.5f && off.y > -0.5f && off.y < 20.5f;
+            if (walkedFrom < 0 && !atFrom) walkedFrom = frame;
+        }
+        SCOPED_TRACE(std::string(p.what) + " at frame " + std::to_string(p.frame));
+        if (std::string(p.what) == "back") PressBack();
+        else if (std::string(p.what) == "help") Tap(550, 650);
+        else if (std::string(p.what) == "lives") Tap(195 - 20, 925);
+        else TapItem(to);
+        frame += std::string(p.what) == "back" ? 1 : 2;
+        for (auto kind : {DialogFactory::kStartGame, DialogFactory::kExitGameNotice, DialogFactory::kGameHelp,
+                          DialogFactory::kBuyProperty}) {
+            CCBaseDialog* d = DialogFactory::GetInstance()->getDialog(kind);
+            EXPECT_FALSE(d && d->getParent()) << "dialog " << kind << " opened while the map moved";
+        }
+    }
+    EXPECT_GE(walkedFrom, 75) << "the marker stays at level 20 while the gate opens (1.3 s)";
+    StepFrames(60);
+    EXPECT_FALSE(map()->isBusy());
+    EXPECT_NEAR(marker->getPositionX(), to->getPositionX(), 0.5f);
+    CCBaseDialog* start = DialogFactory::GetInstance()->getDialog(DialogFactory::kStartGame);
+    EXPECT_TRUE(start && start->getParent() == map()) << "the start dialog of 21 opens when the marker arrives";
+    EXPECT_EQ(map()->getDialogCount(), 1);
+}
+
 TEST_F(LevelMapTest, PassingTheLastLevelBeforeAGateWithTooFewStarsHidesTheMarker) {
     Open({20, 2, 0});  // 38 stars
     BaseData* data = BaseData::sharedBaseData();
@@ -584,14 +646,49 @@ TEST_F(LevelMapTest, StartingALevelHidesTheMapAndItsEndBringsTheStarsBack) {
     ClearAsked();
     eng::NotificationCenter::getInstance()->postNotification(notify::kRePlayGame);
     EXPECT_TRUE(Asked(DialogFactory::kStartGame, "the start dialog"));
+}
 
-    // After level 100 the map comes back under the notice that more is coming.
-    ClearAsked();
-    data->setCurrentLevel(101);
-    map()->UpdateMapItemVisible(false);
-    eng::NotificationCenter::getInstance()->postNotification(notify::kUpdateLevelLayerItem);
-    EXPECT_TRUE(Asked(DialogFactory::kNotice, "the notice dialog"));
-    EXPECT_TRUE(map()->getTiledMap()->isVisible());
+// The levels after 100 are played like the others; only a pass of the last
+// level the configuration ships brings the notice that more are being built.
+TEST_F(LevelMapTest, AfterAGameTheStarsRefreshOnEveryLevelAndOnlyTheLastOneBringsTheBuildingNotice) {
+    struct Case {
+        const char* what;
+        int reached, played, stars;  // stars stored for `played` when the game screen closes (0: none)
+        bool notice;
+    } cases[] = {
+        {"level 101 replayed from 1 to 3 stars", 110, 101, 3, false},
+        {"level 101 passed at the frontier, next is 102", 102, 102, 0, false},
+        {"level 119 replayed for 2 stars", 120, 119, 2, false},
+        {"level 120 lost at the frontier", 120, 120, 0, false},
+        {"level 120 passed with 2 stars", 120, 120, 2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Relaunch();
+        Open({c.reached, 1, 81});
+        ASSERT_EQ(map()->getLastLevel(), 120);
+        BaseData* data = BaseData::sharedBaseData();
+        if (c.stars > 0) {
+            UserLevelInfo result;
+            result.ID = c.played;
+            result.Star = c.stars;
+            result.Score = 5000 * c.stars;
+            BaseDao* dao = BaseDao::instance();
+            ASSERT_EQ(c.played < c.reached ? dao->UpdateLevelInfo(result) : dao->InsertLevelInfo(result), 0);
+        }
+        data->LoadUserLevelDatas();
+        data->setCurrentLevel(c.played);
+        data->setEnterLevel(c.played);
+        eng::NotificationCenter::getInstance()->postNotification(notify::kStartPlayingGame);
+        ClearAsked();
+        eng::NotificationCenter::getInstance()->postNotification(notify::kUpdateLevelLayerItem);
+        EXPECT_TRUE(map()->getTiledMap()->isVisible());
+        EXPECT_EQ(Asked(DialogFactory::kNotice, "the notice dialog"), c.notice);
+        if (c.stars > 0) {
+            EXPECT_EQ(map()->getLevelItem(c.played)->getShownStars(), c.stars);
+        }
+        EXPECT_EQ(map()->getLevelItem(c.reached)->getStatus(), kLevelCurrent);
+    }
 }
 
 // The six map pictures are not seen under a level: their pixels go while it
@@ -731,6 +828,68 @@ TEST_F(LevelMapTest, BackKeyAsksToLeaveOnlyWithoutADialogAndTheButtonsOpenTheirD
     CloseDialogs();
     Tap(80, 800);
     EXPECT_TRUE(Asked(DialogFactory::kLoginReward, "the login reward dialog"));
+}
+
+// The back key closes a dialog whatever frame of its slide a tap comes in:
+// a button tapped while it slides out does nothing (the player said no by
+// pressing back), a second back takes it away at once, and the map counts it
+// closed, so its own back key asks to quit again.
+TEST_F(LevelMapTest, BackThenATapWhileADialogSlidesOutClosesItAndTheTapDoesNothing) {
+    enum Which { kQuit, kLivesOffer };
+    struct Case {
+        const char* what;
+        Which dialog;
+        int tapAfter;  // frames after the back key
+        bool secondBack;
+    } cases[] = {
+        {"quit question, yes at once", kQuit, 0, false},
+        {"quit question, yes half way out", kQuit, 5, false},
+        {"quit question, yes then back", kQuit, 2, true},
+        {"lives offer, buy at once", kLivesOffer, 0, false},
+        {"lives offer, buy half way out", kLivesOffer, 5, false},
+        {"lives offer, back, buy, back", kLivesOffer, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Relaunch();
+        Open({1, 3, 0, 100});
+        CCBaseDialog* dialog = nullptr;
+        MyMenuItemSprite* button = nullptr;
+        if (c.dialog == kQuit) {
+            PressBack();
+            auto* q = static_cast<ExitGameNoticeDialog*>(DialogFactory::GetInstance()->getDialog(DialogFactory::kExitGameNotice));
+            ASSERT_NE(q, nullptr);
+            dialog = q;
+            button = q->getButton(ExitGameNoticeDialog::kYes);
+        } else {
+            Tap(175, 925);
+            auto* offer = static_cast<BuyPropertyDialog*>(DialogFactory::GetInstance()->getDialog(DialogFactory::kBuyProperty));
+            ASSERT_NE(offer, nullptr);
+            dialog = offer;
+            button = offer->getBuyButton();
+        }
+        ASSERT_NE(button, nullptr);
+        ASSERT_EQ(dialog->getParent(), map());
+        StepFrames(60);  // slid in, buttons popped in
+        const int lives = StoredUser()->Health;
+        PressBack();
+        if (c.tapAfter > 0) StepFrames(c.tapAfter);
+        const eng::Vec2 at = button->convertToWorldSpaceAR(eng::Vec2(0, 0));
+        Tap(at.x, at.y);
+        if (c.secondBack) {
+            PressBack();
+            EXPECT_EQ(dialog->getParent(), nullptr) << "a second back takes it away at once";
+        }
+        StepFrames(30);
+        EXPECT_EQ(dialog->getParent(), nullptr);
+        EXPECT_EQ(map()->getDialogCount(), 0);
+        EXPECT_FALSE(director()->isQuitRequested());
+        EXPECT_FLOAT_EQ(StoredUser()->Diamond, 100) << "nothing bought";
+        EXPECT_EQ(StoredUser()->Health, lives);
+        PressBack();
+        CCBaseDialog* quit = DialogFactory::GetInstance()->getDialog(DialogFactory::kExitGameNotice);
+        EXPECT_TRUE(quit && quit->getParent() == map()) << "the map's back key asks to quit again";
+    }
 }
 
 // ---- the lives bar -------------------------------------------------------------------------
