@@ -15,7 +15,9 @@
 #include "app/PlatformUtil.h"
 #include "app/UmengUtil.h"
 #include "board/Util.h"
+#include "data/DataDirLock.h"
 #include "data/SaveTransfer.h"
+#include "data/UserDbKey.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -72,7 +74,12 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    // A replay that cannot be read is refused before anything starts.
+    // A replay that cannot be read, or a record path that cannot take one, is
+    // refused before anything starts.
+    if (!cmd.record.empty()) {
+        std::string error;
+        if (!replay::CheckRecordPath(cmd.record, error)) return Fail(error);
+    }
     replay::Replay replayed;
     if (!cmd.replay.empty()) {
         std::string error;
@@ -100,6 +107,10 @@ int main(int argc, char** argv) {
     std::string dataDir = cmd.dataDir.empty() ? TakeSdlPath(SDL_GetPrefPath("bubbles", "bubbles")) : cmd.dataDir;
     if (!PrepareDataDir(dataDir, message)) return Fail(message);
     if (dataDir.back() != '/') dataDir += '/';
+    // Held until the process ends. A replay plays on a scratch save and leaves
+    // the player's alone.
+    data::DataDirLock saveLock;
+    if (cmd.replay.empty() && !saveLock.Acquire(dataDir, message)) return Fail("bubbles: " + message);
     // A replay is not the player's game: it plays on a scratch save (with the
     // level data the player's game reads), so nothing it does reaches the
     // player's progress, lives or coins.
@@ -126,6 +137,8 @@ int main(int argc, char** argv) {
     auto* files = eng::FileUtils::getInstance();
     files->setSearchPaths({assets});
     files->setWritablePath(dataDir);
+    // A key file that cannot be the save's key stops the game before the save is opened.
+    if (!data::UserDbKey::Problem().empty()) return Fail("bubbles: " + data::UserDbKey::Problem());
 
     // Moving a save in or out happens before anything loads the profile.
     if (!cmd.exportSave.empty() || !cmd.importSave.empty()) {
