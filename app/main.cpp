@@ -15,6 +15,7 @@
 #include "app/PlatformUtil.h"
 #include "app/UmengUtil.h"
 #include "board/Util.h"
+#include "data/BaseDao.h"
 #include "data/DataDirLock.h"
 #include "data/SaveTransfer.h"
 #include "data/UserDbKey.h"
@@ -197,6 +198,14 @@ int main(int argc, char** argv) {
         eng::AudioEngine::setBackend(eng::CreateMixerAudio());
     }
 
+    // The profile is made, or read, before any screen shows one: a first start
+    // on a full disk ends here with the reason, not on a map of 0 lives.
+    if (!BaseDao::instance()->QueryUserInfo() || BaseDao::instance()->CreationFailed()) {
+        const std::string line =
+            "bubbles: cannot make or read the profile in '" + dataDir + "': " + BaseDao::instance()->ProfileError();
+        if (!cmd.headless) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Kitty Bubbles", line.c_str(), nullptr);
+        return Fail(line);
+    }
     // A level opened from the command line needs no start button in front of it.
     StartLayerDialog::SetSkipStartScreen(cmd.level > 0 || !cmd.replay.empty());
     AppDelegate app([&view](eng::Director* director) { director->setBackend(std::move(view)); });

@@ -203,18 +203,22 @@ void BaseDao::CreateTables() {
     // Tables an earlier start made are left alone: creating them again would
     // only fail, with an error line on every start.
     auto missing = [this](const char* table) { return TableState(table) != 1; };
+    // The first failure is kept: a profile with tables missing is no profile.
+    auto note = [this](int rc) {
+        if (rc != SQLITE_OK && profileError_.empty()) profileError_ = sqlite3_errstr(rc);
+    };
     if (missing("UserInfo"))
-        Atomic(SqlFormat(kCreateUserInfo, "UserInfo") + ";" + SqlFormat(kInsertUserInfo, "UserInfo", now));
-    if (missing("UserLevelInfo")) Exec(SqlFormat(kCreateUserLevelInfo, "UserLevelInfo"));
-    if (missing("Test")) Exec(SqlFormat(kCreateTest, "Test"));
-    if (missing("UserProperty")) Exec(SqlFormat(kCreateUserProperty, "UserProperty"));
-    if (missing("Setting")) Atomic(SqlFormat(kCreateSetting, "Setting") + SqlFormat(kInsertSetting, "Setting"));
+        note(Atomic(SqlFormat(kCreateUserInfo, "UserInfo") + ";" + SqlFormat(kInsertUserInfo, "UserInfo", now)));
+    if (missing("UserLevelInfo")) note(Exec(SqlFormat(kCreateUserLevelInfo, "UserLevelInfo")));
+    if (missing("Test")) note(Exec(SqlFormat(kCreateTest, "Test")));
+    if (missing("UserProperty")) note(Exec(SqlFormat(kCreateUserProperty, "UserProperty")));
+    if (missing("Setting")) note(Atomic(SqlFormat(kCreateSetting, "Setting") + SqlFormat(kInsertSetting, "Setting")));
     // Files written before the single-transaction start may lack the rows.
     if (CountRows(SqlFormat("SELECT * FROM %s", "UserInfo")) == 0) {
         eng::Log("save %s has no profile row; writing a new one", path_.c_str());
-        Exec(SqlFormat(kInsertUserInfo, "UserInfo", now));
+        note(Exec(SqlFormat(kInsertUserInfo, "UserInfo", now)));
     }
-    if (CountRows(SqlFormat("SELECT * FROM %s", "Setting")) == 0) Exec(SqlFormat(kInsertSetting, "Setting"));
+    if (CountRows(SqlFormat("SELECT * FROM %s", "Setting")) == 0) note(Exec(SqlFormat(kInsertSetting, "Setting")));
 }
 
 int BaseDao::TableState(const char* table) {
@@ -269,6 +273,16 @@ int BaseDao::CountRows(const std::string& sql) {
     int n = CountRowsOn(db, sql);
     dao_.CloseConnection(db);
     return n;
+}
+
+std::string BaseDao::ProfileError() {
+    if (!profileError_.empty()) return profileError_;
+    sqlite3* db = dao_.GetDatabase();
+    if (!db) return "the save cannot be opened";
+    std::string why = CountRowsOn(db, SqlFormat("SELECT * FROM %s", "UserInfo")) < 0 ? sqlite3_errmsg(db)
+                                                                                       : "the save holds no profile";
+    dao_.CloseConnection(db);
+    return why;
 }
 
 DBUserInfoPtr BaseDao::QueryUserInfo() {

@@ -57,6 +57,12 @@ public:
     int UpdateCartoon();
     LevelDataPtr QueryLevelConfig(int level);
 
+    // Why the profile could not be made or read, in a few words ("database or
+    // disk is full"); the reason SQLite last gave when the profile row is missing.
+    std::string ProfileError();
+    // Making the tables or the first rows failed at start-up.
+    bool CreationFailed() const { return !profileError_.empty(); }
+
     DatabaseDao2& Dao() { return dao_; }
     const std::string& Path() const { return path_; }
     ConfigDao* Config() const { return configDao_; }
@@ -103,5 +109,6 @@ private:
     ConfigDao* configDao_ = nullptr;
     std::string path_;
     std::function<void()> recreated_;
+    std::string profileError_;  // the failure that kept the first profile from being made
     bool recreating_ = false;
 };

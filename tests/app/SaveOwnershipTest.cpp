@@ -8,11 +8,15 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/file.h>
+#include <sys/mount.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -90,6 +94,42 @@ TEST(SaveOwnership, ASecondGameOnARunningSaveIsTurnedAwayUntilTheFirstIsKilled) 
     EXPECT_FALSE(Locked(data)) << "a killed game holds nothing";
     ToolRun again = RunTool(BUBBLES_BINARY, "--headless --frames 2 --data-dir " + data);
     EXPECT_EQ(again.exitCode, 0) << again.err;
+}
+
+// A first start on a disk too full for the save: one line says the profile
+// cannot be made and why, and the game ends with status 1 instead of showing a
+// map of a profile that does not exist. Needs root, for a small tmpfs.
+TEST(SaveOwnership, AFullDiskOnTheFirstStartSaysSoAndShowsNoProfile) {
+    if (geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
+    testsupport::TempDir dir;
+    const std::string disk = dir.path() + "disk";
+    std::filesystem::create_directories(disk);
+    if (mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=1m") != 0) GTEST_SKIP() << "tmpfs cannot be mounted here";
+    struct Unmount {
+        std::string at;
+        ~Unmount() { umount(at.c_str()); }
+    } unmount{disk};
+    // Room for the configuration the game copies in, and a page more: not for a save.
+    const auto config = std::filesystem::file_size(std::string(BUBBLES_ASSET_DIR) + "/kqgame3config.db");
+    struct statvfs fs {};
+    ASSERT_EQ(statvfs(disk.c_str(), &fs), 0);
+    const unsigned long long free = fs.f_bavail * fs.f_frsize;
+    ASSERT_GT(free, config + 8192);
+    {
+        std::ofstream filler(disk + "/filler", std::ios::binary);
+        filler << std::string(free - config - 8192, 'x');
+    }
+    ToolRun r = RunTool(BUBBLES_BINARY, "--headless --frames 30 --data-dir " + disk + "/data");
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    const std::string line = "bubbles: cannot make or read the profile in '" + disk +
+                             "/data/': database or disk is full\n";
+    EXPECT_NE(r.err.find(line), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("===ShowDialog"), std::string::npos) << "no screen was shown: " << r.err;
+
+    // With room again, the next start makes the profile.
+    std::filesystem::remove(disk + "/filler");
+    r = RunTool(BUBBLES_BINARY, "--headless --frames 2 --data-dir " + disk + "/data");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
 }
 
 }  // namespace
