@@ -5,21 +5,27 @@
 
 #include <sqlcipher/sqlite3.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <string>
 
 #include "board/BaseDataBoard.h"
 #include "data/BaseDao.h"
+#include "data/SaveTransfer.h"
 #include "data/UserDbKey.h"
 #include "engine/Label.h"
 #include "engine/Sprite.h"
+#include "engine/TMXTiledMap.h"
 #include "gameplay/GameLayerDialog.h"
 #include "media/DataModel.h"
 #include "progress/BaseData.h"
 #include "tests/play/InfoDialogFixture.h"
 #include "ui/DialogFactory.h"
 #include "ui/FlopRewardDialog.h"
+#include "ui/BuyPropertyDialog.h"
 #include "ui/GameResultDialog.h"
+#include "ui/LevelLockItem.h"
 #include "ui/LevelLayer.h"
 #include "ui/LoginRewardDialog.h"
 #include "ui/MyMenuItemSprite.h"
@@ -187,6 +193,117 @@ TEST_F(RefusedWriteTest, EachPaymentUnderAHeldLockIsRefusedSaidAndKeptOutOfMemor
         c.check(false);
         EXPECT_NE(InMemory(), before);
         EXPECT_EQ(InMemory(), InSave());
+    }
+}
+
+// Every flow that pays or spends, through the real dialogs: the payment and
+// what it buys land together, and the game's memory is the save afterwards.
+// scripts/soak-payments.sh runs one flow (BUBBLES_PAYFLOW) in a process that
+// is killed at each of its writes and syncs to the save (BUBBLES_KILL_ARMED is
+// set around the tap), then checks the save is the one from before or after.
+TEST_F(RefusedWriteTest, EachPaymentLandsWithWhatItBuys) {
+    auto factory = [] { return DialogFactory::GetInstance(); };
+    auto tapBuy = [&] {
+        auto* offer = static_cast<BuyPropertyDialog*>(factory()->getDialog(DialogFactory::kBuyProperty));
+        StepFrames(45);
+        TapNode(offer->getBuyButton());
+        StepFrames(30);
+    };
+    auto openStart = [&] {
+        BaseData::sharedBaseData()->setCurrentLevel(1);
+        factory()->ShowStartGameDialog(map(), 1);
+        StepFrames(60);
+    };
+    auto start = [&] { return static_cast<StartGameDialog*>(factory()->getDialog(DialogFactory::kStartGame)); };
+    struct Flow {
+        const char* name;
+        std::function<void()> open, act;
+    };
+    const Flow flows[] = {
+        {"gate",
+         [&] {
+             BaseDao* dao = BaseDao::instance();
+             UserLevelInfo info;
+             info.ID = 20;
+             info.Star = 1;
+             info.Score = 1000;
+             info.PassCount = 1;
+             ASSERT_EQ(dao->InsertLevelInfo(info), 0);
+             ASSERT_EQ(dao->UpdateUserLevelInfo(21), 0);
+             ASSERT_EQ(dao->AddDiamond(45), 0);
+             BaseData::sharedBaseData()->LoadUserInfo();
+             BaseData::sharedBaseData()->LoadUserLevelDatas();
+             map()->CreateUI();
+             map()->UpdateMapItemVisible(true);
+             StepFrames(30);
+         },
+         [&] {
+             LevelLockItem* gate = map()->getGateItem(1);
+             const eng::Vec2 p = map()->getTiledMap()->convertToWorldSpace(gate->getPosition());
+             Tap(p.x, p.y);
+             tapBuy();
+         }},
+        {"daily reward", [&] { factory()->ShowReceiveLoginRewardDialog(map()); WaitShown(); },
+         [&] { TapNode(ChildOf<LoginRewardDialog>(map())->getReceiveButton()); }},
+        {"result",
+         [&] { OpenLevel(1); },
+         [&] {
+             BaseData::sharedBaseData()->getLevelData()->setPassType(2);
+             Board()->setAllScore(Board()->GetStarScore(3));
+             Board()->setIsPlayingGame(false);
+             factory()->ShowGameResultDialog(Screen()->getGameLayer());
+             StepFrames(30);
+         }},
+        {"card flip", [&] { factory()->ShowFlopRewardDialog(map()); WaitShown(); },
+         [&] {
+             TapNode(static_cast<FlopRewardDialog*>(factory()->getDialog(DialogFactory::kFlopReward))->getCardBack(1));
+         }},
+        {"start button", openStart, [&] { TapNode(start()->getStartButton()); StepFrames(120); }},
+        {"coin start item",
+         [&] {
+             ASSERT_EQ(BaseDao::instance()->AddCoin(1000), 0);
+             BaseData::sharedBaseData()->LoadUserInfo();
+             openStart();
+         },
+         [&] { TapNode(start()->getItem(0)->getButton()); }},
+        {"diamond start item",
+         [&] {
+             ASSERT_EQ(BaseDao::instance()->AddDiamond(100), 0);
+             BaseData::sharedBaseData()->LoadUserInfo();
+             openStart();
+             TapNode(start()->getItem(3)->getButton());
+         },
+         tapBuy},
+        {"prop in a level",
+         [&] {
+             ASSERT_EQ(BaseDao::instance()->AddDiamond(100), 0);
+             BaseData::sharedBaseData()->LoadUserInfo();
+             OpenLevel(1);
+             BaseData::sharedBaseData()->LoadGamePropertys();
+             factory()->ShowBuyPropertyDialog(Screen()->getGameLayer(), BaseData::sharedBaseData()->GetPropertyInfo(4));
+         },
+         tapBuy},
+    };
+    const char* only = std::getenv("BUBBLES_PAYFLOW");
+    const char* out = std::getenv("BUBBLES_PAYFLOW_OUT");
+    for (const Flow& f : flows) {
+        if (only && std::string(only) != f.name) continue;
+        SCOPED_TRACE(f.name);
+        Relaunch();
+        f.open();
+        const std::string before = InSave();
+        ASSERT_EQ(InMemory(), before);
+        if (out) {
+            data::ExportSave(std::string(out) + "/before.json");
+            std::ofstream(std::string(out) + "/data-dir") << dataDir();
+        }
+        setenv("BUBBLES_KILL_ARMED", "1", 1);
+        f.act();
+        unsetenv("BUBBLES_KILL_ARMED");
+        EXPECT_EQ(NoticeShown(), "");
+        EXPECT_NE(InSave(), before) << "paid";
+        EXPECT_EQ(InMemory(), InSave());
+        if (out) data::ExportSave(std::string(out) + "/after.json");
     }
 }
 
