@@ -15,7 +15,10 @@
 #include "app/PlatformUtil.h"
 #include "app/UmengUtil.h"
 #include "board/Util.h"
+#include "data/BaseDao.h"
+#include "data/DataDirLock.h"
 #include "data/SaveTransfer.h"
+#include "data/UserDbKey.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -72,7 +75,12 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    // A replay that cannot be read is refused before anything starts.
+    // A replay that cannot be read, or a record path that cannot take one, is
+    // refused before anything starts.
+    if (!cmd.record.empty()) {
+        std::string error;
+        if (!replay::CheckRecordPath(cmd.record, error)) return Fail(error);
+    }
     replay::Replay replayed;
     if (!cmd.replay.empty()) {
         std::string error;
@@ -100,6 +108,10 @@ int main(int argc, char** argv) {
     std::string dataDir = cmd.dataDir.empty() ? TakeSdlPath(SDL_GetPrefPath("bubbles", "bubbles")) : cmd.dataDir;
     if (!PrepareDataDir(dataDir, message)) return Fail(message);
     if (dataDir.back() != '/') dataDir += '/';
+    // Held until the process ends. A replay plays on a scratch save and leaves
+    // the player's alone.
+    data::DataDirLock saveLock;
+    if (cmd.replay.empty() && !saveLock.Acquire(dataDir, message)) return Fail("bubbles: " + message);
     // A replay is not the player's game: it plays on a scratch save (with the
     // level data the player's game reads), so nothing it does reaches the
     // player's progress, lives or coins.
@@ -126,6 +138,8 @@ int main(int argc, char** argv) {
     auto* files = eng::FileUtils::getInstance();
     files->setSearchPaths({assets});
     files->setWritablePath(dataDir);
+    // A key file that cannot be the save's key stops the game before the save is opened.
+    if (!data::UserDbKey::Problem().empty()) return Fail("bubbles: " + data::UserDbKey::Problem());
 
     // Moving a save in or out happens before anything loads the profile.
     if (!cmd.exportSave.empty() || !cmd.importSave.empty()) {
@@ -184,6 +198,14 @@ int main(int argc, char** argv) {
         eng::AudioEngine::setBackend(eng::CreateMixerAudio());
     }
 
+    // The profile is made, or read, before any screen shows one: a first start
+    // on a full disk ends here with the reason, not on a map of 0 lives.
+    if (!BaseDao::instance()->QueryUserInfo() || BaseDao::instance()->CreationFailed()) {
+        const std::string line =
+            "bubbles: cannot make or read the profile in '" + dataDir + "': " + BaseDao::instance()->ProfileError();
+        if (!cmd.headless) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Kitty Bubbles", line.c_str(), nullptr);
+        return Fail(line);
+    }
     // A level opened from the command line needs no start button in front of it.
     StartLayerDialog::SetSkipStartScreen(cmd.level > 0 || !cmd.replay.empty());
     AppDelegate app([&view](eng::Director* director) { director->setBackend(std::move(view)); });

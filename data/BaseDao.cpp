@@ -203,18 +203,22 @@ void BaseDao::CreateTables() {
     // Tables an earlier start made are left alone: creating them again would
     // only fail, with an error line on every start.
     auto missing = [this](const char* table) { return TableState(table) != 1; };
+    // The first failure is kept: a profile with tables missing is no profile.
+    auto note = [this](int rc) {
+        if (rc != SQLITE_OK && profileError_.empty()) profileError_ = sqlite3_errstr(rc);
+    };
     if (missing("UserInfo"))
-        Atomic(SqlFormat(kCreateUserInfo, "UserInfo") + ";" + SqlFormat(kInsertUserInfo, "UserInfo", now));
-    if (missing("UserLevelInfo")) Exec(SqlFormat(kCreateUserLevelInfo, "UserLevelInfo"));
-    if (missing("Test")) Exec(SqlFormat(kCreateTest, "Test"));
-    if (missing("UserProperty")) Exec(SqlFormat(kCreateUserProperty, "UserProperty"));
-    if (missing("Setting")) Atomic(SqlFormat(kCreateSetting, "Setting") + SqlFormat(kInsertSetting, "Setting"));
+        note(Atomic(SqlFormat(kCreateUserInfo, "UserInfo") + ";" + SqlFormat(kInsertUserInfo, "UserInfo", now)));
+    if (missing("UserLevelInfo")) note(Exec(SqlFormat(kCreateUserLevelInfo, "UserLevelInfo")));
+    if (missing("Test")) note(Exec(SqlFormat(kCreateTest, "Test")));
+    if (missing("UserProperty")) note(Exec(SqlFormat(kCreateUserProperty, "UserProperty")));
+    if (missing("Setting")) note(Atomic(SqlFormat(kCreateSetting, "Setting") + SqlFormat(kInsertSetting, "Setting")));
     // Files written before the single-transaction start may lack the rows.
     if (CountRows(SqlFormat("SELECT * FROM %s", "UserInfo")) == 0) {
         eng::Log("save %s has no profile row; writing a new one", path_.c_str());
-        Exec(SqlFormat(kInsertUserInfo, "UserInfo", now));
+        note(Exec(SqlFormat(kInsertUserInfo, "UserInfo", now)));
     }
-    if (CountRows(SqlFormat("SELECT * FROM %s", "Setting")) == 0) Exec(SqlFormat(kInsertSetting, "Setting"));
+    if (CountRows(SqlFormat("SELECT * FROM %s", "Setting")) == 0) note(Exec(SqlFormat(kInsertSetting, "Setting")));
 }
 
 int BaseDao::TableState(const char* table) {
@@ -259,11 +263,8 @@ bool BaseDao::RecoverLostTables() {
 int BaseDao::Atomic(const std::string& statements) {
     // A savepoint works alone (as a transaction of its own) and inside a held
     // batch alike; on failure outside a batch the closed connection rolls it back.
-    int rc = Exec("SAVEPOINT atomic;" + statements + ";RELEASE atomic;");
-    if (rc != SQLITE_OK && dao_.IsHeld()) {
-        sqlite3_exec(dao_.GetDatabase(), "ROLLBACK TO atomic; RELEASE atomic;", nullptr, nullptr, nullptr);
-    }
-    return rc;
+    // Inside a held batch a failure refuses the whole batch, which then rolls back.
+    return Exec("SAVEPOINT atomic;" + statements + ";RELEASE atomic;");
 }
 
 int BaseDao::CountRows(const std::string& sql) {
@@ -272,6 +273,16 @@ int BaseDao::CountRows(const std::string& sql) {
     int n = CountRowsOn(db, sql);
     dao_.CloseConnection(db);
     return n;
+}
+
+std::string BaseDao::ProfileError() {
+    if (!profileError_.empty()) return profileError_;
+    sqlite3* db = dao_.GetDatabase();
+    if (!db) return "the save cannot be opened";
+    std::string why = CountRowsOn(db, SqlFormat("SELECT * FROM %s", "UserInfo")) < 0 ? sqlite3_errmsg(db)
+                                                                                       : "the save holds no profile";
+    dao_.CloseConnection(db);
+    return why;
 }
 
 DBUserInfoPtr BaseDao::QueryUserInfo() {
@@ -398,7 +409,7 @@ int BaseDao::GetPropertyCount(int pid, int defaultCount) {
     return count;
 }
 
-BuyPropertyResultPtr BaseDao::BuyProperty(int id) {
+BuyPropertyResultPtr BaseDao::BuyProperty(int id, int unlockLevel) {
     BuyPropertyResultPtr result = BuyPropertyResult::create();
     if (!configDao_) return result;
     result->Item = configDao_->GetPropertyInfo(id);
@@ -436,6 +447,11 @@ BuyPropertyResultPtr BaseDao::BuyProperty(int id) {
         delivered = ExecOn(db, SqlFormat("UPDATE %s SET Health = Health + %d", "UserInfo", item.BuyCount));
     } else if (item.ID >= 4 && item.ID <= 13) {
         delivered = AddPropertyOn(db, item.BuyCount, item.ID);
+    } else if (item.ID == 200 && unlockLevel > 0) {
+        // The gate opens with its payment: a kill between the two would keep the
+        // diamonds and leave it shut, with no way to pay again.
+        delivered = ExecOn(db, SqlFormat("UPDATE %s SET LockLevel = max(LockLevel, %d) WHERE ID = 1", "UserInfo",
+                                         unlockLevel));
     } else if (item.ID == 2 || item.ID == 3 || item.ID == 104 || item.ID == 200) {
         delivered = SQLITE_OK;  // the caller hands these over in the running game or on the map
     } else {
@@ -468,8 +484,18 @@ LevelDataPtr BaseDao::QueryLevelConfig(int level) {
     return configDao_->QueryBoardLevelData(level);
 }
 
-BaseDao::WriteBatch::WriteBatch(BaseDao& dao) : dao_(dao), held_(dao.dao_.HoldConnection()) {}
+BaseDao::WriteBatch::WriteBatch(BaseDao& dao) : dao_(dao) {
+    // A save deleted under the running game is made again, and written back from
+    // memory, before the group: on the empty file its first write would fail
+    // and refuse the whole group.
+    if (!dao_.dao_.IsHeld() && !FileExists(dao_.path_) && dao_.TableState("UserInfo") == 0) dao_.RecoverLostTables();
+    dao_.dao_.HoldConnection();
+}
 
-BaseDao::WriteBatch::~WriteBatch() {
-    if (held_) dao_.dao_.ReleaseConnection();
+BaseDao::WriteBatch::~WriteBatch() { Commit(); }
+
+int BaseDao::WriteBatch::Commit() {
+    if (!open_) return SQLITE_MISUSE;
+    open_ = false;
+    return dao_.dao_.ReleaseConnection();
 }

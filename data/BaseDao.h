@@ -46,7 +46,9 @@ public:
     int UsedProperty(int pid);
     int UpdatePropertyTeach(int pid);
     int GetPropertyCount(int pid, int defaultCount);
-    BuyPropertyResultPtr BuyProperty(int id);
+    // For item 200, unlockLevel is the gate's level: stored as the highest gate
+    // opened in the same transaction as the payment.
+    BuyPropertyResultPtr BuyProperty(int id, int unlockLevel = 0);
 
     // Settings and others
     SettingDataPtr QuerySetting();
@@ -55,22 +57,32 @@ public:
     int UpdateCartoon();
     LevelDataPtr QueryLevelConfig(int level);
 
+    // Why the profile could not be made or read, in a few words ("database or
+    // disk is full"); the reason SQLite last gave when the profile row is missing.
+    std::string ProfileError();
+    // Making the tables or the first rows failed at start-up.
+    bool CreationFailed() const { return !profileError_.empty(); }
+
     DatabaseDao2& Dao() { return dao_; }
     const std::string& Path() const { return path_; }
     ConfigDao* Config() const { return configDao_; }
 
     // Groups the writes made while it lives (a level's end: result, frontier,
-    // life, coins) into one connection and one commit. Nests.
+    // life, coins) into one connection and one commit: all of them reach the
+    // disk or none does. Nests; only the outermost group commits.
     class WriteBatch {
     public:
         explicit WriteBatch(BaseDao& dao);
         ~WriteBatch();
         WriteBatch(const WriteBatch&) = delete;
         WriteBatch& operator=(const WriteBatch&) = delete;
+        // Ends the group now: 0 when every write of it landed (for a nested group:
+        // none has failed so far), else SQLite's code and, outermost, nothing kept.
+        int Commit();
 
     private:
         BaseDao& dao_;
-        bool held_;
+        bool open_ = true;
     };
 
     // Called when the tables vanished under a running game (the file was deleted)
@@ -97,5 +109,6 @@ private:
     ConfigDao* configDao_ = nullptr;
     std::string path_;
     std::function<void()> recreated_;
+    std::string profileError_;  // the failure that kept the first profile from being made
     bool recreating_ = false;
 };

@@ -2,8 +2,10 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <filesystem>
 
 #include "data/UserDbKey.h"
+#include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/StringFormat.h"
 
@@ -24,6 +26,8 @@ DatabaseDao::~DatabaseDao() {
 }
 
 sqlite3* DatabaseDao::GetDatabase() {
+    // A group that failed writes nothing more: its commit would land a part of it.
+    if (HoldFailed()) return nullptr;
     if (held_) return held_;
     return Open();
 }
@@ -35,6 +39,22 @@ sqlite3* DatabaseDao::Open() {
     }
     sqlite3* db = nullptr;
     int rc = sqlite3_open(path_->c_str(), &db);
+    if (rc == SQLITE_CANTOPEN) {
+        // The data directory was deleted under the running game: it is made
+        // again, so what the game holds can still be written. Only the game's
+        // own data directory: a path never set up is an error to report.
+        const std::filesystem::path dir = std::filesystem::path(*path_).parent_path();
+        const std::filesystem::path writable =
+            std::filesystem::path(eng::FileUtils::getInstance()->getWritablePath()).lexically_normal();
+        std::error_code ec;
+        if (!dir.empty() && (dir / "").lexically_normal() == writable && !std::filesystem::exists(dir, ec) &&
+            std::filesystem::create_directories(dir, ec)) {
+            eng::Log("data directory %s was gone; made it again", dir.c_str());
+            sqlite3_close(db);
+            db = nullptr;
+            rc = sqlite3_open(path_->c_str(), &db);
+        }
+    }
     if (rc != SQLITE_OK) {
         if (rc != lastOpenError_) eng::Log("open db error:%d,reason:%s\n", rc, sqlite3_errstr(rc));
         lastOpenError_ = rc;
@@ -67,6 +87,7 @@ int DatabaseDao::ExecSql(const char* sql, int (*callback)(void*, int, char**, ch
     int rc = sqlite3_exec(db, sql, callback, arg, &message);
     if (rc != SQLITE_OK) eng::Log("create tb error:%d,reason:%s\n", rc, message ? message : sqlite3_errstr(rc));
     sqlite3_free(message);
+    if (rc != SQLITE_OK && db == held_) holdError_ = rc;
     CloseConnection(db);
     return rc;
 }
@@ -110,32 +131,45 @@ void DatabaseDao::CloseConnection(sqlite3* db) {
 }
 
 bool DatabaseDao::HoldConnection() {
-    if (held_) {
+    if (holdDepth_ > 0) {
         ++holdDepth_;
-        return true;
+        return !HoldFailed();
     }
+    holdDepth_ = 1;
+    holdError_ = SQLITE_OK;
     sqlite3* db = Open();
-    if (!db) return false;
+    if (!db) {
+        holdError_ = SQLITE_CANTOPEN;
+        return false;
+    }
     char* message = nullptr;
-    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, &message) != SQLITE_OK) {
-        eng::Log("create tb error:%d,reason:%s\n", sqlite3_errcode(db), message ? message : "");
+    int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, &message);
+    if (rc != SQLITE_OK) {
+        // Another program holds the save: the whole group is refused, not a part of it.
+        eng::Log("create tb error:%d,reason:%s\n", rc, message ? message : sqlite3_errstr(rc));
         sqlite3_free(message);
         sqlite3_close(db);
+        holdError_ = rc;
         return false;
     }
     held_ = db;
-    holdDepth_ = 1;
     return true;
 }
 
 int DatabaseDao::ReleaseConnection() {
-    if (!held_ || --holdDepth_ > 0) return SQLITE_OK;
+    if (holdDepth_ == 0) return SQLITE_OK;
+    if (--holdDepth_ > 0) return holdError_;
+    int rc = holdError_;
+    holdError_ = SQLITE_OK;
     sqlite3* db = held_;
     held_ = nullptr;
-    char* message = nullptr;
-    int rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, &message);
-    if (rc != SQLITE_OK) eng::Log("create tb error:%d,reason:%s\n", rc, message ? message : sqlite3_errstr(rc));
-    sqlite3_free(message);
+    if (!db) return rc;
+    if (rc == SQLITE_OK) {
+        char* message = nullptr;
+        rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, &message);
+        if (rc != SQLITE_OK) eng::Log("create tb error:%d,reason:%s\n", rc, message ? message : sqlite3_errstr(rc));
+        sqlite3_free(message);
+    }
     sqlite3_close(db);  // anything not committed rolls back here
     return rc;
 }

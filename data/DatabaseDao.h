@@ -37,9 +37,14 @@ public:
     // Between Hold and Release every operation runs on one connection inside one
     // transaction, committed by the outermost Release: a group of writes costs
     // one open and one sync, and reaches the disk all together or not at all.
+    // Once a statement of the group fails (or the transaction could not be
+    // begun) the rest are refused and the outermost Release rolls back; Release
+    // answers SQLite's code of the first failure, 0 when all landed.
     bool HoldConnection();
     int ReleaseConnection();
     bool IsHeld() const { return held_ != nullptr; }
+    // A group of writes is open and one of them has failed.
+    bool HoldFailed() const { return holdDepth_ > 0 && holdError_ != SQLITE_OK; }
 
 protected:
     explicit DatabaseDao(bool keyed) : keyed_(keyed) {}
@@ -51,6 +56,7 @@ private:
     std::unique_ptr<std::string> path_;
     sqlite3* held_ = nullptr;
     int holdDepth_ = 0;
+    int holdError_ = SQLITE_OK;
     // The open failure last logged: the same one again is not worth a line on
     // every statement of a session.
     int lastOpenError_ = SQLITE_OK;

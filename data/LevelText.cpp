@@ -343,8 +343,17 @@ std::vector<PropertySource> ParsePropertyText(const std::string& file, const std
         p.Icon = fields[8];
         items.push_back(p);
     }
+    // One line for the whole table: what it lacks belongs to no line of it.
+    const std::string needed = "items 1 to 13, 101 to 104 and 200";
+    if (items.empty() && ids.empty()) {
+        errors.push_back(file + ": the item table is empty; it must list " + needed);
+        return items;
+    }
+    std::string missing;
+    int count = 0;
     for (int id : kRequired)
-        if (!ids.count(id)) errors.push_back(Where(file, number) + "missing item " + std::to_string(id));
+        if (!ids.count(id)) missing += (count++ ? ", " : "") + std::to_string(id);
+    if (count) errors.push_back(file + ": missing item" + (count > 1 ? "s " : " ") + missing + " (it must list " + needed + ")");
     return items;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <random>
@@ -20,6 +21,7 @@ namespace {
 struct KeyState {
     bool resolved = false;
     std::string passphrase;
+    std::string problem;  // why the key file was refused
     // salt (hex) -> raw key text, for the passphrase in force
     std::map<std::string, std::string> derived;
 };
@@ -76,10 +78,25 @@ const std::string& UserDbKey::Passphrase() {
         return s.passphrase;
     }
     std::string conf = eng::FileUtils::getInstance()->getWritablePath() + "dbkey.conf";
-    std::string text;
+    std::string text, why;
+    s.problem.clear();
+    std::error_code ec;
     // No settings file is the usual case and not worth a log line.
-    if (eng::FileUtils::getInstance()->isFileExist(conf) && eng::FileUtils::getInstance()->getFileData(conf, text)) {
-        std::string line = Trim(text.substr(0, text.find('\n')));
+    if (std::filesystem::exists(std::filesystem::symlink_status(conf, ec))) {
+        std::string line;
+        if (eng::FileUtils::ReadSmallFile(conf, kMaxKeyFileBytes, text, why)) {
+            line = Trim(text.substr(0, text.find('\n')));
+            for (unsigned char c : line)
+                if (c < 0x20 && c != '\t') why = "is not a line of text";
+        }
+        if (!why.empty()) {
+            // Opening the save with another key than its own would make it look
+            // damaged and move it aside: no key is taken, and the save is left alone.
+            s.problem = "the key file " + conf + " " + why + "; the save is left untouched until it is fixed";
+            eng::Log("user database key: %s", s.problem.c_str());
+            s.passphrase.clear();
+            return s.passphrase;
+        }
         if (!line.empty()) {
             s.passphrase = line;
             eng::Log("user database key: from %s", conf.c_str());
@@ -112,10 +129,16 @@ std::string UserDbKey::RawKeyFor(const std::string& path) {
     return existing ? "x'" + keyHex + "'" : "x'" + keyHex + saltHex + "'";
 }
 
+const std::string& UserDbKey::Problem() {
+    Passphrase();
+    return State().problem;
+}
+
 void UserDbKey::ResetForTest() {
     KeyState& s = State();
     s.resolved = false;
     s.passphrase.clear();
+    s.problem.clear();
     s.derived.clear();
 }
 

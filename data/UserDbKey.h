@@ -2,6 +2,7 @@
 // The key of the user database. The build gives a default; a player's machine may
 // override it with the environment variable BUBBLES_DB_KEY or a one-line file
 // "dbkey.conf" in the writable directory. The key itself is never logged.
+#include <cstddef>
 #include <string>
 
 namespace data {
@@ -10,7 +11,13 @@ class UserDbKey {
 public:
     // The passphrase in force (environment, then dbkey.conf, then the build default).
     // Resolved once and kept until ResetForTest.
+    // Empty when dbkey.conf was refused (too big, not a file, not a line of
+    // text): then no connection is keyed and the save is never touched.
     static const std::string& Passphrase();
+    // Why dbkey.conf was refused, in one line; empty when it was not.
+    static const std::string& Problem();
+    // A key file holds one line; anything longer is not one.
+    static constexpr size_t kMaxKeyFileBytes = 1024;
 
     // The text to hand to sqlite3_key for the file at path: the page key derived
     // from the passphrase and the file's salt, in the cipher's raw-key form. For a

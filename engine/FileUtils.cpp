@@ -102,6 +102,44 @@ bool FileUtils::getFileData(const std::string& path, std::string& out) const {
     return true;
 }
 
+bool FileUtils::ReadSmallFile(const std::string& path, size_t maxBytes, std::string& out, std::string& why) {
+    out.clear();
+    std::error_code ec;
+    // A FIFO or a device would block or never end; only a file has a size to check.
+    if (!fs::is_regular_file(path, ec)) {
+        why = "is not a regular file";
+        return false;
+    }
+    const auto size = fs::file_size(path, ec);
+    if (ec) {
+        why = "cannot be read: " + ec.message();
+        return false;
+    }
+    if (size > maxBytes) {
+        why = "is " + std::to_string(size) + " bytes, more than " + std::to_string(maxBytes);
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        why = "cannot be opened";
+        return false;
+    }
+    out.resize(maxBytes + 1);
+    in.read(&out[0], std::streamsize(maxBytes + 1));
+    out.resize(size_t(in.gcount()));
+    if (in.bad()) {
+        out.clear();
+        why = "cannot be read";
+        return false;
+    }
+    if (out.size() > maxBytes) {  // grew since its size was taken
+        out.clear();
+        why = "is more than " + std::to_string(maxBytes) + " bytes";
+        return false;
+    }
+    return true;
+}
+
 std::string FileUtils::getStringFromFile(const std::string& path) const {
     std::string data;
     getFileData(path, data);

@@ -24,6 +24,10 @@ public:
 
     // The whole file; false (and empty data) when it cannot be read.
     bool getFileData(const std::string& path, std::string& out) const;
+    // Reads a small file named by its full path: false, with the reason in
+    // `why` ("is not a regular file", "is 2147483648 bytes, more than 4096"),
+    // for anything but a regular file of at most maxBytes.
+    static bool ReadSmallFile(const std::string& path, size_t maxBytes, std::string& out, std::string& why);
     std::string getStringFromFile(const std::string& path) const;
 
     // Where saves go. Always ends in a path separator. Set once at start-up.

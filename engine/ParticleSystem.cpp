@@ -47,16 +47,21 @@ bool Gunzip(const std::string& in, std::string& out) {
     return rc == Z_STREAM_END;
 }
 
-Color4F ReadColor(const PlistValue& d, const std::string& prefix, const Color4F& fallback) {
-    Color4F c;
-    c.r = d[prefix + "Red"].asFloat(fallback.r);
-    c.g = d[prefix + "Green"].asFloat(fallback.g);
-    c.b = d[prefix + "Blue"].asFloat(fallback.b);
-    c.a = d[prefix + "Alpha"].asFloat(fallback.a);
-    return c;
+// A channel that is not a finite number ("nan", "inf") takes the fallback's:
+// it would reach the byte conversion of every particle's colour.
+Color4F ReadColor(const PlistValue& d, const std::string& prefix, const Color4F& fallback, const std::string& file) {
+    auto channel = [&](const char* name, float fallbackValue) {
+        const float v = d[prefix + name].asFloat(fallbackValue);
+        if (std::isfinite(v)) return v;
+        Log("particle emitter in %s: %s%s is not a finite number; %g is used", file.c_str(), prefix.c_str(), name,
+            double(fallbackValue));
+        return fallbackValue;
+    };
+    return Color4F{channel("Red", fallback.r), channel("Green", fallback.g), channel("Blue", fallback.b),
+                   channel("Alpha", fallback.a)};
 }
 
-float Clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
+float Clamp01(float v) { return !(v > 0) ? 0 : (v > 1 ? 1 : v); }
 
 }  // namespace
 
@@ -150,10 +155,10 @@ bool ParticleSystem::initWithDictionary(const PlistValue& d, const std::string& 
     const int dst = d["blendFuncDestination"].asInt(771);
     (void)src;
     blend_ = dst == kGlOne ? BlendMode::Additive : BlendMode::Alpha;
-    startColor_ = ReadColor(d, "startColor", Color4F{1, 1, 1, 1});
-    startColorVar_ = ReadColor(d, "startColorVariance", Color4F{0, 0, 0, 0});
-    endColor_ = ReadColor(d, "finishColor", Color4F{1, 1, 1, 0});
-    endColorVar_ = ReadColor(d, "finishColorVariance", Color4F{0, 0, 0, 0});
+    startColor_ = ReadColor(d, "startColor", Color4F{1, 1, 1, 1}, directory);
+    startColorVar_ = ReadColor(d, "startColorVariance", Color4F{0, 0, 0, 0}, directory);
+    endColor_ = ReadColor(d, "finishColor", Color4F{1, 1, 1, 0}, directory);
+    endColorVar_ = ReadColor(d, "finishColorVariance", Color4F{0, 0, 0, 0}, directory);
     startSize_ = d["startParticleSize"].asFloat(10);
     startSizeVar_ = d["startParticleSizeVariance"].asFloat(0);
     endSize_ = d["finishParticleSize"].asFloat(START_SIZE_EQUAL_TO_END_SIZE);

@@ -99,6 +99,14 @@ constexpr double kMaxLayerCells = 2048.0 * 2048.0;
 // Tile ids share their 32 bits with the flip flags.
 constexpr double kMaxFirstGid = double(~TMXLayer::FLIP_MASK & 0xFFFFFFFFu);
 
+// A tile is drawn from a texture, so no side is longer than a texture's; a
+// bigger one would have the renderer scale a picture of gigabytes.
+constexpr float kMaxTileSide = 4096;
+
+bool UsableTileSize(const Size& s) {
+    return s.width >= 0 && s.height >= 0 && s.width <= kMaxTileSide && s.height <= kMaxTileSide;
+}
+
 // A map or layer size: whole, not negative, and allocatable.
 bool UsableGridSize(const Size& s) {
     return s.width >= 0 && s.height >= 0 && std::floor(s.width) == s.width && std::floor(s.height) == s.height &&
@@ -173,8 +181,7 @@ public:
             map_->orientation_ = o ? o : "orthogonal";
             map_->mapSize_ = Size(AttrFloat(atts, "width"), AttrFloat(atts, "height"));
             map_->tileSize_ = Size(AttrFloat(atts, "tilewidth"), AttrFloat(atts, "tileheight"));
-            if (!UsableGridSize(map_->mapSize_) || !(map_->tileSize_.width >= 0) || !(map_->tileSize_.height >= 0) ||
-                !std::isfinite(map_->tileSize_.width) || !std::isfinite(map_->tileSize_.height)) {
+            if (!UsableGridSize(map_->mapSize_) || !UsableTileSize(map_->tileSize_)) {
                 Log("tiled map %s: map size %gx%g or tile size %gx%g is negative, fractional or too big", path_.c_str(),
                     double(map_->mapSize_.width), double(map_->mapSize_.height), double(map_->tileSize_.width),
                     double(map_->tileSize_.height));
@@ -197,6 +204,13 @@ public:
                                AttrFloat(atts, "tileheight", map_->tileSize_.height));
             ts.spacing = AttrFloat(atts, "spacing");
             ts.margin = AttrFloat(atts, "margin");
+            if (!UsableTileSize(ts.tileSize) || !(std::fabs(ts.spacing) <= kMaxTileSide) ||
+                !(std::fabs(ts.margin) <= kMaxTileSide)) {
+                Log("tiled map %s: tileset %s: tile size %gx%g, spacing %g or margin %g is negative or above %g",
+                    path_.c_str(), ts.name.c_str(), double(ts.tileSize.width), double(ts.tileSize.height),
+                    double(ts.spacing), double(ts.margin), double(kMaxTileSide));
+                failed = true;
+            }
             if (Attr(atts, "source"))
                 Log("tiled map %s: external tileset %s is not supported, its tiles are not drawn", path_.c_str(),
                     Attr(atts, "source"));

@@ -285,6 +285,10 @@ bool Parse(const std::string& text, const std::string& name, Replay& out, std::s
                                                          turnless(out.events.back().kind));
             if (frame <= lastFrame && !together)
                 return fail("frame " + w[1] + " comes after frame " + std::to_string(lastFrame) + ": events must be in order");
+            if (frame - std::max(lastFrame, 0L) > kMaxIdleFrames)
+                return fail("frame " + w[1] + " comes " + std::to_string(frame - std::max(lastFrame, 0L)) +
+                            " frames after the last move; a replay idles at most " + std::to_string(kMaxIdleFrames) +
+                            " frames (15 minutes)");
             if (e.kind == Event::Kind::Shot && !ParseAim(w[2], e.aimMillidegrees))
                 return fail("the aim \"" + w[2] + "\" is not a number of degrees from -70 to 70 with at most three decimals");
             if (withProp) {
@@ -341,6 +345,12 @@ bool Load(const std::string& path, Replay& out, std::string& error) {
         error = path + ": is a directory, not a replay";
         return false;
     }
+    // A FIFO or a device would hold the game waiting with nothing said.
+    const auto status = std::filesystem::status(path, ec);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        error = path + ": is not a regular file, not a replay";
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = path + ": cannot open the replay (" + std::strerror(errno) + ")";
@@ -361,15 +371,25 @@ bool Load(const std::string& path, Replay& out, std::string& error) {
     return Parse(text, path, out, error);
 }
 
-bool Save(const std::string& path, const Replay& r, std::string& error) {
-    const std::string text = Format(r);
+bool CheckRecordPath(const std::string& path, std::string& error) {
     namespace fs = std::filesystem;
-    fs::path target(path);
     std::error_code ec;
-    if (fs::is_directory(target, ec)) {
+    const auto status = fs::status(path, ec);
+    if (fs::is_directory(status)) {
         error = path + ": is a directory; the replay was not written";
         return false;
     }
+    // Renaming over a device would turn it into a file.
+    if (fs::exists(status) && !fs::is_regular_file(status)) {
+        error = path + ": is not a regular file; a replay only replaces a file";
+        return false;
+    }
+    return true;
+}
+
+bool Save(const std::string& path, const Replay& r, std::string& error) {
+    const std::string text = Format(r);
+    if (!CheckRecordPath(path, error)) return false;
     // Written beside the target and renamed over it, so a reader never sees
     // half a replay and a failed write leaves the old file as it was.
     std::string temp = path + ".partial-" + std::to_string(::getpid());

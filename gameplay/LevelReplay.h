@@ -47,6 +47,10 @@ constexpr int kFormatRevision = 2;
 constexpr size_t kMaxEvents = 20000;
 // A day of play at 60 frames a second.
 constexpr long kMaxFrame = 60L * 60 * 60 * 24;
+// The longest a player sits between two moves (or before the first): a
+// quarter of an hour. A replay idling longer would keep a headless run busy
+// for no game anyone played.
+constexpr long kMaxIdleFrames = 60L * 60 * 15;
 constexpr int kMaxAimMillidegrees = 70000;
 // The largest file the reader opens; a full one is far below this.
 constexpr size_t kMaxFileBytes = 1 << 20;
@@ -91,6 +95,8 @@ std::string Format(const Replay& r);
 // (NAME being `name`) when anything is missing, damaged or out of range.
 bool Parse(const std::string& text, const std::string& name, Replay& out, std::string& error);
 
+// A path --record may write: one that does not exist yet or a regular file.
+bool CheckRecordPath(const std::string& path, std::string& error);
 // Reads the file at `path` (at most kMaxFileBytes); false with a one-line error.
 bool Load(const std::string& path, Replay& out, std::string& error);
 // Writes the file whole or not at all: a failed write leaves what was at

@@ -7,6 +7,7 @@
 #include "engine/Log.h"
 #include "media/AudioEffectManager.h"
 #include "progress/GameClock.h"
+#include "progress/GameText.h"
 
 namespace {
 
@@ -125,40 +126,54 @@ bool BaseData::CanAskGate(int gate) const {
 bool BaseData::OpenGate(int gate) {
     int level = GateLevel(gate);
     if (level == 0) return false;
-    // Opened for this session even when the write fails: the gate may have been
-    // paid for already, and the failure is in the log.
-    bool stored = BaseDao::instance()->UpdateUserLocklevel(level) == 0;
+    // A gate bought with diamonds was stored with its payment.
+    if (userInfo_ && userInfo_->LockLevel >= level) return true;
+    if (BaseDao::instance()->UpdateUserLocklevel(level) != 0) {
+        eng::Log("gate %d: opening it was refused by the save; it stays shut", gate);
+        return false;
+    }
     if (userInfo_) userInfo_->LockLevel = level;
-    return stored;
+    return true;
 }
 
 int BaseData::NowSeconds() { return int(GameClock::NowMillis() / 1000); }
 
 bool BaseData::IsHaveHealth() const { return userInfo_ && userInfo_->Health > 0; }
 
-void BaseData::ReduceAndSaveHealthData() {
-    if (!userInfo_) return;
+bool BaseData::ReduceAndSaveHealthData() {
+    if (!userInfo_) return false;
     BaseDao* dao = BaseDao::instance();
-    if (userInfo_->Health == userInfo_->MaxHealth) {
-        // Regeneration is counted from the moment the stock first drops below full.
-        userInfo_->PreAddTime = NowSeconds();
-        dao->UpdateUserPreAddTimeInfo(userInfo_->PreAddTime);
+    DBUserInfo next = *userInfo_;
+    // Regeneration is counted from the moment the stock first drops below full.
+    if (next.Health == next.MaxHealth) next.PreAddTime = NowSeconds();
+    next.Health = std::max(next.Health - 1, 0);
+    BaseDao::WriteBatch batch(*dao);
+    if (next.PreAddTime != userInfo_->PreAddTime) dao->UpdateUserPreAddTimeInfo(next.PreAddTime);
+    dao->UpdateUserHealthInfo(next.Health);
+    if (batch.Commit() != 0) {
+        eng::Log("lives: spending a life was refused by the save; lives stay at %d", userInfo_->Health);
+        return false;
     }
     lifeOwed_ = userInfo_->Health > 0;
-    userInfo_->Health = std::max(userInfo_->Health - 1, 0);
-    dao->UpdateUserHealthInfo(userInfo_->Health);
+    userInfo_->PreAddTime = next.PreAddTime;
+    userInfo_->Health = next.Health;
+    return true;
 }
 
-void BaseData::AddAndSaveHealthData() {
-    if (!userInfo_) return;
+bool BaseData::AddAndSaveHealthData() {
+    if (!userInfo_) return false;
     // The life spent on the level comes back whole, also over the maximum
     // (lives bought beyond it stay bought). Only a life that regeneration has
     // already returned in its place is not given twice.
-    const bool owed = lifeOwed_;
+    if (userInfo_->Health >= userInfo_->MaxHealth && !lifeOwed_) return true;
+    const int health = userInfo_->Health + 1;
+    if (BaseDao::instance()->UpdateUserHealthInfo(health) != 0) {
+        eng::Log("lives: the life won back was refused by the save");
+        return false;
+    }
     lifeOwed_ = false;
-    if (userInfo_->Health >= userInfo_->MaxHealth && !owed) return;
-    userInfo_->Health += 1;
-    BaseDao::instance()->UpdateUserHealthInfo(userInfo_->Health);
+    userInfo_->Health = health;
+    return true;
 }
 
 bool BaseData::CalculateHealth() {
@@ -168,22 +183,91 @@ bool BaseData::CalculateHealth() {
     BaseDao* dao = BaseDao::instance();
     int now = NowSeconds();
     int elapsed = now - u.PreAddTime;
+    int health = u.Health;
+    int preAddTime = u.PreAddTime;
     if (elapsed < 0) {
         // The device clock went back; counting from a moment in the future would
         // hold lives back for as long, so the count restarts now.
         eng::Log("lives: clock is behind the stored regeneration time; restarting the count");
-        u.PreAddTime = now;
-        dao->UpdateUserPreAddTimeInfo(u.PreAddTime);
+        preAddTime = now;
     } else if (u.CoolTime > 0 && elapsed >= u.CoolTime) {
         int periods = elapsed / u.CoolTime;
-        u.Health = int(std::min<long long>(static_cast<long long>(u.Health) + periods, u.MaxHealth));
-        if (u.Health >= u.MaxHealth) lifeOwed_ = false;  // refilled: the spent life is back
-        u.PreAddTime += periods * u.CoolTime;
-        dao->UpdateUserPreAddTimeInfo(u.PreAddTime);
-        dao->UpdateUserHealthInfo(u.Health);
+        health = int(std::min<long long>(static_cast<long long>(u.Health) + periods, u.MaxHealth));
+        preAddTime += periods * u.CoolTime;
+    }
+    if (health != u.Health || preAddTime != u.PreAddTime) {
+        // The lives come back with their moment or not at all; a refused write
+        // leaves them to the next count.
+        BaseDao::WriteBatch batch(*dao);
+        dao->UpdateUserPreAddTimeInfo(preAddTime);
+        if (health != u.Health) dao->UpdateUserHealthInfo(health);
+        if (batch.Commit() == 0) {
+            u.Health = health;
+            u.PreAddTime = preAddTime;
+            if (u.Health >= u.MaxHealth) lifeOwed_ = false;  // refilled: the spent life is back
+        } else {
+            eng::Log("lives: the lives regenerated were refused by the save; counted again later");
+        }
     }
     return u.Health < u.MaxHealth;
 }
+
+int BaseData::DueLoginStreak(int today) const {
+    if (!userInfo_) return -1;
+    const long diff = long(today) - userInfo_->LoginRewardTime;
+    if (diff <= 0) return -1;
+    // A day was skipped: the streak starts again.
+    return diff == 1 ? std::max(0, userInfo_->ContinuousLogin) : 0;
+}
+
+bool BaseData::CollectLoginReward(int today, int coins, int streak) {
+    if (!userInfo_) return false;
+    BaseDao* dao = BaseDao::instance();
+    // The day is used up only together with its coins and the streak it
+    // advances: a game closed before collecting is offered the reward again.
+    BaseDao::WriteBatch batch(*dao);
+    dao->AddCoin(float(coins));
+    dao->UpdateUserContinuousLogin(streak);
+    dao->UpdateUserLoginRewardTime(today);
+    if (batch.Commit() != 0) {
+        eng::Log("login reward: the %d coins of day %d were refused by the save; still due", coins, today);
+        return false;
+    }
+    userInfo_->Coin += float(coins);
+    userInfo_->ContinuousLogin = streak;
+    userInfo_->LoginRewardTime = today;
+    return true;
+}
+
+BaseData::ProfileCheckpoint BaseData::Checkpoint() const {
+    ProfileCheckpoint cp;
+    if (userInfo_) cp.user = *userInfo_;
+    cp.hadLevels = userLevelData_ != nullptr;
+    if (userLevelData_)
+        for (const auto& entry : *userLevelData_)
+            if (entry.second) cp.levels[entry.first] = {entry.second, *entry.second};
+    cp.currentLevel = currentLevel_;
+    cp.enterLevel = enterLevel_;
+    return cp;
+}
+
+void BaseData::Restore(const ProfileCheckpoint& cp) {
+    if (userInfo_ && cp.user) *userInfo_ = *cp.user;
+    if (!cp.hadLevels) {
+        userLevelData_.reset();
+    } else if (userLevelData_) {
+        for (auto it = userLevelData_->begin(); it != userLevelData_->end();)
+            it = cp.levels.count(it->first) ? std::next(it) : userLevelData_->erase(it);
+        for (const auto& entry : cp.levels) {
+            *entry.second.first = entry.second.second;
+            (*userLevelData_)[entry.first] = entry.second.first;
+        }
+    }
+    currentLevel_ = cp.currentLevel;
+    enterLevel_ = cp.enterLevel;
+}
+
+std::string BaseData::RefusedWriteText() { return GameText("save_refused"); }
 
 int BaseData::GetMusic() const { return settingData_ ? settingData_->Music : 1; }
 

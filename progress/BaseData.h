@@ -7,6 +7,10 @@
 // The class has two halves: the board half (the bubbles of the level being
 // played, its counters and the rules that act on them) is the base class
 // BaseDataBoard in board/, and the profile half is declared here.
+#include <map>
+#include <optional>
+#include <utility>
+
 #include "board/BaseDataBoard.h"
 #include "data/ConfigRecords.h"
 #include "data/UserRecords.h"
@@ -64,20 +68,44 @@ public:
     // A gate answers a tap only from a player at its door: one who passed the
     // level before it, with at least one star when that is the frontier.
     bool CanAskGate(int gate) const;
-    // Opens the gate (in memory in any case) and stores it as the highest opened;
-    // false for no such gate or when the write fails.
+    // Stores the gate as the highest opened, then opens it in memory; false (and
+    // still shut) for no such gate or when the save refused the write.
     bool OpenGate(int gate);
 
-    // ---- Lives ----
+    // ---- Lives (each change is one write; false, and nothing changed, when the save refused it) ----
     bool IsHaveHealth() const;
     // Spends the life a level costs.
-    void ReduceAndSaveHealthData();
+    bool ReduceAndSaveHealthData();
     // A passed level gives its life back: one more, over the maximum too when
     // the player holds more (bought lives); capped at the maximum only when
     // no life was spent or regeneration has refilled the stock since.
-    void AddAndSaveHealthData();
+    bool AddAndSaveHealthData();
     // Brings lives up to date with the time passed; true while still below the maximum.
     bool CalculateHealth();
+
+    // ---- The daily login reward ----
+    // The streak index whose reward is due on `today` (0 after a skipped day),
+    // or -1 when today's reward was already collected.
+    int DueLoginStreak(int today) const;
+    // Pays `coins` and stores `streak` and `today` as collected, in one write;
+    // false (nothing paid, nothing stored, the reward still due) when refused.
+    bool CollectLoginReward(int today, int coins, int streak);
+
+    // ---- Refused writes ----
+    // The profile in memory as it stood (the profile row, the level results and
+    // the level chosen), to be put back when a group of writes was refused.
+    struct ProfileCheckpoint {
+        std::optional<DBUserInfo> user;
+        bool hadLevels = false;
+        std::map<int, std::pair<UserLevelInfoPtr, UserLevelInfo>> levels;
+        int currentLevel = 0;
+        int enterLevel = 0;
+    };
+    ProfileCheckpoint Checkpoint() const;
+    // The records handed out stay the same objects, with their old contents.
+    void Restore(const ProfileCheckpoint& checkpoint);
+    // The one line a player is shown when the save refused what was just paid or won.
+    static std::string RefusedWriteText();
     // Whole seconds of the game clock.
     static int NowSeconds();
 

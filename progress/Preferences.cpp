@@ -93,10 +93,14 @@ void Preferences::Load(const std::string& path) {
     colourBlind_ = false;
     window_ = WindowPlacement();
     otherLines_.clear();
-    std::string text;
+    refused_ = false;
+    std::string text, why;
     if (!eng::FileUtils::getInstance()->isFileExist(path)) return;  // never written: everything off
-    if (!eng::FileUtils::getInstance()->getFileData(path, text)) {
-        eng::Log("preferences: cannot read %s; colour-blind symbols off", path.c_str());
+    if (!eng::FileUtils::ReadSmallFile(path, kMaxFileBytes, text, why)) {
+        // Left as it is: a change made this session is not written over it.
+        refused_ = true;
+        eng::Log("preferences: %s %s; the defaults are used and the file is left as it is", path.c_str(),
+                 why.c_str());
         return;
     }
     // The whole file is judged before anything is taken from it, so one broken
@@ -155,6 +159,7 @@ void Preferences::Load(const std::string& path) {
 
 bool Preferences::Save() const {
     const std::string& path = loadedFrom_;
+    if (refused_) return false;
     // Written beside the real file and renamed over it: a crash mid-write leaves
     // the old preferences, never half a file.
     const std::string tmp = path + ".tmp";

@@ -36,6 +36,8 @@ public:
         }
     };
     static constexpr int kMinWindowSide = 160, kMaxWindowSide = 16384;
+    // A preferences file is a few short lines; a bigger one is not read.
+    static constexpr size_t kMaxFileBytes = 64 * 1024;
     WindowPlacement getWindow();
     // Stores it when it changed; false (logged) when the file cannot be written.
     bool setWindow(const WindowPlacement& placement);
@@ -53,4 +55,5 @@ private:
     bool colourBlind_ = false;
     WindowPlacement window_;
     std::vector<std::pair<std::string, std::string>> otherLines_;  // unknown keys, kept as found
+    bool refused_ = false;  // the file was not read (too big, not a file): never written over
 };

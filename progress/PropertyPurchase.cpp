@@ -72,9 +72,9 @@ std::string FormatText(const std::string& format, const std::vector<TextArg>& ar
     return out;
 }
 
-PurchaseOutcome BuyPropertyFlow(int id, bool isPlayingGame, const TextLookup& text) {
+PurchaseOutcome BuyPropertyFlow(int id, bool isPlayingGame, const TextLookup& text, int unlockLevel) {
     PurchaseOutcome outcome;
-    BuyPropertyResultPtr result = BaseDao::instance()->BuyProperty(id);
+    BuyPropertyResultPtr result = BaseDao::instance()->BuyProperty(id, unlockLevel);
     if (!result) return outcome;
     outcome.Status = result->Status;
     outcome.Item = result->Item;

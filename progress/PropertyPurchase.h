@@ -27,7 +27,8 @@ struct PurchaseOutcome {
 
 // Buys item id. On success the lives bar is refreshed here (diamonds, and lives
 // for item 1); the rest of the hand-over is described in the outcome.
-PurchaseOutcome BuyPropertyFlow(int id, bool isPlayingGame, const TextLookup& text = {});
+// For item 200, unlockLevel is the level of the gate bought (stored with the payment).
+PurchaseOutcome BuyPropertyFlow(int id, bool isPlayingGame, const TextLookup& text = {}, int unlockLevel = 0);
 
 // The buy button is refused (and the not-enough label shown) when the price is
 // above the diamonds owned; reloads the profile first.

@@ -6,6 +6,7 @@
 #include "engine/NotificationCenter.h"
 #include "gameplay/ReplaySession.h"
 #include "media/DataModel.h"
+#include "progress/BaseData.h"
 #include "progress/PropertyPurchase.h"
 #include "ui/DialogFactory.h"
 #include "ui/NotificationNames.h"
@@ -21,6 +22,7 @@ void BuyPropertyBaseDialog::InitFiled() {
     CCBaseDialog::InitFiled();
     item_.reset();
     lastNotice_.clear();
+    unlockGate_ = 0;
 }
 
 void BuyPropertyBaseDialog::BuyProperty() {
@@ -31,7 +33,8 @@ void BuyPropertyBaseDialog::BuyProperty() {
     const bool playing = BaseDataBoard::sharedBaseDataBoard()->getIsPlayingGame();
     DataModel* texts = DataModel::sharedDataModel();
     PurchaseOutcome outcome =
-        BuyPropertyFlow(item->ID, playing, [texts](const char* key) { return std::string(texts->GetString(key)); });
+        BuyPropertyFlow(item->ID, playing, [texts](const char* key) { return std::string(texts->GetString(key)); },
+                        BaseData::GateLevel(unlockGate_));
 
     if (outcome.Status == 0 && outcome.Item) {
         const PropertyInfo& bought = *outcome.Item;

@@ -39,4 +39,5 @@ public:
 protected:
     PropertyInfoPtr item_;
     std::string lastNotice_;
+    int unlockGate_ = 0;  // the gate on offer (item 200), 0 for any other offer
 };

@@ -201,6 +201,7 @@ void BuyPropertyDialog::PopInButtons() {
 
 void BuyPropertyDialog::SetBuyInfo(PropertyInfoPtr item) {
     item_ = std::move(item);
+    unlockGate_ = 0;
     lastNotice_.clear();
     if (!item_) {
         eng::Log("BuyPropertyDialog: nothing to offer");
@@ -274,6 +275,7 @@ void BuyPropertyDialog::SetBuyUnlockInfo(int lockIndex) {
         return;
     }
     item_ = offer.Item;
+    unlockGate_ = lockIndex;
     lastNotice_.clear();
     const float s = Util::sharedUtil()->getScale();
     if (iconBackground_) iconBackground_->setVisible(false);

@@ -73,7 +73,8 @@ public:
     void ShowLoginRewardDialog(BaseLayer* parent);
     // A new login reward dialog with today's reward ready to collect (the
     // start screen's daily offer; the kept instance is only for viewing).
-    void ShowReceiveLoginRewardDialog(BaseLayer* parent);
+    // streak and day: the reward due (the profile's streak and today when -1).
+    void ShowReceiveLoginRewardDialog(BaseLayer* parent, int streak = -1, int day = -1);
     void ShowFlopRewardDialog(BaseLayer* parent);
 
     // The dialog kinds held, each created once on first request.

@@ -63,14 +63,14 @@ void DialogFactory::ShowLoginRewardDialog(BaseLayer* parent) {
     reward->Show(parent);
 }
 
-void DialogFactory::ShowReceiveLoginRewardDialog(BaseLayer* parent) {
+void DialogFactory::ShowReceiveLoginRewardDialog(BaseLayer* parent, int streak, int day) {
     // A new dialog each time: it reads today's streak when it is built.
     LoginRewardDialog* reward = LoginRewardDialog::create();
     if (!reward) {
         eng::Log("login reward: the dialog could not be built");
         return;
     }
-    reward->ShowReceive(parent);
+    reward->ShowReceive(parent, streak, day);
 }
 
 void DialogFactory::ShowFlopRewardDialog(BaseLayer* parent) {

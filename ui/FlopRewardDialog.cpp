@@ -14,6 +14,7 @@
 #include "media/DataModel.h"
 #include "progress/BaseData.h"
 #include "progress/HealthUtil.h"
+#include "ui/DialogFactory.h"
 #include "ui/InfoDialogParts.h"
 #include "ui/MyMenuItemSprite.h"
 
@@ -114,23 +115,33 @@ bool FlopRewardDialog::onTouchBegan(eng::Touch* touch) {
     for (int i = 0; i < kCards && card < 0; ++i)
         if (backs_[i] && util->IsClickNode(backs_[i], touch)) card = i;
     if (card < 0) return true;
-    flopped_ = true;
-    floppedCard_ = card;
-    SetInfo("flop_reward_dialog_info2.png");
-    if (continue_) {
+    auto showContinue = [this, util] {
+        if (!continue_ || continue_->isVisible()) return;
         // Centred under the cards, clear of the lower pair.
         continue_->setPosition(util->GetCCPoint(320, 130));
         continue_->EjactShow();
+    };
+    // Reseeded from the game clock's seconds, so a fixed clock turns up the same coins.
+    const int coins = kLeastCoins + Util::getRandomNumber(kCoinSpread);
+    // The coins are in the save before the card shows them; a refused write
+    // leaves the card face down to be tried again, or left with the button.
+    if (BaseDao::instance()->AddCoin(float(coins)) != 0) {
+        eng::Log("card flip: the %d coins were refused by the save; the card stays face down", coins);
+        wonCoins_ = 0;
+        showContinue();
+        DialogFactory::GetInstance()->ShowNoticeDialog(this, BaseData::RefusedWriteText());
+        return true;
     }
+    wonCoins_ = coins;
+    flopped_ = true;
+    floppedCard_ = card;
+    SetInfo("flop_reward_dialog_info2.png");
+    showContinue();
     ShowFlop(card);
     return true;
 }
 
 void FlopRewardDialog::ShowFlop(int card) {
-    // Reseeded from the game clock's seconds, so a fixed clock turns up the same coins.
-    wonCoins_ = kLeastCoins + Util::getRandomNumber(kCoinSpread);
-    if (BaseDao::instance()->AddCoin(float(wonCoins_)) != 0)
-        eng::Log("card flip: the %d coins could not be stored", wonCoins_);
     BaseData::sharedBaseData()->LoadUserInfo();
     HealthUtil::instance()->UpdateCoinCount();
 

@@ -169,14 +169,13 @@ void GameResultDialog::SetShowData() {
     const float score = profile->getAllScore();
     const int stars = profile->GetStar();
     passed_ = profile->IsPassLevel();
-    // The whole end of the level (life, coins, result, frontier, diamond) is one write.
-    BaseDao::WriteBatch batch(*BaseDao::instance());
     // Asked before the pass moves the frontier, like the coin rule.
     hasNextLevel_ = profile->CheckCurrentLevel();
     diamondsWon_ = passed_ && profile->IsFirstThreeStarPass() ? BaseDataBoard::kFirstThreeStarDiamonds : 0;
+    passStored_ = false;
     if (passed_) {
+        StorePass(stars);
         SetPassUI(static_cast<int>(score), stars);
-        profile->AddAndSaveHealthData();
         buttonsEnabled_ = false;
     } else {
         profile->CalculateHealth();
@@ -185,12 +184,35 @@ void GameResultDialog::SetShowData() {
     }
     for (bool& flag : profile->StartPropertyFlags) flag = false;
     if (passed_) {
-        if (!profile->SavePassLevelData()) eng::Log("%s: the pass of level %d was not fully stored", kWho, level_);
         ReportLevel(true);
     } else {
         ReportLevel(false);
         AudioEffectManager::instance()->PlayAudioEffect(kSoundUnpassLevel);
     }
+}
+
+void GameResultDialog::StorePass(int stars) {
+    BaseData* profile = BaseData::sharedBaseData();
+    BaseDao* dao = BaseDao::instance();
+    UserLevelInfoPtr stored = profile->GetUserLevleInfo(level_);
+    // Behind the frontier without a stored result pays the least, like a level played often.
+    coinsWon_ = CoinsForPass(stars, hasNextLevel_, stored ? stored->PassCount : kMaxReplayPassCount);
+    // The whole end of the level (coins, life, result, frontier, diamond) is one
+    // write; the dialog shows what it stored, and the game keeps what the save kept.
+    const BaseData::ProfileCheckpoint before = profile->Checkpoint();
+    BaseDao::WriteBatch batch(*dao);
+    if (coinsWon_ > 0 && dao->AddCoin(static_cast<float>(coinsWon_)) == 0) {
+        if (DBUserInfoPtr user = profile->getUserInfo()) user->Coin += static_cast<float>(coinsWon_);
+    }
+    profile->AddAndSaveHealthData();
+    profile->SavePassLevelData();
+    passStored_ = batch.Commit() == 0;
+    if (passStored_) return;
+    eng::Log("%s: the pass of level %d was refused by the save; nothing of it was kept", kWho, level_);
+    profile->Restore(before);
+    coinsWon_ = 0;
+    diamondsWon_ = 0;
+    hasNextLevel_ = false;
 }
 
 void GameResultDialog::SetShowFailedData() {
@@ -290,22 +312,11 @@ void GameResultDialog::SetPassUI(int score, int stars) {
     for (int i = 0; i < stars && i < 3; ++i)
         if (stars_[i]) stars_[i]->LightenStar();
 
-    BaseData* profile = BaseData::sharedBaseData();
-    UserLevelInfoPtr stored = profile->GetUserLevleInfo(level_);
-    // Behind the frontier without a stored result pays the least, like a level played often.
-    coinsWon_ = CoinsForPass(stars, profile->CheckCurrentLevel(), stored ? stored->PassCount : kMaxReplayPassCount);
     if (scoreLabel_) scoreLabel_->setString(std::to_string(score));
     LayOutRewards();
     if (rewards_[kRewardCoin]) rewards_[kRewardCoin]->UpdateResultCount(coinsWon_);
-    if (rewards_[kRewardLife]) rewards_[kRewardLife]->UpdateResultCount(1);
+    if (rewards_[kRewardLife]) rewards_[kRewardLife]->UpdateResultCount(passStored_ ? 1 : 0);
     if (rewards_[kRewardDiamond]) rewards_[kRewardDiamond]->UpdateResultCount(diamondsWon_);
-    if (coinsWon_ > 0) {
-        if (BaseDao::instance()->AddCoin(static_cast<float>(coinsWon_)) == 0) {
-            if (DBUserInfoPtr user = profile->getUserInfo()) user->Coin += static_cast<float>(coinsWon_);
-        } else {
-            eng::Log("%s: the %d coins of level %d could not be stored", kWho, coinsWon_, level_);
-        }
-    }
     if (next_) {
         next_->setVisible(true);
         next_->EjactShow();
@@ -316,6 +327,12 @@ void GameResultDialog::SetPassUI(int score, int stars) {
 }
 
 void GameResultDialog::ShowFlopReward() {
+    if (!passStored_) {
+        // No card to turn for a pass the save did not take; the player is told why.
+        buttonsEnabled_ = true;
+        DialogFactory::GetInstance()->ShowNoticeDialog(this, BaseData::RefusedWriteText());
+        return;
+    }
     if (starsWon_ < 1) {
         buttonsEnabled_ = true;
         return;

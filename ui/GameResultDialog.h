@@ -44,6 +44,7 @@ public:
     void SetShowData();
     // The failed view after the player declined to relieve a curse.
     void SetShowFailedData();
+    // Shows the pass and what StorePass stored of it.
     void SetPassUI(int score, int stars);
     void SetFailedUI();
     void ShowFlopReward();
@@ -60,6 +61,7 @@ public:
     bool getPassed() const { return passed_; }
     bool getHasNextLevel() const { return hasNextLevel_; }
     bool getButtonsEnabled() const { return buttonsEnabled_; }
+    bool getPassStored() const { return passStored_; }
     int getCoinsWon() const { return coinsWon_; }
     int getDiamondsWon() const { return diamondsWon_; }
     int getStarsWon() const { return starsWon_; }
@@ -76,6 +78,9 @@ private:
     void CreatePassLayer();
     void CreateFailedLayer();
     void LayOutRewards();
+    // Writes the pass with its coins and life in one go; what was refused is
+    // neither shown as won nor kept in memory.
+    void StorePass(int stars);
     void ReportLevel(bool finished) const;
 
     MyMenuItemSprite* close_ = nullptr;  // children of the menu
@@ -96,4 +101,5 @@ private:
     int coinsWon_ = 0;
     int diamondsWon_ = 0;
     int starsWon_ = 0;
+    bool passStored_ = false;  // the pass, its coins and its life reached the save
 };

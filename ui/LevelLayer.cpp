@@ -516,9 +516,12 @@ void LevelLayer::LevelLockCallback(eng::Ref* sender) {
 void LevelLayer::UnlockNewLevel(eng::Ref*) {
     const int gate = openingGate_;
     if (gate < 1 || gate > kGateCount) return;
+    if (!m_baseData->OpenGate(gate)) {
+        DialogFactory::GetInstance()->ShowNoticeDialog(this, BaseData::RefusedWriteText());
+        return;
+    }
     m_audio->PlayAudioEffect(kSoundUnlockLevel);
     if (gates_[gate]) gates_[gate]->ShowUnlock();
-    m_baseData->OpenGate(gate);
     // A player who stood at the closed gate (the marker hidden) now has the
     // level behind it as the frontier.
     DBUserInfoPtr user = m_baseData->getUserInfo();

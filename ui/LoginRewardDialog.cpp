@@ -16,6 +16,7 @@
 #include "media/DataModel.h"
 #include "progress/BaseData.h"
 #include "progress/HealthUtil.h"
+#include "ui/DialogFactory.h"
 #include "ui/InfoDialogParts.h"
 #include "ui/MyMenuItemSprite.h"
 
@@ -193,8 +194,18 @@ void LoginRewardDialog::Show(BaseLayer* parent) {
     if (ok_) ok_->EjactShow();
 }
 
-void LoginRewardDialog::ShowReceive(BaseLayer* parent) {
+void LoginRewardDialog::ShowReceive(BaseLayer* parent, int streak, int day) {
     CCBaseDialog::Show(parent);
+    rewardDay_ = day >= 0 ? day : DataModel::sharedDataModel()->GetDate();
+    if (streak >= 0 && paid_ == 0 && streak != streakIndex_) {
+        // A skipped day starts the streak again, in the dialog before the save.
+        streakIndex_ = streak;
+        for (int i = 0; i < LoginRewardItem::kDays; ++i) {
+            if (!items_[i]) continue;
+            if (i < streakIndex_) items_[i]->UpdateUI();
+            else items_[i]->ClearCollected();
+        }
+    }
     if (ok_) ok_->setVisible(false);
     if (receive_) {
         receive_->setEnabled(paid_ == 0);
@@ -224,6 +235,17 @@ void LoginRewardDialog::ShowReceive(BaseLayer* parent) {
 void LoginRewardDialog::BtnReceiveClickCallback() {
     // One reward per dialog: a second press (or a press after collecting) pays nothing.
     if (paid_ > 0) return;
+    const int coins = LoginRewardItem::RewardCoins(streakIndex_);
+    // A save with an absurd streak is left as it is rather than wrapped round to negative.
+    const int streak = streakIndex_ < std::numeric_limits<int>::max() ? streakIndex_ + 1 : streakIndex_;
+    BaseData* data = BaseData::sharedBaseData();
+    if (!data->CollectLoginReward(rewardDay_, coins, streak)) {
+        // Nothing was paid and the day is still due: the button stays to try again.
+        DialogFactory::GetInstance()->ShowNoticeDialog(this, BaseData::RefusedWriteText());
+        return;
+    }
+    paid_ = coins;
+    HealthUtil::instance()->UpdateCoinCount();
     if (receive_) receive_->setEnabled(false);
     const int day = LoginRewardItem::DayOfStreak(streakIndex_);
     if (eng::LayerColor* dim = eng::LayerColor::create(eng::Color4B(0, 0, 0, 120))) addChild(dim, kEffectZ);
@@ -234,19 +256,6 @@ void LoginRewardDialog::BtnReceiveClickCallback() {
     }
     if (todayMark_) todayMark_->setVisible(false);
 
-    const int coins = LoginRewardItem::RewardCoins(streakIndex_);
-    paid_ = coins;
-    BaseDao* dao = BaseDao::instance();
-    BaseData* data = BaseData::sharedBaseData();
-    if (dao->AddCoin(float(coins)) != 0) eng::Log("login reward: the %d coins could not be stored", coins);
-    DBUserInfoPtr user = data->getUserInfo();
-    const int current = user ? std::max(0, user->ContinuousLogin) : streakIndex_;
-    // A save with an absurd streak is left as it is rather than wrapped round to negative.
-    const int streak = current < std::numeric_limits<int>::max() ? current + 1 : current;
-    if (dao->UpdateUserContinuousLogin(streak) != 0)
-        eng::Log("login reward: the login streak %d could not be stored", streak);
-    data->LoadUserInfo();
-    HealthUtil::instance()->UpdateCoinCount();
 
     const float s = Util::sharedUtil()->getScale();
     box_ = infodialog::FrameSprite("login_reward_box3.png");

@@ -50,7 +50,9 @@ public:
     // Viewing only: the OK button pops in.
     void Show(BaseLayer* parent) override;
     // Today's reward to collect: the collect button pops in and today's card is tagged.
-    void ShowReceive(BaseLayer* parent);
+    // streak and day: the reward due, from the start screen; -1 each: the
+    // profile's streak and today.
+    void ShowReceive(BaseLayer* parent, int streak = -1, int day = -1);
     void Cancel() override;
 
     int getStreakIndex() const { return streakIndex_; }
@@ -76,6 +78,7 @@ private:
     eng::Sprite* todayMark_ = nullptr;     // child of today's card
     int streakIndex_ = 0;
     int paid_ = 0;
+    int rewardDay_ = 0;  // the day the reward on offer is for
     eng::LabelBMFont* rewardLabel_ = nullptr;
     eng::Sprite* box_ = nullptr;
     // Kept: the stars remove themselves from the dialog when they finish.

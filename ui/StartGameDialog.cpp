@@ -184,6 +184,7 @@ void StartPropertyItem::PropertyClickCallback(eng::Ref*) {
     if (int rc = BaseDao::instance()->ConsumptionCoin(price)) {
         eng::Log("StartPropertyItem: paying %g coins for item %d failed (%d); the item stays unchosen", double(price),
                  prop_->ID, rc);
+        DialogFactory::GetInstance()->ShowNoticeDialog(dialog, BaseData::RefusedWriteText());
         return;
     }
     user->Coin -= price;
@@ -398,8 +399,13 @@ void StartGameDialog::UpdateHealth() {
         starting_ = false;
         return;
     }
+    // The life is spent in the save first: a level is not opened on a life the save kept.
+    if (!data->ReduceAndSaveHealthData()) {
+        DialogFactory::GetInstance()->ShowNoticeDialog(this, BaseData::RefusedWriteText());
+        starting_ = false;
+        return;
+    }
     GameControl::sharedGameControl()->setIsCouldClick(false);
-    data->ReduceAndSaveHealthData();
     HealthUtil::instance()->UpdateHealth();
 
     Util* u = Util::sharedUtil();

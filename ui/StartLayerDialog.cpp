@@ -333,17 +333,11 @@ bool StartLayerDialog::CheckLoginReward() {
         return false;
     }
     const int today = DataModel::sharedDataModel()->GetDate();
-    const long diff = long(today) - info->LoginRewardTime;
-    if (diff <= 0) return false;
-    BaseDao* dao = BaseDao::instance();
-    if (diff != 1) {
-        // A day was skipped: the streak starts again.
-        if (dao->UpdateUserContinuousLogin(0) != 0) eng::Log("start screen: the broken login streak could not be stored");
-        info->ContinuousLogin = 0;
-    }
-    if (dao->UpdateUserLoginRewardTime(today) != 0)
-        eng::Log("start screen: today's login reward day %d could not be stored", today);
-    DialogFactory::GetInstance()->ShowReceiveLoginRewardDialog(showParent_);
+    // Nothing is stored here: the day, its streak and its coins are written
+    // together when the reward is collected.
+    const int streak = profile->DueLoginStreak(today);
+    if (streak < 0) return false;
+    DialogFactory::GetInstance()->ShowReceiveLoginRewardDialog(showParent_, streak, today);
     return true;
 }
 

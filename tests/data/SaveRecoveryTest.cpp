@@ -133,6 +133,33 @@ TEST_F(SaveRecovery, KeyFromTheWritableDirectoryIsUsedAndNeverLogged) {
     for (const std::string& line : log) EXPECT_EQ(line.find("my-own-key-123"), std::string::npos) << line;
 }
 
+// A key file that cannot be the save's key is refused with one line naming it,
+// and the save made with the good key is neither opened nor moved aside.
+TEST_F(SaveRecovery, ABadKeyFileLeavesTheSaveAlone) {
+    testsupport::WriteFile(dir.file("dbkey.conf"), "my-own-key-123\n");
+    ASSERT_EQ(BaseDao::instance()->UpdateUserLevelInfo(9), 0);
+    const struct {
+        const char* what;
+        std::string text;
+        const char* says;
+    } cases[] = {
+        {"huge", std::string(data::UserDbKey::kMaxKeyFileBytes + 1, 'k'), "is 1025 bytes, more than 1024"},
+        {"garbled", std::string("my-own\x01\x02key\0\xff\n", 15), "is not a line of text"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Restart();
+        log.clear();
+        testsupport::WriteFile(dir.file("dbkey.conf"), c.text);
+        BaseData::sharedBaseData()->LoadUserInfo();
+        EXPECT_NE(data::UserDbKey::Problem().find(c.says), std::string::npos) << data::UserDbKey::Problem();
+        EXPECT_NE(data::UserDbKey::Problem().find(dir.file("dbkey.conf")), std::string::npos);
+        EXPECT_TRUE(Logged(c.says));
+        EXPECT_FALSE(std::filesystem::exists(UserPath() + ".damaged-1")) << "a good save is never moved aside";
+        EXPECT_EQ(QueryWithPassphrase("SELECT Level FROM UserInfo", "my-own-key-123"), "9\n");
+    }
+}
+
 TEST_F(SaveRecovery, GoodSaveIsNeverTouchedOnRestart) {
     MakeGoodSave();
     BaseDao::instance();

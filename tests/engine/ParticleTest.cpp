@@ -244,6 +244,10 @@ TEST_F(ParticleTest, HostileNumbersNeitherFreezeNorOverflow) {
         {"manyparticles.plist", "maxParticles", "1e20", false, "maxParticles"},
         {"negparticles.plist", "maxParticles", "-1e20", false, "maxParticles"},
         {"emittertype.plist", "emitterType", "1e20", true, "emitterType"},
+        // A colour that is no number would reach the byte conversion of every particle.
+        {"nancolour.plist", "startColorRed", "nan", true, "startColorRed is not a finite number"},
+        {"infcolour.plist", "finishColorAlpha", "1e39", true, "finishColorAlpha is not a finite number"},
+        {"nanvariance.plist", "startColorVarianceGreen", "nan", true, "startColorVarianceGreen is not a finite"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -167,6 +167,13 @@ TEST_F(TMXTest, OutOfRangeSizesAndIdsAreRefusedByName) {
         {"width=\"4\" height=\"3\" tilewidth", "width=\"-1e30\" height=\"3\" tilewidth", "map size"},
         {"tilewidth=\"32\" tileheight=\"32\">\n <properties>", "tilewidth=\"nan\" tileheight=\"32\">\n <properties>",
          "map size"},
+        // A tile no texture can hold would have the renderer scale gigabytes.
+        {"name=\"tiles\" tilewidth=\"32\" tileheight=\"32\"", "name=\"tiles\" tilewidth=\"32\" tileheight=\"31000000\"",
+         "tileset tiles: tile size 32x3.1e+07"},
+        {"name=\"tiles\" tilewidth=\"32\"", "name=\"tiles\" tilewidth=\"-32\"", "tileset tiles: tile size"},
+        {"name=\"tiles\" tilewidth=\"32\"", "name=\"tiles\" spacing=\"nan\" tilewidth=\"32\"", "spacing"},
+        {"tilewidth=\"32\" tileheight=\"32\">\n <properties>", "tilewidth=\"32\" tileheight=\"40000\">\n <properties>",
+         "map size"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.to);

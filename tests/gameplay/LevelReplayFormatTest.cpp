@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <filesystem>
@@ -165,6 +166,8 @@ INSTANTIATE_TEST_SUITE_P(
         Damaged{"frame with plus", Replace(Good(), "swap 40", "swap +40"), 9, "not a whole number"},
         Damaged{"frame beyond a day", Replace(Good(), "swap 40", "swap 5184001"), 9, "not a whole number"},
         Damaged{"frames out of order", Replace(Good(), "swap 40", "swap 5"), 9, "must be in order"},
+        Damaged{"idle for a day", Replace(Good(), "swap 40", "swap 5184000"), 9, "idles at most 54000 frames"},
+        Damaged{"idle past a quarter hour", Replace(Good(), "swap 40", "swap 54011"), 9, "comes 54001 frames after"},
         Damaged{"two events on one frame", Replace(Good(), "swap 40", "swap 10"), 9, "must be in order"},
         Damaged{"NaN aim", Replace(Good(), "shot 90 3", "shot 90 nan"), 10, "aim \"nan\""},
         Damaged{"infinite aim", Replace(Good(), "shot 90 3", "shot 90 -inf"), 10, "aim \"-inf\""},
@@ -205,9 +208,34 @@ TEST(ReplayFile, LoadRefusesWhatIsNoReplayFile) {
     ASSERT_TRUE(testsupport::WriteFile(dir.file("huge.txt"), Good() + std::string(replay::kMaxFileBytes, '#')));
     EXPECT_FALSE(replay::Load(dir.file("huge.txt"), out, error));
     EXPECT_NE(error.find("larger than a replay"), std::string::npos) << error;
+    // A FIFO would hold the game waiting with nothing said.
+    ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0600), 0);
+    EXPECT_FALSE(replay::Load(dir.file("fifo"), out, error));
+    EXPECT_NE(error.find("is not a regular file"), std::string::npos) << error;
     ASSERT_TRUE(testsupport::WriteFile(dir.file("good.txt"), Good()));
     EXPECT_TRUE(replay::Load(dir.file("good.txt"), out, error)) << error;
     EXPECT_EQ(out.level, 3);
+}
+
+TEST(ReplayFile, RecordingReplacesOnlyARegularFile) {
+    testsupport::TempDir dir;
+    ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0600), 0);
+    ASSERT_TRUE(testsupport::WriteFile(dir.file("old.txt"), "old"));
+    struct Case {
+        std::string path;
+        bool takes;
+    } cases[] = {{dir.file("new.txt"), true}, {dir.file("old.txt"), true}, {dir.file("fifo"), false},
+                 {"/dev/null", false}, {dir.path(), false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::string error;
+        EXPECT_EQ(replay::CheckRecordPath(c.path, error), c.takes) << error;
+        replay::Replay r;
+        EXPECT_EQ(replay::Save(c.path, r, error), c.takes) << error;
+    }
+    struct stat st {};
+    ASSERT_EQ(stat(dir.file("fifo").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "left as it was";
 }
 
 TEST(ReplayFile, AFailedWriteLeavesTheOldFileAndNothingBesideIt) {

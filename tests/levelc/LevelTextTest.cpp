@@ -2,6 +2,8 @@
 // and the shipped levels and items compile into what the game reads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <sqlcipher/sqlite3.h>
 
 #include <cstdio>
@@ -202,13 +204,20 @@ TEST(LevelText, ItemTableMistakes) {
         {good + good, "items.txt:2: item 1 listed twice"},
         {"1 | Lives | property_name_1 | 0 | 1 | cheap | property_affect_1 | 5 | a.png\n", "items.txt:1: Price must be a number"},
         {"1 | Lives | property_name_1 | 0 | 1 | 10 | property_affect_1 | 5 | a.jpg\n", "items.txt:1: Icon must name a sprite frame"},
-        {good, "items.txt:1: missing item 2"},
+        // What the table lacks is said once, naming the file.
+        {good, "items.txt: missing items 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 101, 102, 103, 104, 200 (it must"},
+        {"", "items.txt: the item table is empty; it must list items 1 to 13, 101 to 104 and 200"},
+        {"# nothing but a comment\n", "items.txt: the item table is empty"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> errors;
         data::ParsePropertyText("items.txt", c.text, errors);
         ASSERT_FALSE(errors.empty()) << c.expected;
         EXPECT_EQ(errors[0].rfind(c.expected, 0), 0u) << "got: " << errors[0];
+        const auto table = std::count_if(errors.begin(), errors.end(), [](const std::string& e) {
+            return e.find("missing item") != std::string::npos || e.find("is empty") != std::string::npos;
+        });
+        EXPECT_EQ(table, 1) << "the table's gaps in one line";
     }
 }
 

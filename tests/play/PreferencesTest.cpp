@@ -91,6 +91,17 @@ TEST_F(PreferencesTest, ABadFileIsReplacedByTheNextChange) {
     EXPECT_TRUE(prefs()->getColourBlind());
 }
 
+TEST_F(PreferencesTest, AFileTooBigToBeOneIsNeitherReadWholeNorWrittenOver) {
+    const std::string big = "colour_blind=1\n" + std::string(Preferences::kMaxFileBytes, '#');
+    ASSERT_TRUE(testsupport::WriteFile(File(), big));
+    EXPECT_FALSE(prefs()->getColourBlind()) << "the defaults";
+    bool said = false;
+    for (const std::string& l : log_) said = said || l.find("more than 65536; the defaults are used") != std::string::npos;
+    EXPECT_TRUE(said);
+    EXPECT_TRUE(prefs()->ToggleColourBlind()) << "for this run";
+    EXPECT_EQ(testsupport::ReadFile(File()), big) << "the file is the player's to fix";
+}
+
 TEST_F(PreferencesTest, KeysOfOtherVersionsSurviveAWrite) {
     ASSERT_TRUE(testsupport::WriteFile(File(), "volume=3\ncolour_blind=0\nlanguage=en\n"));
     ASSERT_TRUE(prefs()->setColourBlind(true));

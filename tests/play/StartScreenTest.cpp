@@ -32,6 +32,7 @@
 #include "ui/CCMyProgressTimer.h"
 #include "ui/DialogFactory.h"
 #include "ui/LevelLayer.h"
+#include "ui/LoginRewardDialog.h"
 #include "ui/MyMenuItemSprite.h"
 #include "ui/StartLayerDialog.h"
 #include "ui/StartLayerInfoLayer.h"
@@ -408,27 +409,33 @@ TEST_F(StartScreenTest, TheLoginRewardOpensOncePerDayAndASkippedDayBreaksTheStre
         ASSERT_EQ(dao->UpdateUserContinuousLogin(c.streak), 0);
         BaseData::sharedBaseData()->LoadUserInfo();
         dialogsBefore_ = map()->getDialogCount();
-        // The streak as stored at the moment the dialog is asked for.
-        int streakAtOpen = -1;
         log_.clear();
-        eng::SetLogSink([&](const std::string& line) {
-            log_.push_back(line);
-            if (streakAtOpen < 0 && (line.find("login reward dialog") != std::string::npos ||
-                                     line.find("===ShowDialog") != std::string::npos))
-                streakAtOpen = dao->QueryUserInfo()->ContinuousLogin * 10 +
-                               BaseData::sharedBaseData()->getUserInfo()->ContinuousLogin;
-        });
+        const float coins = dao->QueryUserInfo()->Coin;
         EXPECT_EQ(Start()->CheckLoginReward(), c.opens);
         EXPECT_EQ(LoginRewardOpened(), c.opens);
+        // Offering stores nothing: a game closed now offers the same reward again.
         DBUserInfoPtr stored = dao->QueryUserInfo();
         ASSERT_TRUE(stored);
-        EXPECT_EQ(stored->LoginRewardTime, c.opens ? today : last);
-        EXPECT_EQ(stored->ContinuousLogin, c.streakAfter);
-        EXPECT_EQ(BaseData::sharedBaseData()->getUserInfo()->ContinuousLogin, c.streakAfter);
-        if (c.opens) {
-            EXPECT_EQ(streakAtOpen, c.streakAfter * 11) << "the streak is settled before the dialog opens";
-        }
-        eng::SetLogSink([this](const std::string& line) { log_.push_back(line); });
+        EXPECT_EQ(stored->LoginRewardTime, last);
+        EXPECT_EQ(stored->ContinuousLogin, c.streak);
+        if (!c.opens) continue;
+        LoginRewardDialog* offer = nullptr;
+        for (eng::Node* child : map()->getChildren())
+            if (auto* d = dynamic_cast<LoginRewardDialog*>(child)) offer = d;
+        ASSERT_NE(offer, nullptr);
+        EXPECT_EQ(offer->getStreakIndex(), c.streakAfter) << "the streak is settled in the dialog";
+        StepFrames(60);
+        // Collecting stores the day, the streak and the coins together.
+        const eng::Node* button = offer->getReceiveButton();
+        const eng::Vec2 at = button->convertToWorldSpace(
+            eng::Vec2(button->getContentSize().width / 2, button->getContentSize().height / 2));
+        Tap(at.x, at.y);
+        stored = dao->QueryUserInfo();
+        EXPECT_EQ(stored->LoginRewardTime, today);
+        EXPECT_EQ(stored->ContinuousLogin, c.streakAfter + 1);
+        EXPECT_EQ(stored->Coin, coins + LoginRewardItem::RewardCoins(c.streakAfter));
+        EXPECT_EQ(BaseData::sharedBaseData()->getUserInfo()->ContinuousLogin, c.streakAfter + 1);
+        EXPECT_FALSE(Start()->CheckLoginReward()) << "collected today";
     }
 }
 

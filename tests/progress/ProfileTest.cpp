@@ -155,6 +155,8 @@ TEST_F(Profile, SaveDeletedWhileRunningIsWrittenBackFromMemory) {
         {"reload", [](BaseData* d) { d->LoadUserInfo(); }, "8|5\n"},
         {"stars", [](BaseData* d) { EXPECT_EQ(d->GetUnLevelLock(21), -1); }, "8|5\n"},
         {"results", [](BaseData* d) { d->LoadUserLevelDatas(); }, "8|5\n"},
+        // The whole data directory went, not only the file.
+        {"directory", [](BaseData* d) { d->ReduceAndSaveHealthData(); }, "8|4\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.first);
@@ -165,7 +167,8 @@ TEST_F(Profile, SaveDeletedWhileRunningIsWrittenBackFromMemory) {
         AddResult(3, 2, 500);
         BaseData* data = Loaded();
         ASSERT_EQ(data->getUserInfo()->Level, 8);
-        std::filesystem::remove(UserPath());
+        if (std::string(c.first) == "directory") std::filesystem::remove_all(dir.path());
+        else std::filesystem::remove(UserPath());
 
         c.touch(data);
         EXPECT_TRUE(Logged("lost its tables"));

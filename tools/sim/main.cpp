@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "data/ConfigDao.h"
+#include "data/DataDirLock.h"
 #include "gameplay/LevelReplay.h"
 #include "gameplay/ReplaySession.h"
 #include "tools/sim/BotPlayer.h"
@@ -251,8 +252,13 @@ int main(int argc, char** argv) {
         scratchMade = true;
     }
     dataDir = WithSlash(dataDir);
-    BotPlayer bot;
     std::string error;
+    data::DataDirLock saveLock;
+    if (!saveLock.Acquire(dataDir, error)) {
+        std::fprintf(stderr, "bubbles-sim: %s\n", error.c_str());
+        return 1;
+    }
+    BotPlayer bot;
     if (!bot.Init(assets, dataDir, error)) {
         std::fprintf(stderr, "bubbles-sim: %s\n", error.c_str());
         return 1;
