@@ -54,8 +54,23 @@ mapfile -t dev_pkgs < <(grep -v '^\s*#' "$root/scripts/packages.txt" | grep -- '
 apt_dir="$out/apt"
 mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
 [ -f "$apt_dir/status" ] || : > "$apt_dir/status"
+# The host's package sources, with their source packages too (for Box2D, below).
+mkdir -p "$apt_dir/sources.list.d"
+rm -f "$apt_dir"/sources.list.d/*
+: > "$apt_dir/sources.list"
+if [ -f /etc/apt/sources.list ]; then
+  sed -n 's/^deb \(.*\)/deb \1\ndeb-src \1/p' /etc/apt/sources.list > "$apt_dir/sources.list"
+fi
+for f in /etc/apt/sources.list.d/*.sources /etc/apt/sources.list.d/*.list; do
+  [ -f "$f" ] || continue
+  case "$f" in
+    *.sources) sed 's/^Types: *deb *$/Types: deb deb-src/' "$f" > "$apt_dir/sources.list.d/$(basename "$f")" ;;
+    *.list) sed -n 's/^deb \(.*\)/deb \1\ndeb-src \1/p' "$f" > "$apt_dir/sources.list.d/$(basename "$f")" ;;
+  esac
+done
 apt_opts=(-o "Dir::State=$apt_dir" -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::State::status=$apt_dir/status"
-          -o "Dir::Cache=$apt_dir/cache" -o APT::Architecture=arm64 -o APT::Architectures=arm64
+          -o "Dir::Cache=$apt_dir/cache" -o "Dir::Etc::SourceList=$apt_dir/sources.list"
+          -o "Dir::Etc::SourceParts=$apt_dir/sources.list.d" -o APT::Architecture=arm64 -o APT::Architectures=arm64
           -o Debug::NoLocking=true)
 # Downloads are made by apt's own unprivileged user when it can.
 chmod 755 "$out" "$apt_dir" 2>/dev/null || true
@@ -100,6 +115,34 @@ fi
 launcher=()
 if command -v ccache >/dev/null; then
   launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+
+# --- Box2D without fused multiply-adds. Debian's arm64 Box2D is compiled
+# with GCC's default contraction (thousands of fused multiply-adds), its
+# amd64 one has none (x86-64's baseline has no such instruction), so the
+# bumpers would turn a falling bubble differently on the two processors and
+# the containers it lands in would score differently. The same source, as
+# Debian ships it, is cross-compiled with -ffp-contract=off and replaces the
+# sysroot's library (an Android build compiles Box2D the same way).
+if [ ! -f "$sysroot/.box2d" ]; then
+  say "cross-compiling Box2D without fused multiply-adds"
+  rm -rf "$out/box2d"
+  mkdir -p "$out/box2d"
+  (cd "$out/box2d" && apt-get "${apt_opts[@]}" source -qq box2d > source.log 2>&1) ||
+    { cat "$out/box2d/source.log" >&2; echo "test-arm64: cannot fetch the Box2D source package" >&2; exit 1; }
+  src="$(find "$out/box2d" -mindepth 1 -maxdepth 1 -type d -name 'box2d-*' | head -n 1)"
+  cmake -S "$src" -B "$out/box2d/build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/aarch64-linux-gnu.cmake" \
+        -DBUBBLES_ARM64_SYSROOT="$sysroot" -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS="-O2 -ffp-contract=off" \
+        -DBUILD_SHARED_LIBS=ON -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF "${launcher[@]}" > "$out/box2d/cmake.log"
+  cmake --build "$out/box2d/build" -j"$jobs" > "$out/box2d/build.log"
+  built="$(find "$out/box2d/build" -name 'libbox2d.so.*.*' -type f | head -n 1)"
+  shipped="$(find "$sysroot/usr/lib/aarch64-linux-gnu" -name 'libbox2d.so.*.*' -type f | head -n 1)"
+  [ -n "$built" ] && [ -n "$shipped" ] && [ "$(basename "$built")" = "$(basename "$shipped")" ] ||
+    { echo "test-arm64: the Box2D built ($built) does not match the sysroot's ($shipped)" >&2; exit 1; }
+  cp "$built" "$shipped"
+  fused="$(aarch64-linux-gnu-objdump -d "$shipped" | grep -cE '\s(fmadd|fmsub|fnmadd|fnmsub|fmla|fmls)\s' || true)"
+  [ "$fused" -eq 0 ] || { echo "test-arm64: the rebuilt Box2D still has $fused fused multiply-adds" >&2; exit 1; }
+  touch "$sysroot/.box2d"
 fi
 
 # --- The native build: asset tools, and the x86-64 game and bot.
