@@ -88,7 +88,8 @@ done
 # The cross toolchain brings its own C library headers and libstdc++; the
 # arm64 ones would only shadow them.
 toolchain_own='^(libc6-dev|libc-dev-bin|linux-libc-dev|libcrypt-dev|libstdc\+\+-12-dev|libgcc-12-dev)_'
-stamp="$(printf '%s\n' "${debs[@]}" | sha256sum | cut -c1-16)"
+# The stamp names the packages and how they are laid out (its last word).
+stamp="$( (printf '%s\n' "${debs[@]}"; echo layout-2) | sha256sum | cut -c1-16)"
 if [ "$(cat "$sysroot/.packages" 2>/dev/null)" != "$stamp" ]; then
   say "unpacking ${#debs[@]} arm64 packages into $sysroot"
   rm -rf "$sysroot"
@@ -102,13 +103,15 @@ if [ "$(cat "$sysroot/.packages" 2>/dev/null)" != "$stamp" ]; then
     target="$(readlink "$link")"
     ln -sfn "$(realpath -m --relative-to="$(dirname "$link")" "$sysroot$target")" "$link"
   done
-  # No programs: qemu looks paths up in its prefix first, and a guest's
-  # /bin/sh must stay the host's.
-  # (The folders stay: CMake packages check that theirs exist.)
+  # No programs, configuration or fonts: qemu looks a path up in its prefix
+  # first, and a guest's /bin/sh, /etc/fonts and fonts must stay the host's
+  # (the sysroot has only some of the fonts). The program folders stay empty:
+  # CMake packages check that theirs exist.
   for d in bin sbin usr/bin usr/sbin; do
     rm -rf "${sysroot:?}/$d"
     mkdir -p "$sysroot/$d"
   done
+  rm -rf "${sysroot:?}/etc" "$sysroot/var" "$sysroot/usr/share/fonts"
   echo "$stamp" > "$sysroot/.packages"
 fi
 
