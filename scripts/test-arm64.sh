@@ -161,7 +161,8 @@ cmake -S "$root" -B "$out" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_TOOLCHAIN_F
       -DBUBBLES_ARM64_SYSROOT="$sysroot" -DBUBBLES_HOST_TOOLS="$out/host" -DBUBBLES_BENCH=OFF -DBUBBLES_JNI_TESTS=OFF \
       "${launcher[@]}" >/dev/null
 cmake --build "$out" -j"$jobs"
-file "$out/bubbles" | grep -q 'ARM aarch64' || { echo "test-arm64: $out/bubbles is not an aarch64 program" >&2; exit 1; }
+aarch64-linux-gnu-readelf -h "$out/bubbles" | grep -q 'Machine: *AArch64' ||
+  { echo "test-arm64: $out/bubbles is not an aarch64 program" >&2; exit 1; }
 
 # --- The test suite under qemu.
 say "running the test suite under qemu-aarch64"
