@@ -174,6 +174,10 @@ int main(int argc, char** argv) {
         std::string error;
         view = eng::HeadlessBackend::create(kWindowWidth, kWindowHeight, cmd.script, error);
         if (!view) return Fail("bubbles: " + error);
+        // A headless replay that leaves no screenshot is watched by nobody:
+        // its frames run without being drawn (the game goes the same way).
+        if (!cmd.replay.empty() && cmd.screenshot.empty())
+            static_cast<eng::HeadlessBackend*>(view.get())->setDrawing(false);
         eng::AudioEngine::setBackend(std::make_unique<eng::RecordingAudio>());
     } else {
         std::string error;

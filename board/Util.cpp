@@ -212,7 +212,10 @@ bool Util::IsContainerTop(float x, float y) const {
 }
 
 float Util::GetRotationAngle(const eng::Vec2& from, const eng::Vec2& to) {
-    return static_cast<float>(std::atan2(to.x - from.x, to.y - from.y) * 180.0 / 3.1415926);
+    // In double: the C library's double atan2 gives the same bits on every
+    // processor, its float one does not (ARM's and x86-64's differ in the last
+    // bit for some aims), and the aim decides where a shot goes.
+    return static_cast<float>(std::atan2(double(to.x - from.x), double(to.y - from.y)) * 180.0 / 3.1415926);
 }
 
 eng::RefArray* Util::GetLinePoint(const eng::Vec2& target, const eng::Vec2& start, float angle) const {

@@ -15,7 +15,7 @@ foreach(size ${BUBBLES_ICON_SIZES})
 endforeach()
 add_custom_command(
   OUTPUT ${_icons}
-  COMMAND bubbles-assetgen --desktop --out ${_dist}
+  COMMAND ${BUBBLES_ASSETGEN} --desktop --out ${_dist}
   DEPENDS bubbles-assetgen
   COMMENT "Drawing the desktop icons"
   VERBATIM)

@@ -125,7 +125,9 @@ void GameView::ShootSurplusBubble() {
     const float angle = static_cast<float>(d * Util::getRandomNumberNoSrand(30));
     RotationCannon(angle);
     b->setShootSurplusPoint(d);
-    const float tx = 320.0f + static_cast<float>(d) * 90.0f * std::tan(std::fabs(angle) * 3.14f / 180.0f);
+    // The double tan: the float one differs between processors in the last bit.
+    const float tx = 320.0f + static_cast<float>(d) * 90.0f *
+                                  static_cast<float>(std::tan(double(std::fabs(angle) * 3.14f / 180.0f)));
     if (!GameLayer) {
         // Nowhere to fly from: released at once.
         StartShootSurplusBubble(b, b);

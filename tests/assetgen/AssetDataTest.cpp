@@ -335,19 +335,39 @@ TEST(Generator, SameSourcesGiveTheSameBytes)
     namespace fs = std::filesystem;
     const fs::path dir = fs::temp_directory_path() / ("assetgen_repro_" + std::to_string(::getpid()));
     assetgen::OutputDir out(dir.string(), ImageKey());
+#ifdef BUBBLES_ASSETS_MADE_ELSEWHERE
+    const fs::path dir2 = dir.string() + "_again";
+    assetgen::OutputDir again(dir2.string(), ImageKey());
+#endif
     for (const assetgen::Job& job : assetgen::AllJobs()) {
         if (job.name != "game/bubble.plist" && job.name != "fnt/bubbleScore.fnt" &&
             job.name != "music/hit_bubble_3.mp3" && job.name != "game/anim/cat_animations.plist")
             continue;
         ASSERT_TRUE(job.run(out)) << job.name;
+#ifdef BUBBLES_ASSETS_MADE_ELSEWHERE
+        // The build's copy was made by another processor's tools, whose cairo,
+        // pixman and LAME builds round pixels and samples their own way (a
+        // phone gets the desktop's files): here the same job run again on this
+        // processor must give the same bytes.
+        ASSERT_TRUE(job.run(again)) << job.name;
+#endif
         for (const std::string& f : job.outputs) {
             std::string fresh;
             ASSERT_TRUE(ReadAll((dir / f).string(), fresh)) << f;
+#ifdef BUBBLES_ASSETS_MADE_ELSEWHERE
+            std::string second;
+            ASSERT_TRUE(ReadAll((dir2 / f).string(), second)) << f;
+            EXPECT_TRUE(fresh == second) << f << " differs between two runs";
+#else
             EXPECT_TRUE(fresh == ReadAsset(f)) << f << " differs from the build's copy";
+#endif
         }
     }
     EXPECT_TRUE(out.Errors().empty());
     fs::remove_all(dir);
+#ifdef BUBBLES_ASSETS_MADE_ELSEWHERE
+    fs::remove_all(dir2);
+#endif
 }
 
 }  // namespace

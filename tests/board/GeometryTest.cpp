@@ -328,6 +328,11 @@ TEST(UtilHelpersTest, TextAndAngles) {
     EXPECT_NEAR(Util::GetRotationAngle(eng::Vec2(0, 0), eng::Vec2(0, 10)), 0.0f, 1e-4);
     EXPECT_NEAR(Util::GetRotationAngle(eng::Vec2(0, 0), eng::Vec2(10, 10)), 45.0f, 1e-3);
     EXPECT_NEAR(Util::GetRotationAngle(eng::Vec2(0, 0), eng::Vec2(-10, 0)), -90.0f, 1e-3);
+    // Aims where the float atan2 of one processor's C library is a bit off
+    // (ARM's for the first, x86-64's for the second): the angle, and so the
+    // shot, is the same everywhere.
+    EXPECT_EQ(Util::GetRotationAngle(eng::Vec2(0, 0), eng::Vec2(-304, 433)), -35.0718689f);
+    EXPECT_EQ(Util::GetRotationAngle(eng::Vec2(0, 0), eng::Vec2(-130, 312)), -22.6198654f);
     std::vector<std::string> parts;
     Util::Split(",a,,bc;d,", ",;", parts);
     EXPECT_EQ(parts, (std::vector<std::string>{"a", "bc", "d"}));

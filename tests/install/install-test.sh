@@ -11,6 +11,8 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/bubbles-install.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 dest="$work/dest"
 prefix=/usr
+# A cross build's game runs under the emulator this names.
+run=${BUBBLES_TEST_RUN_PREFIX:-}
 fail() { echo "install test: $*" >&2; exit 1; }
 
 DESTDIR="$dest" cmake --install "$build" --prefix "$prefix" > "$work/install.log" || fail "cmake --install failed"
@@ -52,18 +54,18 @@ fi
 
 # Run from elsewhere, with no flag saying where the assets are.
 cd "$work"
-"$root/bin/bubbles" --headless --frames 90 --screenshot "$work/start.png" --data-dir "$work/data" > "$work/run.log" 2>&1 ||
+$run "$root/bin/bubbles" --headless --frames 90 --screenshot "$work/start.png" --data-dir "$work/data" > "$work/run.log" 2>&1 ||
   { cat "$work/run.log" >&2; fail "the installed game did not run"; }
 [ -s "$work/start.png" ] || fail "the installed game wrote no screenshot"
 [ -f "$work/data/kqgame3.db" ] || fail "the installed game kept no save in its data directory"
 # A copy moved elsewhere (another prefix) still finds its own assets.
 mkdir -p "$work/moved"
 cp -r "$root/bin" "$root/share" "$work/moved/"
-"$work/moved/bin/bubbles" --headless --frames 30 --data-dir "$work/data2" > "$work/run2.log" 2>&1 ||
+$run "$work/moved/bin/bubbles" --headless --frames 30 --data-dir "$work/data2" > "$work/run2.log" 2>&1 ||
   { cat "$work/run2.log" >&2; fail "a relocated install did not run"; }
 # Without its share/bubbles the installed game says what is missing and stops.
 rm -rf "$work/moved/share/bubbles"
-if "$work/moved/bin/bubbles" --headless --frames 30 --data-dir "$work/data3" > "$work/run3.log" 2>&1; then
+if $run "$work/moved/bin/bubbles" --headless --frames 30 --data-dir "$work/data3" > "$work/run3.log" 2>&1; then
   fail "the installed game ran without its assets (it must not fall back on the build tree)"
 fi
 grep -q 'asset directory' "$work/run3.log" || { cat "$work/run3.log" >&2; fail "no clear message about the missing assets"; }

@@ -249,7 +249,7 @@ TEST(LevelCompiler, BrokenLevelStopsTheBuild) {
         props += std::to_string(id) + " | Item | property_name_" + std::to_string(id) + " | 0 | 1 | 5 | property_affect_" +
                  std::to_string(id) + " | 1 | i.png\n";
     testsupport::WriteFile(dir.file("items.txt"), props);
-    std::string cmd = tool + " --out " + dir.file("out.db") + " --props " + dir.file("items.txt") + " " +
+    std::string cmd = BUBBLES_TEST_RUN_PREFIX + tool + " --out " + dir.file("out.db") + " --props " + dir.file("items.txt") + " " +
                       dir.file("level001.txt") + " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     ASSERT_TRUE(p);
