@@ -441,6 +441,25 @@ void TextureCache::removeTextureForKey(const std::string& path) {
     t->release();
 }
 
+size_t TextureCache::removeUnusedTextures() {
+    if (prefetch_) return 0;
+    size_t freed = 0;
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        Texture2D* t = it->second;
+        if (t->getReferenceCount() != 1) {
+            ++it;
+            continue;
+        }
+        if (t->hasPixels()) freed += size_t(t->getPixelsWide()) * size_t(t->getPixelsHigh()) * 4;
+        it = textures_.erase(it);
+        t->release();
+    }
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+    return freed;
+}
+
 void TextureCache::removeAllTextures() {
     finishPrefetch(false);
     auto old = std::move(textures_);

@@ -84,6 +84,12 @@ public:
     void removeTexture(Texture2D* texture);
     void removeTextureForKey(const std::string& path);
     void removeAllTextures();
+    // A screen that has gone (a level, once the map is back) leaves pictures
+    // in the cache that nothing shows any more: drops every cached picture
+    // nothing but the cache holds and hands the allocator's free pages back.
+    // Returns the bytes of pixels let go. Nothing goes while pictures are
+    // being decoded ahead.
+    size_t removeUnusedTextures();
     // Loads several images, decoding in parallel, textures made on this thread.
     // Returns how many are in the cache afterwards.
     size_t addImages(const std::vector<std::string>& paths);

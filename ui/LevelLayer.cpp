@@ -41,6 +41,7 @@ constexpr float kMarkerJump = 20;
 constexpr float kFlickFactor = 0.25f, kGlideSeconds = 1.0f;
 constexpr float kMarkerTravel = 1.0f, kMarkerPause = 1.0f, kGateOpenSeconds = 1.3f;
 constexpr const char* kTimerKey = "LevelLayer::Timer";
+constexpr float kLetLevelGoAfter = 1.0f;  // the level's screen and dialogs have gone by then
 
 // Decimal digits only, with a value that fits: anything else is not a number here.
 bool ParseDigits(const std::string& text, int& out) {
@@ -391,6 +392,13 @@ void LevelLayer::update(float) {
             ReleaseMapPictures();
         }
         return;
+    }
+    if (levelUnderway_) {
+        // Back from a level: once its screen has gone, the pictures it alone
+        // showed (its lessons' font, ...) and the memory it freed go too.
+        runAction(eng::Sequence::create(eng::DelayTime::create(kLetLevelGoAfter), eng::CallFunc::create([] {
+            eng::TextureCache::getInstance()->removeUnusedTextures();
+        })));
     }
     levelUnderway_ = false;
     RestoreMapPictures();

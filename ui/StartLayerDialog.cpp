@@ -286,6 +286,8 @@ void StartLayerDialog::update(float) {
 void StartLayerDialog::StartButtonCallback(eng::Ref*) {
     if (pressed_) return;
     pressed_ = true;
+    if (eng::Director::getInstance()->getBackend() && !eng::Director::getInstance()->getBackend()->isHeadless())
+        eng::Log("start pressed %u ms after launch", unsigned(SDL_GetTicks()));
     // Closing below drops the last reference while the menu is still inside
     // this call: stay alive until the frame ends.
     retain();

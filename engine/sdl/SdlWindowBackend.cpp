@@ -534,6 +534,14 @@ float SdlWindowBackend::beginFrame(double animationInterval) {
     now = SDL_GetPerformanceCounter();
     elapsed = double(now - lastCounter_) / freq;
     lastCounter_ = now;
+    // BUBBLES_LOG_FRAME_GAPS=MS logs every frame that came later than MS
+    // milliseconds after the one before it: a stall the player sees.
+    static const double gapLimit = [] {
+        const char* env = std::getenv("BUBBLES_LOG_FRAME_GAPS");
+        return env && *env ? std::atof(env) / 1000.0 : 0.0;
+    }();
+    if (gapLimit > 0 && !background_ && elapsed > gapLimit)
+        Log("frame gap %.0f ms at %u ms", elapsed * 1000.0, unsigned(SDL_GetTicks()));
     return std::min(float(elapsed), kMaxFrameDelta);
 }
 

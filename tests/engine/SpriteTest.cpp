@@ -175,3 +175,37 @@ TEST_F(SpriteTest, PixelsLetGoComeBackTheSameBeforeTheyAreShown) {
     EXPECT_TRUE(sprites[2]->getTexture()->hasPixels());
 
 }
+
+// Once a screen has gone, the pictures nothing holds any more leave the cache:
+// those still shown stay as they are, one asked for again is read afresh, and
+// nothing goes while pictures are being decoded ahead.
+TEST_F(SpriteTest, PicturesNothingHoldsLeaveTheCache) {
+    for (const char* name : {"kept.png", "gone.png"}) {
+        SDL_Surface* img = rendertest::MakeSurface(name[0] == 'k' ? 40 : 20, 10, [](int, int) { return kRed; });
+        ASSERT_TRUE(rendertest::SavePng(img, dir_.file(name), true));
+        SDL_FreeSurface(img);
+    }
+    TextureCache* cache = TextureCache::getInstance();
+    Sprite* kept = Sprite::create("kept.png");
+    ASSERT_NE(kept, nullptr);
+    kept->retain();
+    ASSERT_NE(Sprite::create("gone.png"), nullptr);
+    AutoreleasePool::getInstance()->drain();  // the sprite showing gone.png has gone
+
+    cache->releasePixels({"kept.png"});
+    cache->prefetchPixels({"kept.png"});
+    ASSERT_TRUE(cache->isPrefetching());
+    EXPECT_EQ(cache->removeUnusedTextures(), 0u) << "nothing goes while pictures are decoded ahead";
+    ASSERT_NE(cache->textureForKey("gone.png"), nullptr);
+    ASSERT_TRUE(cache->restorePixels({"kept.png"}));
+
+    EXPECT_EQ(cache->removeUnusedTextures(), 20u * 10 * 4);
+    EXPECT_EQ(cache->textureForKey("gone.png"), nullptr);
+    EXPECT_EQ(cache->textureForKey("kept.png"), kept->getTexture());
+    EXPECT_TRUE(kept->getTexture()->hasPixels());
+    Sprite* again = Sprite::create("gone.png");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->getContentSize(), Size(20, 10));
+    EXPECT_EQ(cache->removeUnusedTextures(), 0u) << "a picture shown again stays";
+    kept->release();
+}

@@ -965,3 +965,21 @@ TEST_F(LevelMapEnglishTest, EnglishMapAndBar) {
 }
 
 }  // namespace
+
+// Back on the map after a level, the pictures only that level showed (its
+// lessons' font) leave the memory once its screen has gone; the map's stay.
+TEST_F(LevelMapTest, BackFromALevelItsOwnPicturesGo) {
+    Open();
+    eng::TextureCache* cache = eng::TextureCache::getInstance();
+    OpenLevel(1);
+    ASSERT_NE(cache->textureForKey("fnt/teach.png"), nullptr) << "level 1's lesson was shown";
+    BaseData::sharedBaseData()->setIsPlayingGame(false);
+    eng::NotificationCenter::getInstance()->postNotification(notify::kUpdateLevelLayerItem);
+    StepFrames(10);
+    ASSERT_TRUE(map()->isVisible() && map()->getTiledMap()->isVisible());
+    EXPECT_NE(cache->textureForKey("fnt/teach.png"), nullptr) << "not while the level's screen may still go";
+    StepFrames(60);
+    EXPECT_EQ(cache->textureForKey("fnt/teach.png"), nullptr);
+    EXPECT_TRUE(map()->HasMapPictures());
+    EXPECT_NE(cache->textureForKey("map/level.png"), nullptr);
+}
