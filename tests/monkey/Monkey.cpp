@@ -31,7 +31,9 @@
 // 11. The level reached never goes down, in memory or in the save.
 // 12. A key press opens at most one dialog, and one that leaves a level opens
 //     none (one press does one thing).
-// 13. No crash, no sanitizer report, and no hang: every frame and every game
+// 13. No dialog stays attached to a screen or dialog that has closed (it
+//     would come back with it).
+// 14. No crash, no sanitizer report, and no hang: every frame and every game
 //     within its time budget.
 // A broken invariant ends the game; the report names the seed, the game, the
 // frame, the invariant and the last ~20 actions. The same seed replays it.
@@ -414,7 +416,10 @@ void MonkeyFixture::PressKey(int which) {
                                     eng::Key::Confirm, eng::Key::Fire, eng::Key::Swap, eng::Key::Pause};
     static const char* names[] = {"Left", "Right", "Up", "Down", "Confirm", "Fire", "Swap", "Pause"};
     const eng::Key key = keys[which];
-    Note(std::string("key ") + names[which]);
+    std::string focus;
+    if (eng::MenuItem* f = eng::KeyRouter::getFocusedItem())
+        focus = " (focus on button " + std::to_string(f->getTag()) + " at " + Point(WorldPoint(f)) + ")";
+    Note(std::string("key ") + names[which] + focus);
     const Dialogs before = SnapshotDialogs();
     const bool screenBefore = Screen() && InScene(Screen());
     eng::KeyRouter::keyDown(key, Below(4) == 0 ? unsigned(eng::kKeyFine) : 0u);
@@ -613,6 +618,11 @@ std::string MonkeyFixture::Check() {
     if (now.gameScreens > 1) return std::to_string(now.gameScreens) + " game screens in the scene";
 
     DialogFactory* factory = DialogFactory::GetInstance();
+    for (int k = 0; k < DialogFactory::kDialogKindCount; ++k) {
+        const CCBaseDialog* d = factory->getDialog(DialogFactory::DialogKind(k));
+        if (d && d->getParent() && !InScene(d))
+            return "the " + ClassName(d, typeid(*d)) + " stayed attached to a screen that has closed";
+    }
     GameView* view = GameView::sharedGameView();
     BaseDataBoard* board = Board();
     GameLayerDialog* screen = Screen();
