@@ -17,6 +17,7 @@ games="${1:-1000}"
 build="${BUILD:-$root/build}"
 jobs="${JOBS:-$(nproc)}"
 first="${FIRST:-1}"
+export MONKEY_FRAMES="${MONKEY_FRAMES:-1800}"
 for n in "$games" "$jobs" "$first"; do
   case "$n" in '' | *[!0-9]*) echo "monkey: GAMES, JOBS and FIRST are whole numbers" >&2; exit 2 ;; esac
 done

@@ -16,6 +16,7 @@
 //  1. At most one game screen is in the scene.
 //  2. While a level is being played (started, undecided) no start dialog and
 //     no pre-level notice is over it.
+//     The notice comes once per level, and never under another dialog.
 //  3. No shot is fired before the level's pre-level notice has come and gone.
 //  4. While a level is being played, every bubble on the board, in the cannon
 //     and at the cat is drawn: visible and in the scene.
@@ -620,8 +621,16 @@ std::string MonkeyFixture::Check() {
     DialogFactory* factory = DialogFactory::GetInstance();
     for (int k = 0; k < DialogFactory::kDialogKindCount; ++k) {
         const CCBaseDialog* d = factory->getDialog(DialogFactory::DialogKind(k));
-        if (d && d->getParent() && !InScene(d))
-            return "the " + ClassName(d, typeid(*d)) + " stayed attached to a screen that has closed";
+        if (d && d->getParent() && !InScene(d)) {
+            const eng::Node* on = d->getShowParent();
+            for (const eng::Node* n = on; n; n = n->getParent())
+                if (dynamic_cast<const CCBaseDialog*>(n)) {
+                    on = n;
+                    break;
+                }
+            const std::string owner = on ? ClassName(on, typeid(*on)) : "screen";
+            return "the " + ClassName(d, typeid(*d)) + " stayed attached to the " + owner + " after it closed";
+        }
     }
     GameView* view = GameView::sharedGameView();
     BaseDataBoard* board = Board();
@@ -653,7 +662,12 @@ std::string MonkeyFixture::Check() {
         }
         CCBaseDialog* notice = factory->getDialog(DialogFactory::kGamePreNotice);
         const bool noticeUp = notice && InScene(notice);
-        if (noticeUp && !noticeWasUp_ && ++noticesShown_ > 1) return "the pre-level notice came a second time";
+        if (noticeUp && !noticeWasUp_) {
+            if (++noticesShown_ > 1) return "the pre-level notice came a second time";
+            for (const CCBaseDialog* d : now.shown)
+                if (d != notice && d->getShowParent() == gameLayer)
+                    return "the pre-level notice came under the " + ClassName(d, typeid(*d));
+        }
         noticeWasUp_ = noticeUp;
         if (noticeUp) noticeSeen_ = true;
         else if (noticeSeen_) noticeGone_ = true;

@@ -2,7 +2,7 @@
 // times); the environment chooses others:
 //   MONKEY_SEED=S          one game, seed S, every action printed (debugging)
 //   MONKEY_GAMES=N         N games, seeds MONKEY_FIRST_SEED (default 1) onwards
-//   MONKEY_FRAMES=F        the frames of each game (default 1800: 30 s of play)
+//   MONKEY_FRAMES=F        the frames of each game (default 1200: 20 s of play)
 //   MONKEY_DRAW=1          draw every frame (slower)
 // A batch ends with one line, "monkey-batch: N games, M broke an invariant",
 // which scripts/monkey.sh adds up.
@@ -30,9 +30,9 @@ protected:
     void SetUp() override {
         MonkeyFixture::SetUp();
         draw_ = EnvNumber("MONKEY_DRAW", 0) != 0;
-        frames_ = (unsigned long)std::max(1L, EnvNumber("MONKEY_FRAMES", 1800));
+        frames_ = (unsigned long)std::max(1L, EnvNumber("MONKEY_FRAMES", 1200));
     }
-    unsigned long frames_ = 1800;
+    unsigned long frames_ = 1200;
 };
 
 TEST_F(MonkeyTest, RandomGamesBreakNoInvariant) {
