@@ -28,7 +28,9 @@
 //  9. Lives, coins and diamonds in memory equal the save (read with the
 //     game's own DAO), and so do the props' counts.
 // 10. Lives, coins and diamonds never rise unless a reward or a purchase is
-//     on screen (or was, a moment ago).
+//     on screen (or was, a moment ago); they fall only with the start dialog or
+//     the buy dialog on screen, and lives by one at a time (the life a start
+//     spends).
 // 11. The level reached never goes down, in memory or in the save.
 // 12. A key press opens at most one dialog, and one that leaves a level opens
 //     none (one press does one thing).
@@ -280,6 +282,7 @@ GameReport MonkeyFixture::PlayGame(long seed, int gameNumber, unsigned long fram
 
     recent_.clear();
     broken_.clear();
+    ignoredSeen_.clear();
     trace_ = 1469598103934665603ULL;
     frame_ = fingerFreeAt_ = nextActAt_ = 0;
     foregroundAt_ = -1;
@@ -288,7 +291,8 @@ GameReport MonkeyFixture::PlayGame(long seed, int gameNumber, unsigned long fram
     screenUp_ = sessionStarted_ = noticeSeen_ = noticeGone_ = noticeWasUp_ = resultUp_ = false;
     resultsShown_ = lastShotsFired_ = 0;
     haveWallet_ = rewardEverShown_ = false;
-    rewardShownFrame_ = 0;
+    rewardShownFrame_ = shopShownFrame_ = 0;
+    shopEverShown_ = false;
     frontier_ = 0;
 
     Relaunch(kClockMillis);
@@ -321,6 +325,16 @@ GameReport MonkeyFixture::PlayGame(long seed, int gameNumber, unsigned long fram
             broken_ = "the game ran past its time budget of " + std::to_string(int(kGameSeconds)) + " s (hang)";
         else
             broken_ = Check();
+        if (!broken_.empty()) {
+            // A known break, set aside while it is being fixed: noted once, and play goes on.
+            bool known = false;
+            for (const std::string& part : ignored_) known |= broken_.find(part) != std::string::npos;
+            if (known) {
+                if (ignoredSeen_.insert(broken_).second) Note("(set aside: " + broken_ + ")");
+                broken_.clear();
+                continue;
+            }
+        }
         if (!broken_.empty() && verbose_) std::printf("%s\n", StateLine().c_str());
     }
     // Leave no key held and nothing in the background for the next game.
@@ -651,6 +665,11 @@ std::string MonkeyFixture::Check() {
         rewardShownFrame_ = frame_;
         rewardEverShown_ = true;
     }
+    // What a player spends on: the start dialog (a life, start items) and the buy dialog.
+    if (AnyShown<StartGameDialog>(now.shown) || AnyShown<BuyPropertyDialog>(now.shown)) {
+        shopShownFrame_ = frame_;
+        shopEverShown_ = true;
+    }
 
     if (up) {
         BaseLayer* gameLayer = screen->getGameLayer();
@@ -771,6 +790,17 @@ std::string MonkeyFixture::Check() {
                               "the wallet rose with no reward or purchase shown: lives %d->%d, coins %.0f->%.0f, "
                               "diamonds %.0f->%.0f",
                               lives_, u->Health, coins_, u->Coin, diamonds_, u->Diamond);
+                return text;
+            }
+            const bool shopping = shopEverShown_ && frame_ - shopShownFrame_ <= kRewardGrace;
+            if (u->Health < lives_ && (!shopping || lives_ - u->Health > 1)) {
+                std::snprintf(text, sizeof text, "lives fell from %d to %d%s", lives_, u->Health,
+                              shopping ? " at once" : " with no level started");
+                return text;
+            }
+            if (!shopping && (u->Coin < coins_ || u->Diamond < diamonds_)) {
+                std::snprintf(text, sizeof text, "coins %.0f->%.0f, diamonds %.0f->%.0f with nothing bought", coins_,
+                              u->Coin, diamonds_, u->Diamond);
                 return text;
             }
         }

@@ -53,6 +53,8 @@ protected:
     bool verbose_ = false;
     // Draws every frame (slower; a sanitizer then sees the drawing code too).
     bool draw_ = false;
+    // Breaks whose description contains one of these are noted and played through.
+    std::vector<std::string> ignored_;
 
 private:
     struct Dialogs {
@@ -93,6 +95,7 @@ private:
 
     std::deque<std::string> recent_;
     std::string broken_;           // the first invariant broken this game
+    std::set<std::string> ignoredSeen_;
     uint64_t trace_ = 0;
     unsigned long frame_ = 0;      // frames of this game
     unsigned long fingerFreeAt_ = 0;
@@ -120,6 +123,8 @@ private:
     float coins_ = 0, diamonds_ = 0;
     unsigned long rewardShownFrame_ = 0;
     bool rewardEverShown_ = false;
+    unsigned long shopShownFrame_ = 0;  // the start or the buy dialog
+    bool shopEverShown_ = false;
     int frontier_ = 0;
 };
 

@@ -4,10 +4,13 @@
 //   MONKEY_GAMES=N         N games, seeds MONKEY_FIRST_SEED (default 1) onwards
 //   MONKEY_FRAMES=F        the frames of each game (default 1200: 20 s of play)
 //   MONKEY_DRAW=1          draw every frame (slower)
+//   MONKEY_IGNORE=a|b      breaks whose description contains a or b are noted
+//                          and played through (known faults being fixed)
 // A batch ends with one line, "monkey-batch: N games, M broke an invariant",
 // which scripts/monkey.sh adds up.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -31,6 +34,14 @@ protected:
         MonkeyFixture::SetUp();
         draw_ = EnvNumber("MONKEY_DRAW", 0) != 0;
         frames_ = (unsigned long)std::max(1L, EnvNumber("MONKEY_FRAMES", 1200));
+        if (const char* list = std::getenv("MONKEY_IGNORE")) {
+            std::string all = list;
+            for (size_t at = 0; at <= all.size();) {
+                const size_t bar = std::min(all.find('|', at), all.size());
+                if (bar > at) ignored_.push_back(all.substr(at, bar - at));
+                at = bar + 1;
+            }
+        }
     }
     unsigned long frames_ = 1200;
 };
