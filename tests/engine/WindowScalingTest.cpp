@@ -281,6 +281,36 @@ TEST_F(WindowScalingTest, F11AndAltEnterSwitchFullScreenAndTellTheWindowState) {
     EXPECT_FALSE(b_->isFullscreen());
 }
 
+// Full screen and back, with the window system's size events arriving late
+// (after the switch back): the window's own size and layout come back, and
+// the size kept for the next start is the window's, not the screen's.
+TEST_F(WindowScalingTest, LeavingFullScreenRestoresTheWindowsSizeLayoutAndRememberedSize) {
+    struct Kept {
+        int w = 0, h = 0;
+    } kept;
+    b_->setWindowStateHandler([this, &kept] { b_->getWindowedSize(kept.w, kept.h); });
+    for (const SDL_Point size : {SDL_Point{1000, 1500}, SDL_Point{1000, 1000}, SDL_Point{500, 600}}) {
+        Resize(size.x, size.y);
+        const auto before = b_->getViewport();
+        Key(SDLK_F11);
+        ASSERT_TRUE(b_->isFullscreen());
+        Key(SDLK_F11, 0);  // straight back, before another frame
+        ASSERT_FALSE(b_->isFullscreen());
+        d()->mainLoop(3);
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        EXPECT_EQ(w, size.x);
+        EXPECT_EQ(h, size.y);
+        const auto after = b_->getViewport();
+        EXPECT_EQ(after.x, before.x) << size.x << "x" << size.y;
+        EXPECT_EQ(after.y, before.y);
+        EXPECT_EQ(after.w, before.w);
+        EXPECT_EQ(after.h, before.h);
+        EXPECT_EQ(kept.w, size.x);
+        EXPECT_EQ(kept.h, size.y);
+    }
+}
+
 TEST_F(WindowScalingTest, AMinimisedWindowDrawsNothingAndIsDrawnAgainWhenRestored) {
     auto* mover = eng::LayerColor::create(eng::Color4B(250, 250, 40, 255), 30, 30);
     scene_->addChild(mover);
