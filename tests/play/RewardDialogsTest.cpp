@@ -192,6 +192,7 @@ TEST_F(RewardDialogsTest, FirstCardTurnedPaysAndASecondTapDoesNothing) {
     EXPECT_TRUE(flop->getCardBack(0)->isVisible());
     EXPECT_FALSE(flop->getCardFront(0)->isVisible());
     EXPECT_TRUE(flop->getContinueButton()->isVisible());
+    EXPECT_FALSE(Logged("not found")) << "every image of the turned card, the amount's x included";
     Screenshot("flop_after_" + DataModel::GetLanguage());
 
     TapNode(flop->getContinueButton());

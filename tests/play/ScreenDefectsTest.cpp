@@ -17,6 +17,7 @@
 #include "gameplay/BumperSprite.h"
 #include "gameplay/CannonSprite.h"
 #include "gameplay/GameControl.h"
+#include "gameplay/GameLayerDialog.h"
 #include "gameplay/TimerSprite.h"
 #include "gameplay/GameView.h"
 #include "progress/BaseData.h"
@@ -156,6 +157,16 @@ TEST_F(ScreenDefectsTest, WhenABlastGoesOff) {
         const BumperSprite::Phase p = b->getPhase();
         EXPECT_TRUE(p == BumperSprite::Phase::In || p == BumperSprite::Phase::Out) << "bumper " << b->getIndex();
     }
+}
+
+// Deduction bubbles can take the score below zero; the readout still writes it.
+TEST_F(ScreenDefectsTest, AScoreBelowZeroIsWrittenInFull) {
+    OpenLevel(1);
+    StepFrames(5);
+    Board()->setAllScore(-1000);
+    Screen()->UpdateScoreReadout();
+    StepFrames(1);
+    EXPECT_FALSE(Logged("no glyph"));
 }
 
 }  // namespace

@@ -328,10 +328,10 @@ std::vector<FontDef> Fonts()
 {
     std::vector<FontDef> fonts;
     {
-        FontDef f;  // shots left, the level timer: big white-to-gold digits
+        FontDef f;  // shots left, the level timer, the score (below zero too): big white-to-gold digits
         f.fntPath = "fnt/game_number.fnt";
         f.face = "DejaVu Sans Bold";
-        f.chars = "0123456789:/x";
+        f.chars = "0123456789:/x-";
         f.style.size = 34;
         f.style.fillTop = Color::Hex(0xFFFFFF);
         f.style.fillBottom = Color::Hex(0xFFD23A);
