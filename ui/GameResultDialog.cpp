@@ -1,5 +1,6 @@
 #include "ui/GameResultDialog.h"
 
+#include <algorithm>
 #include <string>
 
 #include "app/UmengUtil.h"
@@ -287,8 +288,19 @@ void GameResultDialog::SetPassUI(int score, int stars) {
         star->setScale(s);
         star->ResetStar();
     }
-    for (int i = 0; i < stars && i < 3; ++i)
-        if (stars_[i]) stars_[i]->LightenStar();
+    // The card flip follows the last star won once it has lit and settled, so
+    // the player sees every star arrive before the cards cover them.
+    const int last = std::min(stars, 3) - 1;
+    bool flopFollowsStar = false;
+    for (int i = 0; i <= last; ++i) {
+        if (!stars_[i]) continue;
+        if (i == last) {
+            stars_[i]->LightenStar([this] { ShowFlopReward(); });
+            flopFollowsStar = true;
+        } else {
+            stars_[i]->LightenStar();
+        }
+    }
 
     BaseData* profile = BaseData::sharedBaseData();
     UserLevelInfoPtr stored = profile->GetUserLevleInfo(level_);
@@ -311,8 +323,9 @@ void GameResultDialog::SetPassUI(int score, int stars) {
         next_->EjactShow();
     }
     if (close_) close_->EjactShow();
-    runAction(eng::Sequence::create(eng::DelayTime::create(FlopRewardWait(stars)),
-                                    eng::CallFunc::create([this] { ShowFlopReward(); })));
+    if (!flopFollowsStar)
+        runAction(eng::Sequence::create(eng::DelayTime::create(FlopRewardWait(stars)),
+                                        eng::CallFunc::create([this] { ShowFlopReward(); })));
 }
 
 void GameResultDialog::ShowFlopReward() {

@@ -2,6 +2,7 @@
 // on the real game screen over the level map, pressed through the real touch
 // dispatcher: what each button does to the save, the screen and the map's
 // notifications, and screenshots of each in both languages.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -16,7 +17,9 @@
 #include "engine/Label.h"
 #include "engine/Layer.h"
 #include "engine/NotificationCenter.h"
+#include "engine/Renderer.h"
 #include "engine/Sprite.h"
+#include "engine/SpriteFrame.h"
 #include "gameplay/GameLayerDialog.h"
 #include "gameplay/GameView.h"
 #include "gameplay/ResultStarSprite.h"
@@ -113,6 +116,16 @@ protected:
     }
     DBUserInfoPtr Saved() const { return BaseDao::instance()->QueryUserInfo(); }
 
+    // The brightness (0-255) of the screen's pixel at design point p.
+    int Luma(const eng::Vec2& p) const {
+        SDL_Surface* s = director()->getRenderer()->readPixels();
+        if (!s) return -1;
+        const uint8_t* px = static_cast<const uint8_t*>(s->pixels) + (s->h - 1 - int(p.y)) * s->pitch + int(p.x) * 4;
+        const int luma = (px[0] * 3 + px[1] * 6 + px[2]) / 10;
+        SDL_FreeSurface(s);
+        return luma;
+    }
+
     std::map<std::string, int> posted_;
     BaseLayer* host_ = nullptr;  // what the game screen is shown on
 };
@@ -193,6 +206,40 @@ TEST_F(InLevelDialogsTest, ThePassedViewLightsItsStarsOneByOneAndShowsTheScore) 
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(result->getStar(i)->getRotation(), 0.0f) << "star " << i;
         EXPECT_EQ(result->getStar(i)->getScale(), 1.0f) << "star " << i;
+    }
+}
+
+// The card flip waits until every star won has lit and settled, then dims the
+// result under it well below its own light: nothing of the result reads as
+// lit between the cards.
+TEST_F(InLevelDialogsTest, TheCardFlipComesAfterTheStarsAndDimsTheResult) {
+    const eng::Vec2 between(320, 530);  // between the four cards, over the result's panel
+    for (int stars = 1; stars <= 3; ++stars) {
+        SCOPED_TRACE(stars);
+        Open(1);
+        EndLevel(stars);
+        GameResultDialog* result = Result();
+        eng::SpriteFrame* lit = eng::SpriteFrameCache::getInstance()->getSpriteFrameByName("resultDialog_star.png");
+        ASSERT_NE(lit, nullptr);
+        auto flopUp = [this] {
+            CCBaseDialog* flop = Factory()->getDialog(DialogFactory::kFlopReward);
+            return flop && flop->getParent() ? flop : nullptr;
+        };
+        int lastLit = -1, frame = 30, bright = Luma(between);
+        for (; frame < 600; ++frame) {
+            bright = Luma(between);
+            StepFrames(1);
+            if (flopUp()) break;
+            if (lastLit < 0 && result->getStar(stars - 1)->isFrameDisplayed(lit)) lastLit = frame;
+        }
+        ASSERT_NE(flopUp(), nullptr);
+        ASSERT_GE(lastLit, 0) << "the last star won lit before the cards came";
+        EXPECT_GE(frame - lastLit, 29) << "and had half a second to settle";
+        StepFrames(40);  // slid in
+        EXPECT_LT(Luma(between), bright * 3 / 10) << "dimmed under the cards";
+        flopUp()->CancelNoAnim();
+        Factory()->CancelGameLayerDialog();
+        StepFrames(2);
     }
 }
 
