@@ -94,7 +94,8 @@ void TwoLayerDialog::CreateUI() {
             addChild(sun, 3);
         }
     }
-    titleLabel_ = eng::LabelBMFont::create("", "fnt/dialog_title_number.fnt", 0, eng::TextAlignment::Center);
+    titleLabel_ = eng::LabelBMFont::create("", DataModel::LocalFile("fnt/dialog_title_number.fnt"), 0,
+                                          eng::TextAlignment::Center);
     if (titleLabel_) {
         titleLabel_->setScale(s);
         titleLabel_->setPosition(GetCCPoint(320, 600 + kRaise * sy));
