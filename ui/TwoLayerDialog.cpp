@@ -89,8 +89,10 @@ void TwoLayerDialog::CreateUI() {
     }
     for (float x : {120.0f, 520.0f}) {
         if (eng::Sprite* sun = PanelSprite("dialog_left_sun.png")) {
-            sun->setScale(s);
-            sun->setPosition(GetCCPoint(x, 680 + kRaise * sy));
+            // On the ribbon's ends, low and small enough to stay clear of the
+            // lives and diamond counters above the panel.
+            sun->setScale(0.85f * s);
+            sun->setPosition(GetCCPoint(x, 600 + kRaise * sy));
             addChild(sun, 3);
         }
     }

@@ -229,6 +229,8 @@ TEST(GameStringTables, ChineseTableIsChinese) {
         bool cjk = false;
         for (unsigned char c : text) cjk = cjk || (c >= 0xE4 && c <= 0xE9);
         EXPECT_TRUE(cjk) << key << " = " << text;
+        // Lives have one name in every dialog and the help: 体力.
+        EXPECT_EQ(text.find("生命"), std::string::npos) << key << " = " << text;
     }
 }
 
@@ -271,7 +273,7 @@ TEST(GameStringTables, LessonFontHasEveryLetterOfTheLessons) {
             if (key.rfind("teach_info_", 0) != 0) continue;
             ++texts;
             for (uint32_t cp : eng::DecodeUtf8(text)) {
-                if (cp >= 0x20) {
+                if (cp >= 0x20 && cp != 0x200B) {  // the marks between words are not drawn
                     EXPECT_TRUE(glyphs.count(cp)) << lang << " " << key << ": U+" << std::hex << cp;
                 }
             }

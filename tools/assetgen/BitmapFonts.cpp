@@ -179,9 +179,10 @@ bool WriteFont(const FontDef& def, OutputDir& out)
                 wanted = wanted || key.compare(0, prefix.size(), prefix) == 0;
             if (!wanted)
                 continue;
-            // Control characters (line breaks in the texts) are not glyphs.
+            // Control characters (line breaks in the texts) and the marks
+            // between Chinese words (U+200B) are not glyphs.
             for (uint32_t cp : Decode(text))
-                if (cp >= 0x20)
+                if (cp >= 0x20 && cp != 0x200B)
                     chars += Encode(cp);
         }
     }
