@@ -246,7 +246,7 @@ void LoginRewardDialog::BtnReceiveClickCallback() {
     if (dao->UpdateUserContinuousLogin(streak) != 0)
         eng::Log("login reward: the login streak %d could not be stored", streak);
     data->LoadUserInfo();
-    HealthUtil::instance()->UpdateCoinCount();
+    // The counter on the map shows the coins when they rain down on it (ShowOpenBoxEffect).
 
     const float s = Util::sharedUtil()->getScale();
     box_ = infodialog::FrameSprite("login_reward_box3.png");
@@ -276,6 +276,7 @@ void LoginRewardDialog::BtnReceiveClickCallback() {
 
 void LoginRewardDialog::ShowOpenBoxEffect() {
     const float s = Util::sharedUtil()->getScale();
+    HealthUtil::instance()->UpdateCoinCount();
     BaseLayer* parent = getShowParent();
     if (parent) {
         if (eng::ParticleSystem* rain = eng::ParticleSystemQuad::create("particle/login_reward.plist")) {
@@ -296,6 +297,13 @@ void LoginRewardDialog::ShowOpenBoxEffect() {
     if (rewardLabel_) {
         rewardLabel_->setScale(s);
         rewardLabel_->setPosition(GetCCPoint(320, 350));
+        // A dark band under the words keeps them apart from the day cards behind.
+        const eng::Size words = rewardLabel_->getContentSize();
+        if (eng::LayerColor* band = eng::LayerColor::create(eng::Color4B(40, 20, 0, 190), 600 * s,
+                                                            (words.height + 24) * s)) {
+            band->setPosition(GetCCPoint(20, 350 - (words.height + 24) / 2));
+            addChild(band, kEffectZ);
+        }
         addChild(rewardLabel_, kEffectZ);
     }
     runAction(eng::Sequence::create(eng::DelayTime::create(kCloseDelay),
