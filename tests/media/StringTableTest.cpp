@@ -185,6 +185,8 @@ TEST(GameStringTables, EveryKeyHasATextInBothLanguagesWithTheSameFormat) {
         {"buy_property_no_diamong", {"g", "s", "g"}},
         {"buy_property_success", {"s", "g"}},
         {"login_reward_info_2", {"d"}},
+        {"unpass_top_spaces_left", {"d"}},
+        {"unpass_score_short", {"d"}},
     };
     for (const auto* table : {&zh, &en}) {
         for (const auto& [key, text] : *table) {

@@ -29,6 +29,7 @@
 #include "tests/play/PlayFixture.h"
 #include "ui/DialogFactory.h"
 #include "ui/ExitGameNoticeDialog.h"
+#include "ui/InfoDialogParts.h"
 #include "ui/GameResultDialog.h"
 #include "ui/LevelLayer.h"
 #include "ui/MyMenuItemSprite.h"
@@ -290,8 +291,9 @@ TEST_F(InLevelDialogsTest, TheFailedViewGivesTheReasonAndReplayAsksForTheStartDi
     EXPECT_FALSE(result->getPassed());
     EXPECT_FALSE(result->getPassLayer() && result->getPassLayer()->isVisible());
     EXPECT_TRUE(result->getFailedLayer()->isVisible());
-    EXPECT_EQ(result->getFailureLabel()->getString(),
-              DataModel::sharedDataModel()->GetString("unpass_level_condition_2"));
+    EXPECT_EQ(result->getFailureLabel()->getString().rfind(
+                  DataModel::sharedDataModel()->GetString("unpass_level_condition_2"), 0),
+              0u);
     EXPECT_EQ(Played("music/unpassLevel.mp3"), 1);
     EXPECT_EQ(Saved()->Health, lives) << "a lost level gives no life back";
     EXPECT_EQ(Profile()->GetUserLevleInfo(1), nullptr) << "and stores no result";
@@ -300,6 +302,39 @@ TEST_F(InLevelDialogsTest, TheFailedViewGivesTheReasonAndReplayAsksForTheStartDi
     TapNode(result->getButton(GameResultDialog::kReplay));
     EXPECT_EQ(Posted(notify::kRePlayGame), 1);
     EXPECT_EQ(Screen()->getParent(), nullptr);
+}
+
+// A failed level says how far it was from its goal: the top spaces still
+// taken (perhaps scrolled out of sight under the top bar), or on a level
+// judged by its score the points still missing for the first star.
+TEST_F(InLevelDialogsTest, TheFailedViewSaysHowFarTheLevelWasFromItsGoal) {
+    struct Case {
+        int passType;
+        int vacant;       // top spaces cleared
+        float shortBy;    // points below the first star
+        const char* reason;
+        const char* detail;
+        int missing;
+    };
+    for (const Case& c : {Case{1, 4, -10, "unpass_level_condition_1", "unpass_top_spaces_left", 3},
+                          Case{1, 0, -10, "unpass_level_condition_1", "unpass_top_spaces_left", 7},
+                          Case{2, 0, 250, "unpass_level_condition_2", "unpass_score_short", 250},
+                          Case{1, 7, 1, "unpass_level_condition_2", "unpass_score_short", 1}}) {
+        SCOPED_TRACE(c.detail + std::to_string(c.missing));
+        Open(1);
+        Profile()->getLevelData()->setPassType(c.passType);
+        Board()->setVacantPositionCount(c.vacant);
+        Board()->setAllScore(Board()->GetStarScore(1) - c.shortBy);
+        Board()->setIsPlayingGame(false);
+        Factory()->ShowGameResultDialog(Level());
+        StepFrames(30);
+        DataModel* model = DataModel::sharedDataModel();
+        EXPECT_EQ(Result()->getFailureLabel()->getString(),
+                  std::string(model->GetString(c.reason)) + "\n" +
+                      infodialog::FillNumber(model->GetString(c.detail), c.missing));
+        Factory()->CancelGameLayerDialog();
+        StepFrames(2);
+    }
 }
 
 TEST_F(InLevelDialogsTest, DecliningToRelieveACurseShowsTheFailedViewWhateverTheScore) {
