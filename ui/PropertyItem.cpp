@@ -15,6 +15,7 @@
 #include "progress/BaseData.h"
 #include "tutorial/TeachUtil.h"
 #include "ui/DialogFactory.h"
+#include "ui/InfoDialogParts.h"
 #include "ui/GamePropertySprite.h"
 #include "ui/MySprite.h"
 #include "ui/PropertyCountSprite.h"
@@ -136,7 +137,12 @@ bool PropertyItem::SetTouchEnded() {
     TeachUtil* teach = TeachUtil::sharedTeachUtil();
     teach->setTouchPropertyID(info_->ID);
     teach->setIsTouchProperty(true);
-    if (locked_) return false;
+    if (locked_) {
+        // A locked prop says the level that brings it.
+        DialogFactory::GetInstance()->ShowNoticeDialog(
+            infodialog::FillNumber(DataModel::sharedDataModel()->GetString("property_locked_info"), info_->MinLevel));
+        return false;
+    }
     AudioEffectManager* audio = AudioEffectManager::instance();
     if (!JudgeUseable()) {
         factory->ShowBuyPropertyDialog(info_);

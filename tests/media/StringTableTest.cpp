@@ -187,6 +187,9 @@ TEST(GameStringTables, EveryKeyHasATextInBothLanguagesWithTheSameFormat) {
         {"login_reward_info_2", {"d"}},
         {"unpass_top_spaces_left", {"d"}},
         {"unpass_score_short", {"d"}},
+        {"level_locked_info", {"d"}},
+        {"gate_locked_info", {"d", "d"}},
+        {"property_locked_info", {"d"}},
     };
     for (const auto* table : {&zh, &en}) {
         for (const auto& [key, text] : *table) {
