@@ -366,6 +366,42 @@ TEST_F(WindowScalingTest, ArrowKeysMoveAVisibleFocusRingAndEnterPressesTheButton
     EXPECT_EQ(below->getChildByTag(eng::KeyRouter::kFocusRingTag), nullptr);
 }
 
+// The ring starts on the button a player most likely wants, wherever it is;
+// Enter presses that button before any arrow; an arrow goes to the nearest
+// button in its direction, not to a nearer one off to the side.
+TEST_F(WindowScalingTest, FocusStartsOnTheButtonMostWantedAndArrowsGoStraightOn) {
+    eng::MenuItem* centre = Button(scene_, 320, 480, "centre");
+    eng::MenuItem* wanted = Button(scene_, 160, 200, "wanted");
+    eng::MenuItem* gear = Button(scene_, 560, 100, "gear");
+    eng::MenuItem* above = Button(scene_, 560, 500, "above");
+    eng::MenuItem* aside = Button(scene_, 440, 190, "aside");
+    wanted->setFocusPreferred(true);
+    Key(SDLK_RETURN);
+    EXPECT_EQ(presses_["wanted"], 1) << "Enter before any arrow";
+    EXPECT_EQ(eng::KeyRouter::getFocusedItem(), wanted);
+    Click(Drawn(20, 900));
+    ASSERT_EQ(eng::KeyRouter::getFocusedItem(), nullptr);
+    Key(SDLK_DOWN);
+    EXPECT_EQ(eng::KeyRouter::getFocusedItem(), wanted) << "not the button nearest the middle";
+    wanted->setFocusPreferred(false);
+    Click(Drawn(20, 900));
+    Key(SDLK_RETURN);
+    EXPECT_EQ(eng::KeyRouter::getFocusedItem(), nullptr) << "without a button most wanted Enter waits for an arrow";
+    Key(SDLK_UP);
+    EXPECT_EQ(eng::KeyRouter::getFocusedItem(), centre);
+    // Straight up from the gear, past the button up and to the left.
+    for (int i = 0; i < 3; ++i) Key(SDLK_RIGHT);
+    for (int i = 0; i < 3; ++i) Key(SDLK_DOWN);
+    ASSERT_EQ(eng::KeyRouter::getFocusedItem(), gear);
+    Key(SDLK_UP);
+    EXPECT_EQ(eng::KeyRouter::getFocusedItem(), above);
+    Key(SDLK_DOWN);
+    EXPECT_EQ(eng::KeyRouter::getFocusedItem(), aside) << "nearer than the gear, and no more than 45 degrees aside";
+    Key(SDLK_LEFT);
+    EXPECT_EQ(eng::KeyRouter::getFocusedItem(), wanted);
+    EXPECT_EQ(presses_["centre"] + presses_["gear"] + presses_["above"] + presses_["aside"], 0);
+}
+
 TEST_F(WindowScalingTest, ADialogKeepsTheFocusRingOnItsOwnButtons) {
     Button(scene_, 320, 480, "map");
     auto* dialog = eng::CreateWithInit<ModalLayer>();
