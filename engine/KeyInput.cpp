@@ -78,25 +78,31 @@ void RemoveRing(MenuItem* item) {
     if (Node* ring = item->getChildByTag(KeyRouter::kFocusRingTag)) item->removeChild(ring, true);
 }
 
-// Two rings of four bars around the button, a dark one outside a bright one,
-// so the ring reads on light panels and dark maps alike. A child of the
-// button: it moves, scales and disappears with it.
+// Rings of four bars around the button: a broad bright one between two dark
+// ones, so the ring reads at a glance on light panels and dark maps alike. A
+// child of the button: it moves, scales and disappears with it.
 void AddRing(MenuItem* item) {
     const Size s = item->getContentSize();
     const float scale = std::max(0.01f, std::fabs(item->getScale()));
-    const float t = 3.0f / scale, gap = 3.0f / scale;
     Node* ring = Node::create();
-    const Color4B colours[2] = {Color4B(150, 50, 0, 255), Color4B(255, 226, 40, 255)};
-    for (int k = 0; k < 2; ++k) {
-        const float inset = gap + t * float(2 - k);
-        const float x0 = -inset, y0 = -inset, w = s.width + 2 * inset, h = s.height + 2 * inset;
+    struct Band {
+        float width;
+        Color4B colour;
+    };
+    // From the inside out, in window pixels.
+    const Band bands[3] = {{2, Color4B(120, 40, 0, 255)}, {5, Color4B(255, 226, 40, 255)}, {3, Color4B(120, 40, 0, 255)}};
+    float inset = 2.0f / scale;
+    for (const Band& band : bands) {
+        const float t = band.width / scale;
+        const float x0 = -inset - t, y0 = -inset - t, w = s.width + 2 * (inset + t), h = s.height + 2 * (inset + t);
         const Rect bars[4] = {Rect(x0, y0, w, t), Rect(x0, y0 + h - t, w, t), Rect(x0, y0 + t, t, h - 2 * t),
                               Rect(x0 + w - t, y0 + t, t, h - 2 * t)};
         for (const Rect& r : bars) {
-            LayerColor* bar = LayerColor::create(colours[k], r.size.width, r.size.height);
+            LayerColor* bar = LayerColor::create(band.colour, r.size.width, r.size.height);
             bar->setPosition(r.origin);
             ring->addChild(bar);
         }
+        inset += t;
     }
     item->addChild(ring, std::numeric_limits<int>::max(), KeyRouter::kFocusRingTag);
 }
@@ -115,10 +121,12 @@ void SetFocus(MenuItem* item) {
     }
 }
 
-// The nearest button in the pressed direction, favouring ones straight ahead.
+// The nearest button in the pressed direction: of those within 45 degrees of
+// it the closest; only when there is none, the best of those further aside.
 MenuItem* Neighbour(const std::vector<MenuItem*>& items, MenuItem* from, Key key) {
     const Vec2 c = Centre(WorldBox(from));
     MenuItem* best = nullptr;
+    bool bestInCone = false;
     float bestScore = std::numeric_limits<float>::max();
     for (MenuItem* item : items) {
         if (item == from) continue;
@@ -132,17 +140,22 @@ MenuItem* Neighbour(const std::vector<MenuItem*>& items, MenuItem* from, Key key
             default: return nullptr;
         }
         if (along < 1.0f) continue;
-        const float score = along + 2.0f * std::fabs(across);
-        if (score < bestScore) {
+        const bool inCone = std::fabs(across) <= along;
+        const float score = inCone ? std::sqrt(along * along + across * across) : along + 2.0f * std::fabs(across);
+        if ((inCone && !bestInCone) || (inCone == bestInCone && score < bestScore)) {
             bestScore = score;
+            bestInCone = inCone;
             best = item;
         }
     }
     return best;
 }
 
-// The button a first arrow press lands on: the one nearest the screen centre.
+// The button a first arrow press lands on: the one marked as most wanted,
+// else the one nearest the screen centre.
 MenuItem* FirstFocus(const std::vector<MenuItem*>& items) {
+    for (MenuItem* item : items)
+        if (item->isFocusPreferred()) return item;
     const Size win = Director::getInstance()->getWinSize();
     const Vec2 mid(win.width / 2, win.height / 2);
     MenuItem* best = nullptr;
@@ -200,7 +213,13 @@ void KeyRouter::keyDown(Key key, unsigned modifiers) {
             break;
         case Key::Confirm:
         case Key::Fire:
-            if (focusUsable) {
+            if (!focusUsable) {
+                // Before any arrow: Enter takes the button most wanted, if the screen has one.
+                focused = FirstFocus(items);
+                if (!focused || !focused->isFocusPreferred()) break;
+                SetFocus(focused);
+            }
+            {
                 // Pressed and let go, as a finger would, so the button shows its press.
                 focused->retain();
                 focused->selected();

@@ -26,11 +26,15 @@ std::string EncodeUtf8(const std::vector<uint32_t>& codepoints);
 // hangul, full-width forms): a line may break before or after any of them.
 bool IsBreakAnywhereCodepoint(uint32_t cp);
 using TextLine = std::vector<uint32_t>;
-// Splits text at "\n" and wraps each paragraph greedily so that `measure` of
-// every line stays within maxWidth (0: no wrapping). Lines break at spaces
-// (which are dropped), around CJK characters, or anywhere when breakAnywhere;
-// never before closing CJK punctuation ("，", "。", "！"), which stays with the
-// character before it. A word wider than the limit is cut where it overflows.
+// Splits text at "\n" and wraps each paragraph so that `measure` of every
+// line stays within maxWidth (0: no wrapping). Lines break at spaces (which
+// are dropped), around CJK characters, or anywhere when breakAnywhere; never
+// before closing CJK punctuation ("，", "。", "！"), which stays with the
+// character before it. A paragraph with word marks (U+200B, dropped) between
+// its CJK words breaks its CJK text only at those marks and after punctuation.
+// A paragraph with CJK characters is evened out: it takes as few lines as
+// fit, each as wide as the others. A word wider than the limit is cut where
+// it overflows.
 std::vector<TextLine> WrapTextLines(const TextLine& text, float maxWidth, bool breakAnywhere,
                                     const std::function<float(const TextLine&)>& measure);
 

@@ -33,11 +33,17 @@ public:
     void setCallback(const MenuCallback& cb) { callback_ = cb; }
     // The item's rectangle in its parent's coordinates.
     Rect rect() const;
+    // The button a player most likely wants (the current level, the start
+    // button): the keyboard's focus starts on it, and Enter presses it
+    // before any arrow was pressed.
+    void setFocusPreferred(bool on) { focusPreferred_ = on; }
+    bool isFocusPreferred() const { return focusPreferred_; }
 
 protected:
     MenuCallback callback_;
     bool enabled_ = true;
     bool selected_ = false;
+    bool focusPreferred_ = false;
 };
 
 // An item shown by one of three images (children): normal, selected (when

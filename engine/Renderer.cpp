@@ -92,6 +92,15 @@ CopyPlan PlanCopy(const Rect& src, bool rotated, const Rect& dst, const AffineTr
                    int(std::lround(rh))};
     const float rounded = std::round(p.degrees / 360.0f) * 360.0f;
     p.plain = !p.mirror && std::fabs(p.degrees - rounded) < 1e-3f;
+    if (p.plain) {
+        // Whole pixels, each edge rounded on its own: pictures laid side by
+        // side (the nine pieces of a panel) share their edges at any scale.
+        // Cutting the origin and the size to whole pixels separately, as a
+        // software renderer does, leaves a line between them.
+        const float x0 = std::round(p.d.x), y0 = std::round(p.d.y);
+        const float x1 = std::round(p.d.x + p.d.w), y1 = std::round(p.d.y + p.d.h);
+        p.d = SDL_FRect{x0, y0, x1 - x0, y1 - y0};
+    }
     return p;
 }
 

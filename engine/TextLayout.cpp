@@ -1,6 +1,8 @@
 // UTF-8 decoding and the line breaking shared by both kinds of label.
 #include "engine/Label.h"
 
+#include <algorithm>
+
 namespace eng {
 
 std::vector<uint32_t> DecodeUtf8(const std::string& text) {
@@ -85,61 +87,149 @@ bool IsNoLineStart(uint32_t cp) {
     }
 }
 
-// May a new line start at position i of `line` (before line[i])?
-bool CanBreakBefore(const TextLine& line, size_t i, bool breakAnywhere) {
-    if (i == 0) return false;
-    if (IsNoLineStart(line[i])) return false;
+// The mark a text puts between two words of a script written without spaces
+// (U+200B, zero width space): where such a text has marks, its lines break
+// only there, at spaces and after punctuation. It is never drawn.
+constexpr uint32_t kWordBreak = 0x200B;
+
+// Punctuation of Chinese text after which a line may always end.
+bool IsCjkPunctuation(uint32_t cp) { return IsNoLineStart(cp) && cp != 0x30FC; }
+
+struct Paragraph {
+    TextLine text;            // without the word marks
+    std::vector<char> mark;   // mark[i]: a word mark stood before text[i]
+    bool marked = false;      // the paragraph has word marks
+    bool cjk = false;         // it has characters of a script without spaces
+};
+
+// May a new line start at text[i]?
+bool CanBreakBefore(const Paragraph& p, size_t i, bool breakAnywhere) {
+    const TextLine& t = p.text;
+    if (i == 0 || i >= t.size()) return false;
+    if (IsNoLineStart(t[i])) return false;
     if (breakAnywhere) return true;
-    return IsSpace(line[i - 1]) || IsBreakAnywhereCodepoint(line[i]) ||
-           IsBreakAnywhereCodepoint(line[i - 1]);
+    if (IsSpace(t[i - 1]) || IsSpace(t[i])) return true;
+    const bool here = IsBreakAnywhereCodepoint(t[i]), before = IsBreakAnywhereCodepoint(t[i - 1]);
+    if (!here && !before) return false;
+    if (!p.marked) return true;
+    // A marked text keeps its words whole; a letter or digit run next to a
+    // Chinese character is a word boundary of its own.
+    return p.mark[i] || IsCjkPunctuation(t[i - 1]) || here != before;
 }
 
-void WrapParagraph(const TextLine& para, float maxWidth, bool breakAnywhere,
-                   const std::function<float(const TextLine&)>& measure, std::vector<TextLine>& out) {
-    TextLine cur;
-    for (uint32_t c : para) {
-        if (cur.empty() && IsSpace(c) && !out.empty() && maxWidth > 0) {
-            // Spaces that a wrap left at the start of a continuation line are dropped.
-            continue;
+// Greedy lines of at most maxWidth (one character at least), as [start, end) ranges.
+// `cuts` counts the words cut because they were wider than a line.
+std::vector<std::pair<size_t, size_t>> Greedy(const Paragraph& p, float maxWidth, bool breakAnywhere,
+                                              const std::function<float(const TextLine&)>& measure, int& cuts) {
+    cuts = 0;
+    const TextLine& t = p.text;
+    std::vector<std::pair<size_t, size_t>> lines;
+    auto width = [&](size_t a, size_t b) { return measure(TextLine(t.begin() + long(a), t.begin() + long(b))); };
+    size_t start = 0;
+    const size_t n = t.size();
+    for (bool first = true;; first = false) {
+        // Spaces that a wrap left at the start of a continuation line are dropped.
+        if (!first)
+            while (start < n && IsSpace(t[start])) ++start;
+        size_t end = std::min(n, start + 1);
+        while (end < n && width(start, end + 1) <= maxWidth) ++end;
+        if (end >= n) {
+            lines.emplace_back(start, n);
+            return lines;
         }
-        cur.push_back(c);
-        if (maxWidth <= 0 || cur.size() == 1 || measure(cur) <= maxWidth) continue;
-        if (IsSpace(c)) {
-            // The space that overflows ends the line.
-            cur.pop_back();
-            TrimTrailingSpaces(cur);
-            out.push_back(cur);
-            cur.clear();
-            continue;
-        }
-        // Find the last place the line may break, at or before the new character.
         size_t bp = 0;
-        for (size_t i = cur.size() - 1; i > 0; --i) {
-            if (CanBreakBefore(cur, i, breakAnywhere)) { bp = i; break; }
-        }
-        if (bp == 0) bp = cur.size() - 1;  // one word wider than the line: cut it here
-        TextLine head(cur.begin(), cur.begin() + long(bp));
-        TextLine tail(cur.begin() + long(bp), cur.end());
-        TrimTrailingSpaces(head);
-        out.push_back(head);
-        size_t lead = 0;
-        while (lead < tail.size() && IsSpace(tail[lead])) ++lead;
-        cur.assign(tail.begin() + long(lead), tail.end());
-        // The carried-over part can itself be too wide (e.g. a long word after a
-        // space): cut it character by character.
-        while (cur.size() > 1 && measure(cur) > maxWidth) {
-            TextLine piece;
-            size_t k = 0;
-            for (; k < cur.size(); ++k) {
-                piece.push_back(cur[k]);
-                if (piece.size() > 1 && measure(piece) > maxWidth) { piece.pop_back(); break; }
+        for (size_t i = end; i > start; --i)
+            if (CanBreakBefore(p, i, breakAnywhere)) {
+                bp = i;
+                break;
             }
-            out.push_back(piece);
-            cur.erase(cur.begin(), cur.begin() + long(piece.size()));
+        if (bp == 0) {
+            bp = end;  // one word wider than the line: cut it where it overflows
+            ++cuts;
         }
+        lines.emplace_back(start, bp);
+        start = bp;
     }
-    if (maxWidth > 0) TrimTrailingSpaces(cur);
-    out.push_back(cur);
+}
+
+// The lines of p, as [start, end) ranges of its text.
+std::vector<std::pair<size_t, size_t>> Lines(const Paragraph& p, float maxWidth, bool breakAnywhere,
+                                             const std::function<float(const TextLine&)>& measure) {
+    int cuts = 0, narrowCuts = 0;
+    std::vector<std::pair<size_t, size_t>> lines = Greedy(p, maxWidth, breakAnywhere, measure, cuts);
+    // Chinese lines are evened out: the narrowest width that needs no more
+    // lines, so no character or two is left alone on the last line and
+    // every line reads as part of one block.
+    if (p.cjk && lines.size() > 1) {
+        float lo = maxWidth * 0.4f, hi = maxWidth;
+        for (int step = 0; step < 12 && hi - lo > 0.5f; ++step) {
+            const float mid = (lo + hi) * 0.5f;
+            if (Greedy(p, mid, breakAnywhere, measure, narrowCuts).size() <= lines.size() && narrowCuts <= cuts)
+                hi = mid;
+            else
+                lo = mid;
+        }
+        lines = Greedy(p, hi, breakAnywhere, measure, narrowCuts);
+    }
+    return lines;
+}
+
+// Sentence ends of Chinese text: 。！？
+bool IsSentenceEnd(uint32_t cp) { return cp == 0x3002 || cp == 0xFF01 || cp == 0xFF1F; }
+
+Paragraph Slice(const Paragraph& p, size_t a, size_t b) {
+    Paragraph s;
+    s.text.assign(p.text.begin() + long(a), p.text.begin() + long(b));
+    s.mark.assign(p.mark.begin() + long(a), p.mark.begin() + long(b));
+    s.marked = p.marked;
+    s.cjk = p.cjk;
+    return s;
+}
+
+void WrapParagraph(const Paragraph& p, float maxWidth, bool breakAnywhere,
+                   const std::function<float(const TextLine&)>& measure, std::vector<TextLine>& out) {
+    const TextLine& t = p.text;
+    if (maxWidth <= 0 || t.empty()) {
+        out.push_back(t);
+        return;
+    }
+    std::vector<std::pair<size_t, size_t>> lines = Lines(p, maxWidth, breakAnywhere, measure);
+    // A Chinese question or sentence followed by another starts its own line
+    // when that takes no more lines than running them on.
+    if (p.cjk && lines.size() > 1) {
+        std::vector<std::pair<size_t, size_t>> bySentence;
+        size_t from = 0;
+        for (size_t i = 0; i < t.size(); ++i) {
+            const bool end = i + 1 == t.size() || (IsSentenceEnd(t[i]) && !IsNoLineStart(t[i + 1]));
+            if (!end) continue;
+            for (const auto& [a, b] : Lines(Slice(p, from, i + 1), maxWidth, breakAnywhere, measure))
+                bySentence.emplace_back(from + a, from + b);
+            from = i + 1;
+        }
+        if (bySentence.size() <= lines.size()) lines = bySentence;
+    }
+    for (const auto& [a, b] : lines) {
+        TextLine line(t.begin() + long(a), t.begin() + long(b));
+        TrimTrailingSpaces(line);
+        out.push_back(line);
+    }
+}
+
+Paragraph MakeParagraph(const TextLine& raw) {
+    Paragraph p;
+    bool pending = false;
+    for (uint32_t c : raw) {
+        if (c == kWordBreak) {
+            pending = true;
+            p.marked = true;
+            continue;
+        }
+        p.text.push_back(c);
+        p.mark.push_back(pending ? 1 : 0);
+        pending = false;
+        p.cjk = p.cjk || IsBreakAnywhereCodepoint(c);
+    }
+    return p;
 }
 
 }  // namespace
@@ -152,17 +242,13 @@ std::vector<TextLine> WrapTextLines(const TextLine& text, float maxWidth, bool b
     for (uint32_t c : text) {
         if (c == '\r') continue;
         if (c == '\n') {
-            std::vector<TextLine> wrapped;
-            WrapParagraph(para, maxWidth, breakAnywhere, measure, wrapped);
-            lines.insert(lines.end(), wrapped.begin(), wrapped.end());
+            WrapParagraph(MakeParagraph(para), maxWidth, breakAnywhere, measure, lines);
             para.clear();
         } else {
             para.push_back(c);
         }
     }
-    std::vector<TextLine> wrapped;
-    WrapParagraph(para, maxWidth, breakAnywhere, measure, wrapped);
-    lines.insert(lines.end(), wrapped.begin(), wrapped.end());
+    WrapParagraph(MakeParagraph(para), maxWidth, breakAnywhere, measure, lines);
     return lines;
 }
 

@@ -12,6 +12,7 @@
 #include <thread>
 #include <unordered_set>
 
+#include "engine/Cores.h"
 #include "engine/FileUtils.h"
 #include "engine/ImageLoader.h"
 #include "engine/Log.h"
@@ -239,8 +240,7 @@ void DecodeSideBySide(std::vector<DecodeJob>& jobs, unsigned int decodeThreads) 
     if (jobs.empty()) return;
     InitImageDecoders();
     bool unscramble = TextureCache::isImageUnscramble();
-    unsigned int cores = decodeThreads ? decodeThreads : std::max(1u, std::thread::hardware_concurrency());
-    size_t threads = std::min<size_t>(cores, jobs.size());
+    size_t threads = std::min<size_t>(decodeThreads, jobs.size());
     std::atomic<size_t> next{0};
     auto work = [&] {
         for (size_t i = next++; i < jobs.size(); i = next++)
@@ -279,6 +279,8 @@ struct TextureCache::Prefetch {
 
 TextureCache::TextureCache() = default;
 
+unsigned int TextureCache::getDecodeThreads() const { return decodeThreads_ ? decodeThreads_ : UsableCores(); }
+
 TextureCache::~TextureCache() { finishPrefetch(false); }
 
 void TextureCache::prefetchPixels(const std::vector<std::string>& paths) {
@@ -293,7 +295,7 @@ void TextureCache::prefetchPixels(const std::vector<std::string>& paths) {
     }
     if (batch->jobs.empty()) return;
     InitImageDecoders();  // on this thread, before any helper decodes
-    batch->threads = decodeThreads_;
+    batch->threads = getDecodeThreads();
     batch->thread = SDL_CreateThread(
         [](void* data) {
             auto* b = static_cast<Prefetch*>(data);
@@ -349,7 +351,7 @@ size_t TextureCache::addImages(const std::vector<std::string>& paths) {
         jobs.push_back({p, key, nullptr, ""});
     }
     if (!jobs.empty()) {
-        DecodeSideBySide(jobs, decodeThreads_);
+        DecodeSideBySide(jobs, getDecodeThreads());
         // Textures belong to the renderer's thread: made here, in request order.
         for (auto& j : jobs) {
             if (!j.surface) {
@@ -403,7 +405,7 @@ bool TextureCache::restorePixels(const std::vector<std::string>& paths) {
         jobs.push_back({p, t->getPath(), nullptr, ""});
         owners.push_back(t);
     }
-    DecodeSideBySide(jobs, decodeThreads_);
+    DecodeSideBySide(jobs, getDecodeThreads());
     bool all = true;
     for (size_t i = 0; i < jobs.size(); ++i) {
         if (!jobs[i].surface) {

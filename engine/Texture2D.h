@@ -93,8 +93,9 @@ public:
     // Loads several images, decoding in parallel, textures made on this thread.
     // Returns how many are in the cache afterwards.
     size_t addImages(const std::vector<std::string>& paths);
-    // Helper threads addImages may use (default: the number of cores).
+    // Helper threads addImages may use (default: the cores this process may run on).
     void setDecodeThreads(unsigned int n) { decodeThreads_ = n; }
+    unsigned int getDecodeThreads() const;
     size_t getTextureCount() const { return textures_.size(); }
 
     // Pictures a screen shows only now and then (the world map under a level)

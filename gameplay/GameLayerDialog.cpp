@@ -150,8 +150,9 @@ void GameLayerDialog::CreateUI() {
             buttonMenu_->addChild(pause);
         }
         if (auto* help = MyMenuItemSprite::create(FrameSprite("property_help.png"), FrameSprite("property_help1.png"), callback)) {
-            help->SetScale(u->getScale());
-            help->setPosition(u->GetCCPoint(20, 50));
+            // Above the left basket, by the wall: clear of its points and of the props bar.
+            help->SetScale(0.85f * u->getScale());
+            help->setPosition(u->GetCCPoint(32, 128));
             help->setTag(kPropertyHelpTag);
             buttonMenu_->addChild(help);
         }

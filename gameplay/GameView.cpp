@@ -34,6 +34,7 @@
 #include "gameplay/StarSprite.h"
 #include "gameplay/TimerSprite.h"
 #include "media/AudioEffectManager.h"
+#include "media/DataModel.h"
 #include "progress/BaseData.h"
 #include "ui/BaseLayer.h"
 #include "ui/DialogFactory.h"
@@ -258,7 +259,7 @@ void GameView::InitData() {
         }
     }
     if (!LevelLabel) {
-        Keep(LevelLabel, eng::LabelBMFont::create("", "fnt/dialog_title_number.fnt"));
+        Keep(LevelLabel, eng::LabelBMFont::create("", DataModel::LocalFile("fnt/dialog_title_number.fnt")));
         if (LevelLabel) {
             LevelLabel->setPosition(util->GetCCPoint(320, 930));
             LevelLabel->setScale(util->getScale() * 0.7f);

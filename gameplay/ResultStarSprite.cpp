@@ -47,7 +47,7 @@ void ResultStarSprite::PulseStep() {
         AddParticle(getParent(), "particle/result_star.plist", getPosition());
 }
 
-void ResultStarSprite::LightenStar() {
+void ResultStarSprite::LightenStar(std::function<void()> settled) {
     float s = Util::sharedUtil()->getScale();
     float wait = 0.5f + 0.5f * float(index_ - 1);
     auto* pulse = eng::RepeatForever::create(eng::Sequence::create(
@@ -55,9 +55,10 @@ void ResultStarSprite::LightenStar() {
         eng::CallFunc::create([this] { PulseStep(); })));
     eng::RefPtr<eng::Action> held(pulse);
     runAction(eng::Sequence::create(eng::DelayTime::create(wait), eng::CallFunc::create([this] { ShowLitFrame(); }),
-                                    eng::DelayTime::create(0.5f), eng::CallFunc::create([this, held] {
+                                    eng::DelayTime::create(0.5f), eng::CallFunc::create([this, held, settled] {
                                         runAction(held.get());
                                         runAction(eng::RepeatForever::create(eng::RotateBy::create(3.0f, 360)));
+                                        if (settled) settled();
                                     })));
 }
 

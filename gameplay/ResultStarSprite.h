@@ -1,5 +1,7 @@
 #pragma once
 // A star of the result dialog: lights one after another, then pulses and spins.
+#include <functional>
+
 #include "engine/Sprite.h"
 
 class ResultStarSprite : public eng::Sprite {
@@ -7,7 +9,8 @@ public:
     static ResultStarSprite* create(int index);
     bool InitData(int index);
     void ResetStar();
-    void LightenStar();
+    // Lights after its turn's wait; `settled` is called half a second after it lit.
+    void LightenStar(std::function<void()> settled = nullptr);
     void PlayAudio();
     void HideEffect();
     void HideSmallStar();

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/PlatformUtil.h"
+#include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/SpriteFrame.h"
 #include "media/StringParaseXml.h"
@@ -50,6 +51,14 @@ const std::string& DataModel::GetLanguage() { return Language(); }
 
 std::string DataModel::StringFileFor(const std::string& lang) {
     return lang == "en" ? "data/strings-en.xml" : "data/strings-zh.xml";
+}
+
+std::string DataModel::LocalFile(const std::string& path) {
+    if (GetLanguage() != "en") return path;
+    const std::string::size_type dot = path.rfind('.');
+    if (dot == std::string::npos) return path;
+    const std::string english = path.substr(0, dot) + "_en" + path.substr(dot);
+    return eng::FileUtils::getInstance()->isFileExist(english) ? english : path;
 }
 
 void DataModel::Init() {

@@ -29,6 +29,9 @@ public:
     static const std::string& GetLanguage();
     // "data/strings-zh.xml" or "data/strings-en.xml".
     static std::string StringFileFor(const std::string& lang);
+    // An asset with words drawn into it, in the game's language: in English its
+    // "_en" twin ("fnt/title_en.fnt" for "fnt/title.fnt") when there is one.
+    static std::string LocalFile(const std::string& path);
 
     // Loads the string table of the chosen language (the Chinese one when the
     // English table is missing); no table when neither can be read.

@@ -71,12 +71,13 @@ void BuyPropertyDialog::InitFiled() {
     countLabel_ = nullptr;
     descriptionLabel_ = nullptr;
     nameLabel_ = nullptr;
+    nameRibbon_ = nullptr;
     unlockInfoLabel_ = nullptr;
     price_ = nullptr;
     diamondIcon_ = nullptr;
     buyCaption_ = nullptr;
     captionFont_.clear();
-    coinIcon_ = nullptr;
+    starIcon_ = nullptr;
     buyButton_ = nullptr;
     closeButton_ = nullptr;
     notEnough_ = false;
@@ -227,7 +228,7 @@ void BuyPropertyDialog::SetBuyInfo(PropertyInfoPtr item) {
 
     if (eng::LabelBMFont* count = CountLabel()) {
         char text[32];
-        std::snprintf(text, sizeof text, "X %d", item_->BuyCount);
+        std::snprintf(text, sizeof text, "x%d", item_->BuyCount);
         count->setString(text);
         count->setVisible(true);
     }
@@ -237,15 +238,26 @@ void BuyPropertyDialog::SetBuyInfo(PropertyInfoPtr item) {
         d->setPosition(GetCCPoint(320, 270));
     }
     // The item's name heads the panel, above the inner panel.
-    if (!nameLabel_ && (nameLabel_ = Label(kCaptionFont, 0))) {
-        nameLabel_->setPosition(GetCCPoint(320, 462));
-        addChild(nameLabel_, 2);
+    // On a title ribbon across the panel's top, as the other dialogs carry theirs.
+    if (!nameLabel_ && (nameLabel_ = Label(kItemFont, 0))) {
+        if (eng::Sprite* ribbon = FrameSprite("dialog_title_bg.png")) {
+            ribbon->setScale(s);
+            ribbon->setPosition(eng::Vec2(0, 0));
+            nameRibbon_ = ribbon;
+            addChild(ribbon, 2);
+        }
+        nameLabel_->setPosition(GetCCPoint(320, 508));
+        addChild(nameLabel_, 3);
+    }
+    if (nameRibbon_) {
+        nameRibbon_->setPosition(GetCCPoint(320, 505));
+        nameRibbon_->setVisible(true);
     }
     if (nameLabel_) {
-        FitText(nameLabel_, Text(item_->NameKey.c_str()), s, 440 * s, 44 * s);
+        FitText(nameLabel_, Text(item_->NameKey.c_str()), 1.5f * s, 320 * s, 60 * s);
         nameLabel_->setVisible(true);
     }
-    if (coinIcon_) coinIcon_->setVisible(false);
+    if (starIcon_) starIcon_->setVisible(false);
     if (unlockInfoLabel_) unlockInfoLabel_->setVisible(false);
     ShowPrice(item_->Price);
     SetCaption("buy_diamond_sure", kCaptionFont);
@@ -291,6 +303,7 @@ void BuyPropertyDialog::SetBuyUnlockInfo(int lockIndex) {
     if (countLabel_) countLabel_->setVisible(false);
     // The padlock takes the name's place.
     if (nameLabel_) nameLabel_->setVisible(false);
+    if (nameRibbon_) nameRibbon_->setVisible(false);
 
     // Panel units from here on. The star count is centred, unless a large
     // count would reach the diamond of the price: then it moves left of it.
@@ -303,14 +316,15 @@ void BuyPropertyDialog::SetBuyUnlockInfo(int lockIndex) {
         if (diamondIcon_) centre = std::min(centre, kDiamondX - 12 - halfWidth);
         d->setPosition(GetCCPoint(centre, 330));
     }
-    if (!coinIcon_ && (coinIcon_ = FrameSprite("levelLayer_coin.png"))) {
-        coinIcon_->setAnchorPoint(eng::Vec2(1, 0.5f));
-        coinIcon_->setScale(1.3f * s);
-        addChild(coinIcon_, 2);
+    // The count is of stars: a star stands in front of it.
+    if (!starIcon_ && (starIcon_ = FrameSprite("levelLayer_star.png"))) {
+        starIcon_->setAnchorPoint(eng::Vec2(1, 0.5f));
+        starIcon_->setScale(1.3f * s);
+        addChild(starIcon_, 2);
     }
-    if (coinIcon_) {
-        coinIcon_->setVisible(true);
-        coinIcon_->setPosition(GetCCPoint(centre - halfWidth - 20, 330));
+    if (starIcon_) {
+        starIcon_->setVisible(true);
+        starIcon_->setPosition(GetCCPoint(centre - halfWidth - 20, 330));
     }
     if (!unlockInfoLabel_ && (unlockInfoLabel_ = Label(kItemFont, 500))) {
         unlockInfoLabel_->setPosition(GetCCPoint(320, 240));

@@ -50,7 +50,7 @@ public:
     eng::LabelBMFont* getNotEnoughLabel() const { return notEnoughLabel_; }
     eng::LabelBMFont* getBuyCaption() const { return buyCaption_; }
     NumberSprite* getPrice() const { return price_; }
-    eng::Sprite* getCoinIcon() const { return coinIcon_; }
+    eng::Sprite* getStarIcon() const { return starIcon_; }
     eng::Sprite* getDiamondIcon() const { return diamondIcon_; }
     MyMenuItemSprite* getBuyButton() const { return buyButton_; }
     MyMenuItemSprite* getCloseButton() const { return closeButton_; }
@@ -72,11 +72,12 @@ private:
     eng::LabelBMFont* descriptionLabel_ = nullptr;
     eng::LabelBMFont* unlockInfoLabel_ = nullptr;
     eng::LabelBMFont* nameLabel_ = nullptr;
+    eng::Sprite* nameRibbon_ = nullptr;  // behind the name
     NumberSprite* price_ = nullptr;
     eng::Sprite* diamondIcon_ = nullptr;
     eng::LabelBMFont* buyCaption_ = nullptr;        // a child of the buy button
     std::string captionFont_;
-    eng::Sprite* coinIcon_ = nullptr;
+    eng::Sprite* starIcon_ = nullptr;
     MyMenuItemSprite* buyButton_ = nullptr;
     MyMenuItemSprite* closeButton_ = nullptr;
     bool notEnough_ = false;

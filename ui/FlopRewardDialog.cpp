@@ -6,6 +6,7 @@
 #include "data/BaseDao.h"
 #include "engine/Action.h"
 #include "engine/Label.h"
+#include "engine/Layer.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrame.h"
@@ -19,6 +20,7 @@
 #include "ui/MyMenuItemSprite.h"
 
 namespace {
+constexpr uint8_t kShadeOpacity = 205;
 const eng::Vec2 kCardPlaces[FlopRewardDialog::kCards] = {{165, 695}, {475, 695}, {165, 370}, {475, 370}};
 }  // namespace
 
@@ -47,6 +49,9 @@ void FlopRewardDialog::CreateUI() {
     infodialog::EnsureSheet("game/gifts.plist");
     Util* util = Util::sharedUtil();
     const float s = util->getScale();
+    // The cards come over the result, itself a dimmed dialog: the usual shade
+    // would leave the result looking lit between them.
+    if (eng::LayerColor* shade = getShadowLayer()) shade->setOpacity(kShadeOpacity);
     info_ = infodialog::FrameSprite(infodialog::LocalFrame("flop_reward_dialog_info1.png"));
     if (info_) {
         info_->setScale(s);

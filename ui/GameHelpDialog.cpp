@@ -74,11 +74,12 @@ void GameHelpDialog::CreateUI() {
             title->addChild(words);
         }
     }
-    // The suns sit on the panel's upper corners, low enough to stay whole on the screen.
+    // The suns sit on the ribbon's ends, low and small enough to stay clear of
+    // the lives and diamond counters above the panel.
     for (float x : {120.0f, 520.0f}) {
         if (eng::Sprite* sun = infodialog::FrameSprite("dialog_left_sun.png")) {
-            sun->setScale(s);
-            sun->setPosition(GetCCPoint(x, 835));
+            sun->setScale(0.85f * s);
+            sun->setPosition(GetCCPoint(x, 785));
             addChild(sun, 3);
         }
     }

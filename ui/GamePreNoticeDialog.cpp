@@ -14,6 +14,7 @@
 #include "media/AudioEffectManager.h"
 #include "media/DataModel.h"
 #include "progress/BaseData.h"
+#include "ui/InfoDialogParts.h"
 #include "ui/LabelFit.h"
 
 namespace {
@@ -162,7 +163,7 @@ void GamePreNoticeDialog::ShowRedyGo() {
     AudioEffectManager::instance()->PlayAudioEffect(kSoundReadyGo);
     const float s = Util::sharedUtil()->getScale();
     if (!readySprite_) {
-        readySprite_ = FrameSprite("game_ready.png");
+        readySprite_ = FrameSprite(infodialog::LocalFrame("game_ready.png").c_str());
         if (readySprite_) {
             readySprite_->setPosition(GetCCPoint(320, 74));
             addChild(readySprite_, 3);
@@ -185,7 +186,7 @@ void GamePreNoticeDialog::ShowGo() {
     if (readySprite_) readySprite_->setVisible(false);
     const float s = Util::sharedUtil()->getScale();
     if (!goSprite_) {
-        goSprite_ = FrameSprite("game_go.png");
+        goSprite_ = FrameSprite(infodialog::LocalFrame("game_go.png").c_str());
         if (goSprite_) addChild(goSprite_, 3);
     }
     auto done = eng::CallFunc::create([this] { HideUI(); });

@@ -1,5 +1,7 @@
 #include "ui/GameResultDialog.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "app/UmengUtil.h"
@@ -19,6 +21,8 @@
 #include "media/DataModel.h"
 #include "progress/BaseData.h"
 #include "ui/DialogFactory.h"
+#include "ui/InfoDialogParts.h"
+#include "ui/LabelFit.h"
 #include "ui/InLevelDialogParts.h"
 #include "ui/MyMenuItemSprite.h"
 #include "ui/NotificationNames.h"
@@ -309,8 +313,19 @@ void GameResultDialog::SetPassUI(int score, int stars) {
         star->setScale(s);
         star->ResetStar();
     }
-    for (int i = 0; i < stars && i < 3; ++i)
-        if (stars_[i]) stars_[i]->LightenStar();
+    // The card flip follows the last star won once it has lit and settled, so
+    // the player sees every star arrive before the cards cover them.
+    const int last = std::min(stars, 3) - 1;
+    bool flopFollowsStar = false;
+    for (int i = 0; i <= last; ++i) {
+        if (!stars_[i]) continue;
+        if (i == last) {
+            stars_[i]->LightenStar([this] { ShowFlopReward(); });
+            flopFollowsStar = true;
+        } else {
+            stars_[i]->LightenStar();
+        }
+    }
 
     if (scoreLabel_) scoreLabel_->setString(std::to_string(score));
     LayOutRewards();
@@ -322,8 +337,9 @@ void GameResultDialog::SetPassUI(int score, int stars) {
         next_->EjactShow();
     }
     if (close_) close_->EjactShow();
-    runAction(eng::Sequence::create(eng::DelayTime::create(FlopRewardWait(stars)),
-                                    eng::CallFunc::create([this] { ShowFlopReward(); })));
+    if (!flopFollowsStar)
+        runAction(eng::Sequence::create(eng::DelayTime::create(FlopRewardWait(stars)),
+                                        eng::CallFunc::create([this] { ShowFlopReward(); })));
 }
 
 void GameResultDialog::ShowFlopReward() {
@@ -376,8 +392,22 @@ void GameResultDialog::SetFailedUI() {
     coinsWon_ = 0;
     if (eng::LabelBMFont* title = getTitleLabel()) title->setString("l  " + std::to_string(level_));
     if (failureLabel_) {
-        failureLabel_->setString(DataModel::sharedDataModel()->GetStringFormat(
-            "unpass_level_condition_%d", BaseData::sharedBaseData()->GetUnPassLevelType()));
+        // The reason, and how far the level was from its goal: the top spaces
+        // still taken (the board may have scrolled them out of sight) or the
+        // points still missing for the first star.
+        BaseData* profile = BaseData::sharedBaseData();
+        DataModel* model = DataModel::sharedDataModel();
+        const int reason = profile->GetUnPassLevelType();
+        std::string text = model->GetStringFormat("unpass_level_condition_%d", reason);
+        const int spacesLeft = profile->VacantThreshold() - profile->getVacantPositionCount();
+        const int pointsShort = int(std::ceil(profile->GetStarScore(1) - profile->getAllScore()));
+        if (reason == 1 && spacesLeft > 0)
+            text += "\n" + infodialog::FillNumber(model->GetString("unpass_top_spaces_left"), spacesLeft);
+        else if (reason == 2 && pointsShort > 0)
+            text += "\n" + infodialog::FillNumber(model->GetString("unpass_score_short"), pointsShort);
+        // Two texts now: smaller where they would reach the title above.
+        FitLabelToLines(failureLabel_, text, 500 * Util::sharedUtil()->getScale(), 3, Util::sharedUtil()->getScale(),
+                        0.6f * Util::sharedUtil()->getScale());
     }
     if (cat_) {
         cat_->stopAllActions();

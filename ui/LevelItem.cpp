@@ -51,6 +51,8 @@ NumberSprite* LevelItem::MakeNumber(const char* format) {
 void LevelItem::SetLevelStatus(int status, int stars, int level) {
     level_ = level;
     status_ = status;
+    // The keyboard's focus starts on the level the player is at.
+    setFocusPreferred(status == kLevelCurrent);
     const std::string text = std::to_string(level);
     const bool open = status == kLevelPassed || status == kLevelCurrent;
     const eng::Size& s = getContentSize();

@@ -20,10 +20,12 @@
 #include "gameplay/OpenLevel.h"
 #include "media/AudioEffectManager.h"
 #include "media/DataModel.h"
+#include "progress/PropertyPurchase.h"
 #include "progress/BaseData.h"
 #include "progress/GameText.h"
 #include "progress/HealthUtil.h"
 #include "ui/DialogFactory.h"
+#include "ui/InfoDialogParts.h"
 #include "ui/HealthBar.h"
 #include "ui/LevelItem.h"
 #include "ui/LevelLockItem.h"
@@ -488,8 +490,14 @@ void LevelLayer::LevelItemCallback(eng::Ref* sender) {
     DBUserInfoPtr user = m_baseData->getUserInfo();
     if (node->getTag() == kLevelItemTag) {
         auto* item = dynamic_cast<LevelItem*>(node);
-        if (!item || !item->Clickable()) return;
+        if (!item) return;
         const int level = item->getLevel();
+        if (!item->Clickable()) {
+            // A locked level says which pass opens it.
+            DialogFactory::GetInstance()->ShowNoticeDialog(
+                this, infodialog::FillNumber(m_dataModel->GetString("level_locked_info"), level - 1));
+            return;
+        }
         // A level behind a gate that is still closed is reached through the gate.
         for (int gate = kGateCount; gate >= 1; --gate) {
             if (level >= BaseData::GateLevel(gate) && !m_baseData->IsGateOpen(gate)) {
@@ -515,8 +523,13 @@ void LevelLayer::LevelLockCallback(eng::Ref* sender) {
     if (before < 0) return;
     openingGate_ = gate;
     // Only a player at the gate's door may ask it: the level before it passed
-    // with at least one star.
-    if (!m_baseData->CanAskGate(gate)) return;
+    // with at least one star. Anyone else is told what opens it.
+    if (!m_baseData->CanAskGate(gate)) {
+        const UnlockOffer offer = MakeUnlockOffer(gate);
+        DialogFactory::GetInstance()->ShowNoticeDialog(
+            this, FormatText(m_dataModel->GetString("gate_locked_info"), {before, offer.starsRequired}));
+        return;
+    }
     if (m_baseData->GetUnLevelLock(before + 1) < 0) DialogFactory::GetInstance()->ShowBuyUnlockPropertyDialog(this, gate);
     else UnlockNewLevel(nullptr);
 }

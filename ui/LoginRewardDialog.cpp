@@ -245,7 +245,7 @@ void LoginRewardDialog::BtnReceiveClickCallback() {
         return;
     }
     paid_ = coins;
-    HealthUtil::instance()->UpdateCoinCount();
+    // The counter on the map shows the coins when they rain down on it (ShowOpenBoxEffect).
     if (receive_) receive_->setEnabled(false);
     const int day = LoginRewardItem::DayOfStreak(streakIndex_);
     if (eng::LayerColor* dim = eng::LayerColor::create(eng::Color4B(0, 0, 0, 120))) addChild(dim, kEffectZ);
@@ -285,6 +285,7 @@ void LoginRewardDialog::BtnReceiveClickCallback() {
 
 void LoginRewardDialog::ShowOpenBoxEffect() {
     const float s = Util::sharedUtil()->getScale();
+    HealthUtil::instance()->UpdateCoinCount();
     BaseLayer* parent = getShowParent();
     if (parent) {
         if (eng::ParticleSystem* rain = eng::ParticleSystemQuad::create("particle/login_reward.plist")) {
@@ -305,6 +306,13 @@ void LoginRewardDialog::ShowOpenBoxEffect() {
     if (rewardLabel_) {
         rewardLabel_->setScale(s);
         rewardLabel_->setPosition(GetCCPoint(320, 350));
+        // A dark band under the words keeps them apart from the day cards behind.
+        const eng::Size words = rewardLabel_->getContentSize();
+        if (eng::LayerColor* band = eng::LayerColor::create(eng::Color4B(40, 20, 0, 190), 600 * s,
+                                                            (words.height + 24) * s)) {
+            band->setPosition(GetCCPoint(20, 350 - (words.height + 24) / 2));
+            addChild(band, kEffectZ);
+        }
         addChild(rewardLabel_, kEffectZ);
     }
     runAction(eng::Sequence::create(eng::DelayTime::create(kCloseDelay),

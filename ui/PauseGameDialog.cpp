@@ -27,11 +27,12 @@ const ButtonDef kButtons[] = {
     {PauseGameDialog::kClose, "dialog_close1.png", "dialog_close2.png", 600, 430},
     {PauseGameDialog::kReplay, "pauseDialog_replay1.png", "pauseDialog_replay2.png", 180, 240},
     {PauseGameDialog::kExit, "pauseDialog_exit1.png", "pauseDialog_exit2.png", 460, 240},
-    {PauseGameDialog::kHelp, "pauseDialog_help1.png", "pauseDialog_help2.png", 280, 120},
-    {PauseGameDialog::kMusicOn, "pauseDialog_music_open.png", "pauseDialog_music_open2.png", 120, 120},
-    {PauseGameDialog::kMusicOff, "pauseDialog_music_close.png", "pauseDialog_music_close2.png", 120, 120},
-    {PauseGameDialog::kSoundOn, "pauseDialog_audio_open.png", "pauseDialog_audio_open2.png", 200, 120},
-    {PauseGameDialog::kSoundOff, "pauseDialog_audio_close.png", "pauseDialog_audio_close2.png", 200, 120},
+    // The small row spreads across the panel under the two big buttons.
+    {PauseGameDialog::kHelp, "pauseDialog_help1.png", "pauseDialog_help2.png", 460, 120},
+    {PauseGameDialog::kMusicOn, "pauseDialog_music_open.png", "pauseDialog_music_open2.png", 180, 120},
+    {PauseGameDialog::kMusicOff, "pauseDialog_music_close.png", "pauseDialog_music_close2.png", 180, 120},
+    {PauseGameDialog::kSoundOn, "pauseDialog_audio_open.png", "pauseDialog_audio_open2.png", 320, 120},
+    {PauseGameDialog::kSoundOff, "pauseDialog_audio_close.png", "pauseDialog_audio_close2.png", 320, 120},
 };
 }  // namespace
 

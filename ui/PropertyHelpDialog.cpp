@@ -85,8 +85,9 @@ void PropertyHelpDialog::CreateUI() {
     }
     for (float x : {120.0f, 520.0f}) {
         if (eng::Sprite* sun = FrameSprite("dialog_left_sun.png")) {
-            sun->setScale(s);
-            sun->setPosition(GetCCPoint(x, 860));
+            // On the panel's upper corners, clear of the counters above it.
+            sun->setScale(0.85f * s);
+            sun->setPosition(GetCCPoint(x, 805));
             addChild(sun, 3);
         }
     }

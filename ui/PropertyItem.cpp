@@ -16,6 +16,7 @@
 #include "progress/BaseData.h"
 #include "tutorial/TeachUtil.h"
 #include "ui/DialogFactory.h"
+#include "ui/InfoDialogParts.h"
 #include "ui/GamePropertySprite.h"
 #include "ui/MySprite.h"
 #include "ui/PropertyCountSprite.h"
@@ -140,7 +141,12 @@ bool PropertyItem::SetTouchEnded() {
     TeachUtil* teach = TeachUtil::sharedTeachUtil();
     teach->setTouchPropertyID(info_->ID);
     teach->setIsTouchProperty(true);
-    if (locked_) return false;
+    if (locked_) {
+        // A locked prop says the level that brings it.
+        DialogFactory::GetInstance()->ShowNoticeDialog(
+            infodialog::FillNumber(DataModel::sharedDataModel()->GetString("property_locked_info"), info_->MinLevel));
+        return false;
+    }
     AudioEffectManager* audio = AudioEffectManager::instance();
     if (!JudgeUseable()) {
         factory->ShowBuyPropertyDialog(info_);

@@ -261,6 +261,7 @@ void StartGameDialog::CreateUI() {
     if (start1 && (startButton_ = MyMenuItemSprite::create(start1, start2, onButton))) {
         startButton_->SetScale(s);
         startButton_->setPosition(at(320, 90));
+        startButton_->setFocusPreferred(true);  // the keyboard's focus starts here
         AddMenuItem(startButton_, 0, kTagStart);
     } else {
         eng::Log("StartGameDialog: no start button could be made; the level cannot be started from this dialog");

@@ -266,6 +266,7 @@ void StartLayerDialog::LoadResourcesFinish() {
         Util* util = Util::sharedUtil();
         startButton_->SetScale(util->getScale());
         startButton_->setPosition(util->GetCCPoint(320, 150));
+        startButton_->setFocusPreferred(true);  // Enter starts the game at once
         AddMenuItem(startButton_);
         startButton_->EjactShow();
     } else {

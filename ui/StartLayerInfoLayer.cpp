@@ -32,7 +32,9 @@ void StartLayerInfoLayer::CreateUI() {
     cat_ = eng::Sprite::createWithSpriteFrameName(kCatFrame);
     if (cat_) {
         cat_->setScale(s);
-        catHome_ = util->GetCCPoint(320, 600);
+        // Under the title with its ears whole, the raised paws just short of
+        // the banner's lower edge at the top of the bob.
+        catHome_ = util->GetCCPoint(320, 545);
         cat_->setPosition(catHome_);
         addChild(cat_);
     }
@@ -46,7 +48,7 @@ void StartLayerInfoLayer::CreateUI() {
     title_ = eng::Sprite::createWithSpriteFrameName(frame);
     if (title_) {
         title_->setScale(s);
-        title_->setPosition(util->GetCCPoint(320, 760));
+        title_->setPosition(util->GetCCPoint(320, 810));
         addChild(title_);
         CreateLight(title_, eng::Vec2(420, 150), 1.1f, 0.5f);
     }

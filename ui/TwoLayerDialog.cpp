@@ -89,12 +89,15 @@ void TwoLayerDialog::CreateUI() {
     }
     for (float x : {120.0f, 520.0f}) {
         if (eng::Sprite* sun = PanelSprite("dialog_left_sun.png")) {
-            sun->setScale(s);
-            sun->setPosition(GetCCPoint(x, 680 + kRaise * sy));
+            // On the ribbon's ends, low and small enough to stay clear of the
+            // lives and diamond counters above the panel.
+            sun->setScale(0.85f * s);
+            sun->setPosition(GetCCPoint(x, 600 + kRaise * sy));
             addChild(sun, 3);
         }
     }
-    titleLabel_ = eng::LabelBMFont::create("", "fnt/dialog_title_number.fnt", 0, eng::TextAlignment::Center);
+    titleLabel_ = eng::LabelBMFont::create("", DataModel::LocalFile("fnt/dialog_title_number.fnt"), 0,
+                                          eng::TextAlignment::Center);
     if (titleLabel_) {
         titleLabel_->setScale(s);
         titleLabel_->setPosition(GetCCPoint(320, 600 + kRaise * sy));

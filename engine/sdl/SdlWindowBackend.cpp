@@ -293,12 +293,17 @@ void SdlWindowBackend::setFullscreen(bool on) {
         return;
     }
     fullscreen_ = on;
+    // Not every window system gives the window its size back (none does
+    // without a window manager): asked for, so the layout and the size kept
+    // for the next start are the window's own again, not the screen's.
+    if (!on && windowedW_ > 0 && windowedH_ > 0) SDL_SetWindowSize(window_, windowedW_, windowedH_);
     redrawRequested_ = true;
     updateLayout();
     if (onWindowState_) onWindowState_();
 }
 
 void SdlWindowBackend::rememberWindowedSize() {
+    if (fullscreen_) return;
     const Uint32 flags = SDL_GetWindowFlags(window_);
     if (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED))
         return;

@@ -456,8 +456,9 @@ TEST_F(FrameEconomyTest, ADriftSmallerThanAPixelIsDrawnOnlyWhenItCrossesOne) {
         unsigned long atMost;  // frames drawn of the 40
     };
     const Case cases[] = {
+        // Four whole pixels across and two down: six frames at most.
         {"a ball sliding a tenth of a pixel a frame",
-         [](FrameEconomyTest& t, int i) { t.ball_->setPosition(200 + 0.1f * float(i), 300 - 0.05f * float(i)); }, 5},
+         [](FrameEconomyTest& t, int i) { t.ball_->setPosition(200 + 0.1f * float(i), 300 - 0.05f * float(i)); }, 6},
         {"a ball growing by a thousandth a frame",
          [](FrameEconomyTest& t, int i) { t.ball_->setScale(1.0f + 0.001f * float(i)); }, 3},
         // Turned pictures are resampled at every angle: each step is drawn.

@@ -169,7 +169,18 @@ INSTANTIATE_TEST_SUITE_P(
                       WrapCase{"aa bb cc", 50, false, {"aa bb", "cc"}},
                       WrapCase{"aaaaaaa", 30, false, {"aaa", "aaa", "a"}},
                       WrapCase{"中文字符串", 20, false, {"中文", "字符", "串"}},
-                      WrapCase{"ab 中文字", 40, false, {"ab 中", "文字"}},
+                      // Chinese lines are evened out: as many lines, as wide as one another.
+                      WrapCase{"ab 中文字", 40, false, {"ab", "中文字"}},
+                      // A question followed by more starts a line of its own, where that takes no more lines.
+                      WrapCase{"确定要离开吗？离开会失去一点体力哦", 160, false,
+                               {"确定要离开吗？", "离开会失去一点体力哦"}},
+                      WrapCase{"要离开吗？离开会失去一点体力哦", 90, false, {"要离开吗？离开会", "失去一点体力哦"}},
+                      // Word marks (U+200B) keep Chinese words whole; punctuation still ends a line.
+                      WrapCase{"失去\u200b一点\u200b体力\u200b哦", 50, false, {"失去一点", "体力哦"}},
+                      WrapCase{"清空\u200b顶部\u200b七个\u200b位置，并\u200b至少\u200b获得\u200b一颗星", 100, false,
+                               {"清空顶部七个位置，", "并至少获得一颗星"}},
+                      WrapCase{"至少\u200b获得\u200b一颗星", 40, false, {"至少获得", "一颗星"}},
+                      WrapCase{"至少\u200b获得\u200b一颗星", 30, false, {"至少", "获得", "一颗星"}},
                       // Closing punctuation never opens a line: its character goes down with it.
                       WrapCase{"中文。好", 20, false, {"中", "文。", "好"}},
                       WrapCase{"中文！？好", 30, true, {"中", "文！？", "好"}},

@@ -2,6 +2,7 @@
 // swapped in and restored, batches, nine-slice stretching, pixels let go
 // and decoded again.
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 
 #include "engine/Scale9Sprite.h"
@@ -109,6 +110,33 @@ TEST_F(SpriteTest, NineSliceKeepsCornersAndStretchesTheMiddle) {
         EXPECT_TRUE(Near(shot.up(120, 131), kBlack));
     }
     EXPECT_EQ(Scale9Sprite::createWithSpriteFrameName("nope.png"), nullptr);
+}
+
+// A panel popping in passes through every scale and fractional position: its
+// nine pieces must still meet, with no line of what lies behind between them.
+TEST_F(SpriteTest, NineSlicePiecesMeetAtEveryScale) {
+    SDL_Surface* img = rendertest::MakeSurface(30, 30, [](int, int) { return kRed; });
+    ASSERT_TRUE(rendertest::SavePng(img, dir_.file("solid.png"), true));
+    SDL_FreeSurface(img);
+    Scale9Sprite* panel = Scale9Sprite::create("solid.png", Rect(11, 11, 8, 8));
+    ASSERT_NE(panel, nullptr);
+    panel->setPreferredSize(Size(317, 203));
+    panel->setPosition(320.3f, 480.7f);
+    int gaps = 0;
+    for (float scale = 0.30f; scale <= 1.30f && gaps == 0; scale += 0.0137f) {
+        renderer_->beginFrame(Color4B(0, 0, 0, 255));
+        panel->setScale(scale);
+        panel->visit(renderer_, AffineTransform::identity());
+        auto shot = this->shot();
+        // Every pixel wholly inside the scaled panel, across both seams of each axis.
+        const float hw = 317 * scale / 2, hh = 203 * scale / 2;
+        const int x0 = int(std::ceil(320.3f - hw)) + 1, x1 = int(std::floor(320.3f + hw)) - 2;
+        const int y0 = int(std::ceil(480.7f - hh)) + 1, y1 = int(std::floor(480.7f + hh)) - 2;
+        for (int x = x0; x <= x1 && gaps == 0; ++x)
+            if (!Near(shot.up(x, 480), kRed)) ADD_FAILURE() << "column " << x << " at scale " << scale, ++gaps;
+        for (int y = y0; y <= y1 && gaps == 0; ++y)
+            if (!Near(shot.up(320, y), kRed)) ADD_FAILURE() << "row " << y << " at scale " << scale, ++gaps;
+    }
 }
 
 // Pictures a screen shows only now and then give up their pixels while it is

@@ -281,6 +281,36 @@ TEST_F(WindowScalingTest, F11AndAltEnterSwitchFullScreenAndTellTheWindowState) {
     EXPECT_FALSE(b_->isFullscreen());
 }
 
+// Full screen and back, with the window system's size events arriving late
+// (after the switch back): the window's own size and layout come back, and
+// the size kept for the next start is the window's, not the screen's.
+TEST_F(WindowScalingTest, LeavingFullScreenRestoresTheWindowsSizeLayoutAndRememberedSize) {
+    struct Kept {
+        int w = 0, h = 0;
+    } kept;
+    b_->setWindowStateHandler([this, &kept] { b_->getWindowedSize(kept.w, kept.h); });
+    for (const SDL_Point size : {SDL_Point{1000, 1500}, SDL_Point{1000, 1000}, SDL_Point{500, 600}}) {
+        Resize(size.x, size.y);
+        const auto before = b_->getViewport();
+        Key(SDLK_F11);
+        ASSERT_TRUE(b_->isFullscreen());
+        Key(SDLK_F11, 0);  // straight back, before another frame
+        ASSERT_FALSE(b_->isFullscreen());
+        d()->mainLoop(3);
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        EXPECT_EQ(w, size.x);
+        EXPECT_EQ(h, size.y);
+        const auto after = b_->getViewport();
+        EXPECT_EQ(after.x, before.x) << size.x << "x" << size.y;
+        EXPECT_EQ(after.y, before.y);
+        EXPECT_EQ(after.w, before.w);
+        EXPECT_EQ(after.h, before.h);
+        EXPECT_EQ(kept.w, size.x);
+        EXPECT_EQ(kept.h, size.y);
+    }
+}
+
 TEST_F(WindowScalingTest, AMinimisedWindowDrawsNothingAndIsDrawnAgainWhenRestored) {
     auto* mover = eng::LayerColor::create(eng::Color4B(250, 250, 40, 255), 30, 30);
     scene_->addChild(mover);
@@ -334,6 +364,42 @@ TEST_F(WindowScalingTest, ArrowKeysMoveAVisibleFocusRingAndEnterPressesTheButton
     Click(Drawn(20, 20));
     EXPECT_EQ(eng::KeyRouter::getFocusedItem(), nullptr);
     EXPECT_EQ(below->getChildByTag(eng::KeyRouter::kFocusRingTag), nullptr);
+}
+
+// The ring starts on the button a player most likely wants, wherever it is;
+// Enter presses that button before any arrow; an arrow goes to the nearest
+// button in its direction, not to a nearer one off to the side.
+TEST_F(WindowScalingTest, FocusStartsOnTheButtonMostWantedAndArrowsGoStraightOn) {
+    eng::MenuItem* centre = Button(scene_, 320, 480, "centre");
+    eng::MenuItem* wanted = Button(scene_, 160, 200, "wanted");
+    eng::MenuItem* gear = Button(scene_, 560, 100, "gear");
+    eng::MenuItem* above = Button(scene_, 560, 500, "above");
+    eng::MenuItem* aside = Button(scene_, 440, 190, "aside");
+    wanted->setFocusPreferred(true);
+    Key(SDLK_RETURN);
+    EXPECT_EQ(presses_["wanted"], 1) << "Enter before any arrow";
+    EXPECT_EQ(eng::KeyRouter::getFocusedItem(), wanted);
+    Click(Drawn(20, 900));
+    ASSERT_EQ(eng::KeyRouter::getFocusedItem(), nullptr);
+    Key(SDLK_DOWN);
+    EXPECT_EQ(eng::KeyRouter::getFocusedItem(), wanted) << "not the button nearest the middle";
+    wanted->setFocusPreferred(false);
+    Click(Drawn(20, 900));
+    Key(SDLK_RETURN);
+    EXPECT_EQ(eng::KeyRouter::getFocusedItem(), nullptr) << "without a button most wanted Enter waits for an arrow";
+    Key(SDLK_UP);
+    EXPECT_EQ(eng::KeyRouter::getFocusedItem(), centre);
+    // Straight up from the gear, past the button up and to the left.
+    for (int i = 0; i < 3; ++i) Key(SDLK_RIGHT);
+    for (int i = 0; i < 3; ++i) Key(SDLK_DOWN);
+    ASSERT_EQ(eng::KeyRouter::getFocusedItem(), gear);
+    Key(SDLK_UP);
+    EXPECT_EQ(eng::KeyRouter::getFocusedItem(), above);
+    Key(SDLK_DOWN);
+    EXPECT_EQ(eng::KeyRouter::getFocusedItem(), aside) << "nearer than the gear, and no more than 45 degrees aside";
+    Key(SDLK_LEFT);
+    EXPECT_EQ(eng::KeyRouter::getFocusedItem(), wanted);
+    EXPECT_EQ(presses_["centre"] + presses_["gear"] + presses_["above"] + presses_["aside"], 0);
 }
 
 TEST_F(WindowScalingTest, ADialogKeepsTheFocusRingOnItsOwnButtons) {

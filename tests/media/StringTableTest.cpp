@@ -185,6 +185,11 @@ TEST(GameStringTables, EveryKeyHasATextInBothLanguagesWithTheSameFormat) {
         {"buy_property_no_diamong", {"g", "s", "g"}},
         {"buy_property_success", {"s", "g"}},
         {"login_reward_info_2", {"d"}},
+        {"unpass_top_spaces_left", {"d"}},
+        {"unpass_score_short", {"d"}},
+        {"level_locked_info", {"d"}},
+        {"gate_locked_info", {"d", "d"}},
+        {"property_locked_info", {"d"}},
     };
     for (const auto* table : {&zh, &en}) {
         for (const auto& [key, text] : *table) {
@@ -229,6 +234,8 @@ TEST(GameStringTables, ChineseTableIsChinese) {
         bool cjk = false;
         for (unsigned char c : text) cjk = cjk || (c >= 0xE4 && c <= 0xE9);
         EXPECT_TRUE(cjk) << key << " = " << text;
+        // Lives have one name in every dialog and the help: 体力.
+        EXPECT_EQ(text.find("生命"), std::string::npos) << key << " = " << text;
     }
 }
 
@@ -271,7 +278,7 @@ TEST(GameStringTables, LessonFontHasEveryLetterOfTheLessons) {
             if (key.rfind("teach_info_", 0) != 0) continue;
             ++texts;
             for (uint32_t cp : eng::DecodeUtf8(text)) {
-                if (cp >= 0x20) {
+                if (cp >= 0x20 && cp != 0x200B) {  // the marks between words are not drawn
                     EXPECT_TRUE(glyphs.count(cp)) << lang << " " << key << ": U+" << std::hex << cp;
                 }
             }

@@ -156,7 +156,7 @@ TEST_F(BuyDialogTest, ALifeIsBoughtWithExactlyItsPriceAndRefusedBelowIt) {
         EXPECT_EQ(d->getShadowLayer()->getContentSize(), eng::Size(640, 960));
         EXPECT_EQ(d->getPriceText(), "10");
         EXPECT_EQ(d->getPrice()->getChildrenCount(), 2u) << "one digit image per digit of the price";
-        EXPECT_EQ(d->getCountLabel()->getString(), "X 5");
+        EXPECT_EQ(d->getCountLabel()->getString(), "x5") << "written as the game writes counts";
         EXPECT_EQ(d->getDescriptionLabel()->getString(), Text("property_affect_1"));
         EXPECT_EQ(d->getNameLabel()->getString(), Text("property_name_1"));
         EXPECT_EQ(d->isNotEnough(), !c.affordable);
@@ -451,13 +451,15 @@ TEST_F(BuyDialogTest, TheUnlockOfferCountsTheMissingStarsAndOpensTheGate) {
     EXPECT_EQ(d->getBuyCaption()->getString(), Text("buy_unlock_button"));
     EXPECT_EQ(d->getPriceText(), "30");
     EXPECT_FALSE(d->isNotEnough());
-    // The star count, its coin and the price's diamond side by side, apart.
+    // The star count, its star and the price's diamond side by side, apart.
     ASSERT_NE(d->getDiamondIcon(), nullptr);
-    ASSERT_NE(d->getCoinIcon(), nullptr);
+    ASSERT_NE(d->getStarIcon(), nullptr);
     const eng::Rect count = d->getDescriptionLabel()->boundingBox();
     EXPECT_LT(count.getMaxX(), d->getDiamondIcon()->boundingBox().getMinX());
-    EXPECT_LT(d->getCoinIcon()->boundingBox().getMaxX(), count.getMinX());
-    EXPECT_TRUE(d->getCoinIcon()->isVisible());
+    EXPECT_LT(d->getStarIcon()->boundingBox().getMaxX(), count.getMinX());
+    EXPECT_TRUE(d->getStarIcon()->isVisible());
+    EXPECT_TRUE(d->getStarIcon()->isFrameDisplayed(
+        eng::SpriteFrameCache::getInstance()->getSpriteFrameByName("levelLayer_star.png")));
     Shot("unlock");
 
     TapNode(d->getBuyButton());

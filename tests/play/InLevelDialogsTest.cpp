@@ -2,6 +2,7 @@
 // on the real game screen over the level map, pressed through the real touch
 // dispatcher: what each button does to the save, the screen and the map's
 // notifications, and screenshots of each in both languages.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -16,7 +17,9 @@
 #include "engine/Label.h"
 #include "engine/Layer.h"
 #include "engine/NotificationCenter.h"
+#include "engine/Renderer.h"
 #include "engine/Sprite.h"
+#include "engine/SpriteFrame.h"
 #include "gameplay/GameLayerDialog.h"
 #include "gameplay/GameView.h"
 #include "gameplay/ResultStarSprite.h"
@@ -27,6 +30,7 @@
 #include "tests/play/PlayFixture.h"
 #include "ui/DialogFactory.h"
 #include "ui/ExitGameNoticeDialog.h"
+#include "ui/InfoDialogParts.h"
 #include "ui/GameResultDialog.h"
 #include "ui/LevelLayer.h"
 #include "ui/MyMenuItemSprite.h"
@@ -113,6 +117,16 @@ protected:
         Profile()->LoadUserLevelDatas();
     }
     DBUserInfoPtr Saved() const { return BaseDao::instance()->QueryUserInfo(); }
+
+    // The brightness (0-255) of the screen's pixel at design point p.
+    int Luma(const eng::Vec2& p) const {
+        SDL_Surface* s = director()->getRenderer()->readPixels();
+        if (!s) return -1;
+        const uint8_t* px = static_cast<const uint8_t*>(s->pixels) + (s->h - 1 - int(p.y)) * s->pitch + int(p.x) * 4;
+        const int luma = (px[0] * 3 + px[1] * 6 + px[2]) / 10;
+        SDL_FreeSurface(s);
+        return luma;
+    }
 
     std::map<std::string, int> posted_;
     BaseLayer* host_ = nullptr;  // what the game screen is shown on
@@ -269,6 +283,40 @@ TEST_F(InLevelDialogsTest, ThePassedViewLightsItsStarsOneByOneAndShowsTheScore) 
     }
 }
 
+// The card flip waits until every star won has lit and settled, then dims the
+// result under it well below its own light: nothing of the result reads as
+// lit between the cards.
+TEST_F(InLevelDialogsTest, TheCardFlipComesAfterTheStarsAndDimsTheResult) {
+    const eng::Vec2 between(320, 530);  // between the four cards, over the result's panel
+    for (int stars = 1; stars <= 3; ++stars) {
+        SCOPED_TRACE(stars);
+        Open(1);
+        EndLevel(stars);
+        GameResultDialog* result = Result();
+        eng::SpriteFrame* lit = eng::SpriteFrameCache::getInstance()->getSpriteFrameByName("resultDialog_star.png");
+        ASSERT_NE(lit, nullptr);
+        auto flopUp = [this] {
+            CCBaseDialog* flop = Factory()->getDialog(DialogFactory::kFlopReward);
+            return flop && flop->getParent() ? flop : nullptr;
+        };
+        int lastLit = -1, frame = 30, bright = Luma(between);
+        for (; frame < 600; ++frame) {
+            bright = Luma(between);
+            StepFrames(1);
+            if (flopUp()) break;
+            if (lastLit < 0 && result->getStar(stars - 1)->isFrameDisplayed(lit)) lastLit = frame;
+        }
+        ASSERT_NE(flopUp(), nullptr);
+        ASSERT_GE(lastLit, 0) << "the last star won lit before the cards came";
+        EXPECT_GE(frame - lastLit, 29) << "and had half a second to settle";
+        StepFrames(40);  // slid in
+        EXPECT_LT(Luma(between), bright * 3 / 10) << "dimmed under the cards";
+        flopUp()->CancelNoAnim();
+        Factory()->CancelGameLayerDialog();
+        StepFrames(2);
+    }
+}
+
 TEST_F(InLevelDialogsTest, NextAtTheFrontierMovesOnAndAfterAReplayOnlyReturnsToTheMap) {
     for (bool frontier : {true, false}) {
         SCOPED_TRACE(frontier ? "frontier" : "replay");
@@ -316,8 +364,9 @@ TEST_F(InLevelDialogsTest, TheFailedViewGivesTheReasonAndReplayAsksForTheStartDi
     EXPECT_FALSE(result->getPassed());
     EXPECT_FALSE(result->getPassLayer() && result->getPassLayer()->isVisible());
     EXPECT_TRUE(result->getFailedLayer()->isVisible());
-    EXPECT_EQ(result->getFailureLabel()->getString(),
-              DataModel::sharedDataModel()->GetString("unpass_level_condition_2"));
+    EXPECT_EQ(result->getFailureLabel()->getString().rfind(
+                  DataModel::sharedDataModel()->GetString("unpass_level_condition_2"), 0),
+              0u);
     EXPECT_EQ(Played("music/unpassLevel.mp3"), 1);
     EXPECT_EQ(Saved()->Health, lives) << "a lost level gives no life back";
     EXPECT_EQ(Profile()->GetUserLevleInfo(1), nullptr) << "and stores no result";
@@ -326,6 +375,39 @@ TEST_F(InLevelDialogsTest, TheFailedViewGivesTheReasonAndReplayAsksForTheStartDi
     TapNode(result->getButton(GameResultDialog::kReplay));
     EXPECT_EQ(Posted(notify::kRePlayGame), 1);
     EXPECT_EQ(Screen()->getParent(), nullptr);
+}
+
+// A failed level says how far it was from its goal: the top spaces still
+// taken (perhaps scrolled out of sight under the top bar), or on a level
+// judged by its score the points still missing for the first star.
+TEST_F(InLevelDialogsTest, TheFailedViewSaysHowFarTheLevelWasFromItsGoal) {
+    struct Case {
+        int passType;
+        int vacant;       // top spaces cleared
+        float shortBy;    // points below the first star
+        const char* reason;
+        const char* detail;
+        int missing;
+    };
+    for (const Case& c : {Case{1, 4, -10, "unpass_level_condition_1", "unpass_top_spaces_left", 3},
+                          Case{1, 0, -10, "unpass_level_condition_1", "unpass_top_spaces_left", 7},
+                          Case{2, 0, 250, "unpass_level_condition_2", "unpass_score_short", 250},
+                          Case{1, 7, 1, "unpass_level_condition_2", "unpass_score_short", 1}}) {
+        SCOPED_TRACE(c.detail + std::to_string(c.missing));
+        Open(1);
+        Profile()->getLevelData()->setPassType(c.passType);
+        Board()->setVacantPositionCount(c.vacant);
+        Board()->setAllScore(Board()->GetStarScore(1) - c.shortBy);
+        Board()->setIsPlayingGame(false);
+        Factory()->ShowGameResultDialog(Level());
+        StepFrames(30);
+        DataModel* model = DataModel::sharedDataModel();
+        EXPECT_EQ(Result()->getFailureLabel()->getString(),
+                  std::string(model->GetString(c.reason)) + "\n" +
+                      infodialog::FillNumber(model->GetString(c.detail), c.missing));
+        Factory()->CancelGameLayerDialog();
+        StepFrames(2);
+    }
 }
 
 TEST_F(InLevelDialogsTest, DecliningToRelieveACurseShowsTheFailedViewWhateverTheScore) {

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "board/BaseDataBoard.h"
+#include "data/BaseDao.h"
 #include "engine/Director.h"
 #include "engine/KeyInput.h"
 #include "engine/Menu.h"
@@ -20,6 +21,8 @@
 #include "ui/DialogFactory.h"
 #include "ui/LevelItem.h"
 #include "ui/LevelLayer.h"
+#include "ui/MyMenuItemSprite.h"
+#include "ui/StartGameDialog.h"
 
 namespace play {
 namespace {
@@ -218,6 +221,31 @@ TEST_F(KeyboardMapTest, OnlyButtonsCentredInsideTheWindowTakeTheRing) {
         const std::vector<eng::MenuItem*> items = eng::KeyRouter::focusCandidates();
         EXPECT_EQ(std::find(items.begin(), items.end(), item) != items.end(), c.focusable);
     }
+}
+
+// The first arrow lands where a player most likely wants it: on the map the
+// level they are at (not a locked one nearer the middle), in the start
+// dialog its start button (not a gift).
+TEST_F(KeyboardMapTest, FocusStartsOnTheCurrentLevelAndOnTheStartButton) {
+    for (int frontier : {1, 6}) {
+        SCOPED_TRACE(frontier);
+        Relaunch();
+        ASSERT_EQ(BaseDao::instance()->UpdateUserLevelInfo(frontier), 0);
+        BaseData::sharedBaseData()->LoadUserInfo();
+        map()->UpdateLevelItem(nullptr);
+        StepFrames(10);
+        eng::KeyRouter::keyDown(eng::Key::Down, 0);
+        StepFrames(1);
+        EXPECT_EQ(eng::KeyRouter::getFocusedItem(), static_cast<eng::MenuItem*>(map()->getLevelItem(frontier)));
+    }
+    eng::KeyRouter::keyDown(eng::Key::Confirm, 0);
+    StepFrames(40);
+    auto* dialog = dynamic_cast<StartGameDialog*>(DialogFactory::GetInstance()->getDialog(DialogFactory::kStartGame));
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(dialog->getParent(), map());
+    eng::KeyRouter::keyDown(eng::Key::Down, 0);
+    StepFrames(1);
+    EXPECT_EQ(eng::KeyRouter::getFocusedItem(), static_cast<eng::MenuItem*>(dialog->getStartButton()));
 }
 
 }  // namespace

@@ -37,12 +37,14 @@
 #include "ui/ExitGameNoticeDialog.h"
 #include "ui/HealthBar.h"
 #include "ui/HealthHeartSprite.h"
+#include "ui/InfoDialogParts.h"
 #include "ui/LevelItem.h"
 #include "ui/LevelLayer.h"
 #include "ui/LevelLockItem.h"
 #include "ui/LevelMenuSprite.h"
 #include "ui/MyMenu.h"
 #include "ui/MyMenuItemSprite.h"
+#include "ui/NoticeDialog.h"
 #include "ui/NotificationNames.h"
 
 namespace {
@@ -118,6 +120,12 @@ protected:
         m->setPositionY(map()->GetInMapAndScreen(480 - item->getPositionY()));
     }
     float MapY() const { return map()->getTiledMap()->getPositionY(); }
+    // The text of the notice on the map ("" when there is none).
+    std::string NoticeText() const {
+        auto* notice = dynamic_cast<NoticeDialog*>(DialogFactory::GetInstance()->getDialog(DialogFactory::kNotice));
+        if (!notice || notice->getParent() != map() || !notice->getMessageLabel()) return "";
+        return notice->getMessageLabel()->getString();
+    }
 
     // A dialog the map asked for: shown on the map, or, until that dialog
     // exists in this build, the factory's log line naming it.
@@ -182,9 +190,11 @@ TEST_F(LevelMapTest, NewProfileShowsLevelOneCurrentWithTheMarkerAndEverythingEls
     // Level 1 sits at the bottom: the map cannot go lower than its start.
     EXPECT_EQ(MapY(), 0);
 
-    // A locked level ignores the finger, level 1 opens its start dialog.
+    // A locked level says which pass opens it; level 1 opens its start dialog.
     TapItem(map()->getLevelItem(2));
     EXPECT_FALSE(Asked(DialogFactory::kStartGame, "the start dialog"));
+    EXPECT_EQ(NoticeText(), infodialog::FillNumber(DataModel::sharedDataModel()->GetString("level_locked_info"), 1));
+    DialogFactory::GetInstance()->getDialog(DialogFactory::kNotice)->CancelNoAnim();
     TapItem(first);
     EXPECT_TRUE(Asked(DialogFactory::kStartGame, "the start dialog"));
     EXPECT_EQ(BaseData::sharedBaseData()->getCurrentLevel(), 1);
@@ -240,7 +250,7 @@ struct GateCase {
     const char* what;
     int gate;
     Save save;
-    enum Outcome { Nothing, DiamondOffer, Opens } outcome;
+    enum Outcome { Told, DiamondOffer, Opens } outcome;
 };
 
 class LevelMapGateTest : public LevelMapTest, public ::testing::WithParamInterface<GateCase> {};
@@ -260,7 +270,10 @@ TEST_P(LevelMapGateTest, GateAnswersByStarsAndProgress) {
     TapItem(gate);
     StepFrames(2);
     const int gateLevel = BaseData::GateLevel(c.gate);
-    EXPECT_FALSE(Asked(DialogFactory::kNotice, "the notice dialog"));
+    // Away from its door a gate says what opens it: the level before it, then stars or diamonds.
+    const std::string told = FormatText(DataModel::sharedDataModel()->GetString("gate_locked_info"),
+                                        {gateLevel - 1, MakeUnlockOffer(c.gate).starsRequired});
+    EXPECT_EQ(NoticeText(), c.outcome == GateCase::Told ? told : "");
     EXPECT_EQ(Asked(DialogFactory::kBuyProperty, "the unlock dialog"), c.outcome == GateCase::DiamondOffer);
     if (c.outcome == GateCase::Opens) {
         EXPECT_EQ(Played("music/uplock_level.mp3"), 1);
@@ -278,7 +291,7 @@ TEST_P(LevelMapGateTest, GateAnswersByStarsAndProgress) {
 INSTANTIATE_TEST_SUITE_P(
     Gates, LevelMapGateTest,
     ::testing::Values(
-        GateCase{"gate1_far", 1, {20, 3, 0, 0, -1, 3}, GateCase::Nothing},  // level 20 not passed
+        GateCase{"gate1_far", 1, {20, 3, 0, 0, -1, 3}, GateCase::Told},  // level 20 not passed
         GateCase{"gate1_59", 1, {21, 3, 0, 0, -1, 1}, GateCase::DiamondOffer},
         GateCase{"gate1_60", 1, {21, 3, 0}, GateCase::Opens},
         GateCase{"gate2_89", 2, {41, 3, 21, 0, -1, 31}, GateCase::DiamondOffer},
@@ -287,7 +300,7 @@ INSTANTIATE_TEST_SUITE_P(
         GateCase{"gate3_120", 3, {61, 2, 41}, GateCase::Opens},
         GateCase{"gate4_149", 4, {81, 2, 61, 0, -1, 11}, GateCase::DiamondOffer},
         GateCase{"gate4_150", 4, {81, 2, 61, 0, -1, 10}, GateCase::Opens},
-        GateCase{"gate4_far", 4, {70, 3, 61}, GateCase::Nothing}),
+        GateCase{"gate4_far", 4, {70, 3, 61}, GateCase::Told}),
     [](const ::testing::TestParamInfo<GateCase>& info) { return std::string(info.param.what); });
 
 // Level numbers are drawn smaller as they grow longer: one digit at full
@@ -484,6 +497,8 @@ TEST_F(LevelMapTest, SlowDragFollowsTheFingerFlickGlidesAndTheMapStaysInItsLimit
     StepFrames(20);
     EXPECT_FLOAT_EQ(MapY(), held);
     touches->touchEnded(2, eng::Vec2(320, 500));
+    // That touch was a tap on a locked level, which says what opens it: put away.
+    if (CCBaseDialog* notice = DialogFactory::GetInstance()->getDialog(DialogFactory::kNotice)) notice->CancelNoAnim();
 
     // Limits: never above 0, never below the window height minus the map's height.
     const float lowest = 960 - map()->getTiledMap()->getContentSize().height;

@@ -40,6 +40,7 @@
 #include "ui/CCGridView.h"
 #include "ui/DialogFactory.h"
 #include "ui/GamePropertySprite.h"
+#include "ui/InfoDialogParts.h"
 #include "ui/MyMenuItemSprite.h"
 #include "ui/MySprite.h"
 #include "ui/NoticeDialog.h"
@@ -178,8 +179,9 @@ TEST_F(PropsBarTest, ListsUnlockedPropsAndTheNextTwoLocked) {
     }
 }
 
-// A locked prop does nothing when tapped, even with some in stock.
-TEST_F(PropsBarTest, LockedPropDoesNothing) {
+// A locked prop is not used when tapped, even with some in stock: it says the
+// level that brings it.
+TEST_F(PropsBarTest, LockedPropSaysTheLevelThatOpensIt) {
     BaseDao::instance()->AddProperty(2, 4);
     OpenQuiet(3);
     ASSERT_TRUE(Cell(4)->getLocked());
@@ -188,7 +190,8 @@ TEST_F(PropsBarTest, LockedPropDoesNothing) {
     EXPECT_EQ(Owned(4), 2);
     EXPECT_FALSE(Board()->getIsUsedLineProperty());
     EXPECT_EQ(BuyShown(), nullptr);
-    EXPECT_EQ(NoticeShown(), "");
+    EXPECT_EQ(NoticeShown(),
+              infodialog::FillNumber(DataModel::sharedDataModel()->GetString("property_locked_info"), Info(4)->MinLevel));
     // The lessons still hear the tap.
     EXPECT_EQ(TeachUtil::sharedTeachUtil()->getTouchPropertyID(), 4);
     EXPECT_TRUE(TeachUtil::sharedTeachUtil()->getIsTouchProperty());

@@ -92,7 +92,8 @@ TEST_F(RewardDialogsTest, CollectingPaysTheDayOfTheStreakOnce) {
         EXPECT_EQ(StoredCoins(), before + c.coins);
         EXPECT_EQ(StoredStreak(), c.streak + 1);
         EXPECT_EQ(BaseData::sharedBaseData()->getUserInfo()->Coin, before + c.coins);
-        EXPECT_EQ(HealthUtil::instance()->State().coinsText, std::to_string(int(before) + c.coins));
+        EXPECT_EQ(HealthUtil::instance()->State().coinsText, std::to_string(int(before)))
+            << "the counter waits for the coins to rain down on it";
         EXPECT_TRUE(reward->getItem(c.today)->isCollected());
         EXPECT_FALSE(reward->getTodayMark()->isVisible());
         EXPECT_FALSE(reward->getReceiveButton()->isEnabled());
@@ -101,6 +102,7 @@ TEST_F(RewardDialogsTest, CollectingPaysTheDayOfTheStreakOnce) {
         EXPECT_EQ(StoredCoins(), before + c.coins);
 
         StepFrames(75);  // the box is open, the coins are shown
+        EXPECT_EQ(HealthUtil::instance()->State().coinsText, std::to_string(int(before) + c.coins));
         ASSERT_NE(reward->getRewardLabel(), nullptr);
         EXPECT_EQ(reward->getRewardLabel()->getString(),
                   infodialog::FillNumber(DataModel::sharedDataModel()->GetString("login_reward_info_2"), c.coins));
@@ -192,6 +194,7 @@ TEST_F(RewardDialogsTest, FirstCardTurnedPaysAndASecondTapDoesNothing) {
     EXPECT_TRUE(flop->getCardBack(0)->isVisible());
     EXPECT_FALSE(flop->getCardFront(0)->isVisible());
     EXPECT_TRUE(flop->getContinueButton()->isVisible());
+    EXPECT_FALSE(Logged("not found")) << "every image of the turned card, the amount's x included";
     Screenshot("flop_after_" + DataModel::GetLanguage());
 
     TapNode(flop->getContinueButton());

@@ -5,6 +5,8 @@
 // screen between the last shot and the result.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -12,17 +14,23 @@
 #include "bubbles/BaseBubble.h"
 #include "bubbles/BlastBubble.h"
 #include "engine/Director.h"
+#include "engine/Menu.h"
 #include "engine/headless/HeadlessBackend.h"
 #include "bubbles/ColourBlindSymbol.h"
 #include "gameplay/BumperSprite.h"
+#include "gameplay/ContainerSprite.h"
 #include "gameplay/CannonSprite.h"
 #include "gameplay/GameControl.h"
+#include "gameplay/GameLayerDialog.h"
 #include "gameplay/TimerSprite.h"
 #include "gameplay/GameView.h"
 #include "progress/BaseData.h"
 #include "progress/Preferences.h"
 #include "tests/play/LevelBot.h"
 #include "tests/play/PlayFixture.h"
+#include "ui/PropertyUtil.h"
+#include "ui/PropertyItem.h"
+#include "ui/GamePropertySprite.h"
 
 namespace play {
 namespace {
@@ -156,6 +164,44 @@ TEST_F(ScreenDefectsTest, WhenABlastGoesOff) {
         const BumperSprite::Phase p = b->getPhase();
         EXPECT_TRUE(p == BumperSprite::Phase::In || p == BumperSprite::Phase::Out) << "bumper " << b->getIndex();
     }
+}
+
+// The props bar's "?" covers neither a basket (its points) nor a prop cell.
+TEST_F(ScreenDefectsTest, TheHelpButtonLeavesTheBasketsAndThePropsWhole) {
+    OpenLevel(8);
+    StepFrames(30);
+    auto box = [](eng::Node* n) {
+        const eng::Size s = n->getContentSize();
+        const eng::Vec2 a = n->convertToWorldSpace(eng::Vec2(0, 0)), b = n->convertToWorldSpace(eng::Vec2(s.width, s.height));
+        return eng::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y));
+    };
+    eng::Node* help = Screen()->getButtonMenu()->getChildByTag(1);
+    ASSERT_NE(help, nullptr);
+    const eng::Rect h = box(help);
+    for (int i = 0; i < 5; ++i) {
+        eng::Node* basket = GameView::sharedGameView()->getContainer(i);
+        ASSERT_NE(basket, nullptr);
+        EXPECT_FALSE(h.intersectsRect(box(basket))) << "basket " << i;
+    }
+    GamePropertySprite* bar = PropertyUtil::instance()->getPropertySprite();
+    ASSERT_NE(bar, nullptr);
+    for (const PropertyInfoPtr& p : bar->getProps()) {
+        PropertyItem* cell = bar->ItemFor(p->ID);
+        if (cell && cell->isVisible() && cell->getFace()) {
+            EXPECT_FALSE(h.intersectsRect(box(cell->getFace()))) << p->ID;
+        }
+    }
+    Save("help_button");
+}
+
+// Deduction bubbles can take the score below zero; the readout still writes it.
+TEST_F(ScreenDefectsTest, AScoreBelowZeroIsWrittenInFull) {
+    OpenLevel(1);
+    StepFrames(5);
+    Board()->setAllScore(-1000);
+    Screen()->UpdateScoreReadout();
+    StepFrames(1);
+    EXPECT_FALSE(Logged("no glyph"));
 }
 
 }  // namespace

@@ -17,8 +17,10 @@
 #include "engine/NotificationCenter.h"
 #include "engine/Scale9Sprite.h"
 #include "engine/Sprite.h"
+#include "engine/SpriteFrame.h"
 #include "gameplay/GameControl.h"
 #include "gameplay/GameLayerDialog.h"
+#include "gameplay/GameView.h"
 #include "media/DataModel.h"
 #include "progress/BaseData.h"
 #include "tests/play/PlayFixture.h"
@@ -435,6 +437,41 @@ TEST_F(PreLevelNoticeTest, StatesTheGoalOfTheLevelItself) {
         EXPECT_FALSE(notice->getTextLabel()->getString().empty());
         DialogFactory::GetInstance()->CancelGameLayerDialog();
     }
+}
+
+// The words drawn into pictures and fonts (the level title, the ready and go
+// signs) come in the game's language: Chinese ones, with English twins.
+TEST_F(PreLevelNoticeTest, TheLevelTitleAndTheReadyAndGoSignsAreInTheGamesLanguage) {
+    struct Case {
+        const char* lang;
+        const char* titleFont;
+        const char* ready;
+        const char* go;
+    };
+    for (const Case& c : {Case{"zh", "fnt/dialog_title_number.fnt", "game_ready.png", "game_go.png"},
+                          Case{"en", "fnt/dialog_title_number_en.fnt", "game_ready_en.png", "game_go_en.png"}}) {
+        SCOPED_TRACE(c.lang);
+        TearDown();
+        DataModel::SetLanguage(c.lang);
+        SetUp();
+        GamePreNoticeDialog* notice = OpenScreen(1);
+        ASSERT_NE(notice, nullptr);
+        eng::LabelBMFont* title = GameView::sharedGameView()->getLevelLabel();
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->getConfiguration(), eng::BMFontConfiguration::getCached(c.titleFont));
+        Tap(320, 480);
+        StepFrames(12);
+        auto* frames = eng::SpriteFrameCache::getInstance();
+        ASSERT_NE(notice->getReadySprite(), nullptr);
+        EXPECT_TRUE(notice->getReadySprite()->isFrameDisplayed(frames->getSpriteFrameByName(c.ready)));
+        StepFrames(60);
+        ASSERT_NE(notice->getGoSprite(), nullptr);
+        EXPECT_TRUE(notice->getGoSprite()->isFrameDisplayed(frames->getSpriteFrameByName(c.go)));
+        DialogFactory::GetInstance()->CancelGameLayerDialog();
+    }
+    TearDown();
+    DataModel::SetLanguage("zh");
+    SetUp();
 }
 
 TEST_F(PreLevelNoticeTest, ATapSkipsToReadyAndTheLevelStarts1Point9SecondsLater) {

@@ -16,6 +16,7 @@
 #include "data/BaseDao.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
+#include "engine/KeyInput.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
@@ -191,6 +192,17 @@ TEST_F(StartScreenTest, FinishedLoadingShowsTheStartButtonAndPressingItRevealsTh
     EXPECT_TRUE(LoginRewardOpened()) << "a fresh profile gets the reward at the first start";
     // The reward dialog draws with the start sheet, so it stays for it.
     EXPECT_TRUE(eng::SpriteFrameCache::getInstance()->hasSpriteFrame("startLayer_light.png"));
+}
+
+// Enter on the start screen presses the start button, no arrow needed.
+TEST_F(StartScreenTest, EnterPressesTheStartButtonAtOnce) {
+    LoadToTheEnd();
+    ASSERT_NE(Start(), nullptr);
+    eng::KeyRouter::keyDown(eng::Key::Confirm, 0);
+    eng::KeyRouter::keyUp(eng::Key::Confirm);
+    StepFrames(1);
+    EXPECT_EQ(Start(), nullptr) << "the start screen is closed";
+    EXPECT_EQ(map()->getLogo(), nullptr);
 }
 
 TEST_F(StartScreenTest, WithoutTheRewardDueTheStartSheetIsFreedToo) {

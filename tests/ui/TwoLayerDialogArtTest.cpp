@@ -48,7 +48,9 @@ TEST_F(TwoLayerDialogArtTest, ThePanelIsDrawnFromItsSheetAndLaidOutOnThePanelGri
         } else if (auto* s = dynamic_cast<eng::Sprite*>(n)) {
             if (s->getZOrder() == 3) {
                 ++suns;
-                EXPECT_FLOAT_EQ(s->getPositionY(), dialog->GetCCPoint(0, 680 + 90 * sy).y);
+                // On the ribbon's ends, below the lives and diamond counters (their bar ends 55 points down).
+                EXPECT_FLOAT_EQ(s->getPositionY(), dialog->GetCCPoint(0, 600 + 90 * sy).y);
+                EXPECT_LT(s->boundingBox().getMaxY(), 960 * sy - 55 * u->getScale());
             } else {
                 ++plates;
                 EXPECT_EQ(s->getPosition(), dialog->GetCCPoint(320, 615 + 90 * sy));

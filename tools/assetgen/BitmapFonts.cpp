@@ -32,6 +32,8 @@ struct FontDef {
     // Characters drawn as a whole word instead of their own shape: the level
     // label's "l" is a marker letter that should read as the word.
     std::vector<std::pair<uint32_t, std::string>> wordGlyphs;
+    // The space's advance, as a part of the face's own.
+    double spaceScale = 1;
     // Also every character of the texts whose keys start with one of these
     // ("" takes every text), in every language the game ships, so the texts
     // drawn in this font draw whole. A font carries only what it shows: each
@@ -177,9 +179,10 @@ bool WriteFont(const FontDef& def, OutputDir& out)
                 wanted = wanted || key.compare(0, prefix.size(), prefix) == 0;
             if (!wanted)
                 continue;
-            // Control characters (line breaks in the texts) are not glyphs.
+            // Control characters (line breaks in the texts) and the marks
+            // between Chinese words (U+200B) are not glyphs.
             for (uint32_t cp : Decode(text))
-                if (cp >= 0x20)
+                if (cp >= 0x20 && cp != 0x200B)
                     chars += Encode(cp);
         }
     }
@@ -218,6 +221,8 @@ bool WriteFont(const FontDef& def, OutputDir& out)
         g.xoffset = -margin;
         g.yoffset = 0;
         g.xadvance = logical.width + static_cast<int>(std::lround(st.outlineWidth));
+        if (cp == ' ')
+            g.xadvance = std::max(1, static_cast<int>(std::lround(g.xadvance * def.spaceScale)));
         glyphs.push_back(g);
         logicals.push_back(logical);
     }
@@ -328,10 +333,10 @@ std::vector<FontDef> Fonts()
 {
     std::vector<FontDef> fonts;
     {
-        FontDef f;  // shots left, the level timer: big white-to-gold digits
+        FontDef f;  // shots left, the level timer, the score (below zero too): big white-to-gold digits
         f.fntPath = "fnt/game_number.fnt";
         f.face = "DejaVu Sans Bold";
-        f.chars = "0123456789:/x";
+        f.chars = "0123456789:/x-";
         f.style.size = 34;
         f.style.fillTop = Color::Hex(0xFFFFFF);
         f.style.fillBottom = Color::Hex(0xFFD23A);
@@ -364,12 +369,17 @@ std::vector<FontDef> Fonts()
         f.style.outlineWidth = 3;
         fonts.push_back(f);
     }
-    {
-        FontDef f;  // the level number in the top bar ("l  12")
-        f.fntPath = "fnt/dialog_title_number.fnt";
+    // The level number in the top bar and on the dialogs' title plates
+    // ("l  12"): the "l" is the word for a level, Chinese in the plain font
+    // and English in its "_en" twin. Its two spaces make one word gap.
+    for (const auto& [path, word] : {std::pair<const char*, const char*>{"fnt/dialog_title_number.fnt", "关卡"},
+                                     {"fnt/dialog_title_number_en.fnt", "Level"}}) {
+        FontDef f;
+        f.fntPath = path;
         f.face = "DejaVu Sans Bold";
         f.chars = " 0123456789l/x";
-        f.wordGlyphs = {{'l', "Level"}};
+        f.wordGlyphs = {{'l', word}};
+        f.spaceScale = 0.45;
         f.style.size = 36;
         f.style.fillTop = Color::Hex(0xFFFFFF);
         f.style.fillBottom = Color::Hex(0xFFE27A);

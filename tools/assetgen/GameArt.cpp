@@ -486,21 +486,58 @@ void PropIcon(cairo_t* cr, double w, double h, int id)
         SetColor(cr, Color::Hex(0xFFF36B));
         cairo_fill(cr);
         break;
-    case 8:  // container covers
-        Cover(cr, w, h * 0.6);
+    case 8: {  // container covers: a basket with its icy lid coming down on it
+        // The icon is drawn at half size on the bar: big shapes, bold rims.
+        cairo_move_to(cr, 10, 38);
+        cairo_line_to(cr, w - 10, 38);
+        cairo_line_to(cr, w - 18, h - 8);
+        cairo_line_to(cr, 18, h - 8);
+        cairo_close_path(cr);
+        FillVertical(cr, 38, h - 8, Color::Hex(0x5FD4E8), Color::Hex(0x1C8FB0));
+        Stroke(cr, Color::Hex(0x0D4A66), 3);
+        for (int i = 1; i < 4; ++i) {
+            const double x = 10 + i * (w - 20) / 4;
+            cairo_move_to(cr, x, 41);
+            cairo_line_to(cr, x + (c - x) * 0.2, h - 11);
+        }
+        Stroke(cr, Color::Hex(0x0D4A66, 0.6), 2);
+        RoundedRectPath(cr, 4, 14, w - 8, 18, 7);
+        FillVertical(cr, 14, 32, Color::Hex(0xF2FCFF), Color::Hex(0x8FD3F2));
+        Stroke(cr, Color::Hex(0x1F6E9E), 3);
+        cairo_move_to(cr, c, 2);
+        cairo_line_to(cr, c, 11);
+        Stroke(cr, Color::Hex(0x1F6E9E), 4);
+        cairo_move_to(cr, c - 7, 5);
+        cairo_line_to(cr, c, 12);
+        cairo_line_to(cr, c + 7, 5);
+        Stroke(cr, Color::Hex(0x1F6E9E), 4);
         break;
-    case 9:  // telescope
+    }
+    case 9: {  // telescope: a thick brass tube on a tripod, its lens glinting
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        for (double dx : {-14.0, 0.0, 14.0}) {
+            cairo_move_to(cr, c + 2, c + 8);
+            cairo_line_to(cr, c + 2 + dx, h - 4);
+        }
+        Stroke(cr, Color::Hex(0x5A3212), 5);
         cairo_save(cr);
         cairo_translate(cr, c, c);
-        cairo_rotate(cr, -0.6);
-        RoundedRectPath(cr, -24, -8, 48, 16, 6);
-        FillVertical(cr, -8, 8, Color::Hex(0xFFD36B), Color::Hex(0xB8741E));
-        Stroke(cr, Color::Hex(0x5A3212), 2);
-        Ellipse(cr, 24, 0, 4, 10);
-        SetColor(cr, Color::Hex(0x9FE0FF));
-        cairo_fill(cr);
+        cairo_rotate(cr, -0.55);
+        // Three sections, widening to the lens.
+        const double x0[3] = {-32, -14, 6}, x1[3] = {-12, 8, 32}, half[3] = {7, 10, 13};
+        for (int i = 0; i < 3; ++i) {
+            RoundedRectPath(cr, x0[i], -half[i], x1[i] - x0[i], 2 * half[i], 4);
+            FillVertical(cr, -half[i], half[i], Color::Hex(0xFFE08A), Color::Hex(0xB8741E));
+            Stroke(cr, Color::Hex(0x4A2A0E), 3);
+        }
+        Ellipse(cr, 31, 0, 5, 12);
+        SetColor(cr, Color::Hex(0x7FD6FF));
+        cairo_fill_preserve(cr);
+        Stroke(cr, Color::Hex(0x4A2A0E), 2.5);
+        Glow(cr, 31, -4, 6, Color::Hex(0xFFFFFF));
         cairo_restore(cr);
         break;
+    }
     case 10:  // de-icer: a hammer over ice
         cairo_arc(cr, c, c + 6, c * 0.5, 0, 2 * M_PI);
         SetColor(cr, Color::Hex(0xBDE8FF, 0.9));
@@ -523,11 +560,31 @@ void PropIcon(cairo_t* cr, double w, double h, int id)
         cairo_scale(cr, 0.7, 0.76);
         Shield(cr, w, h);
         break;
-    case 13:  // guard net
-        cairo_translate(cr, w * 0.1, h * 0.2);
-        cairo_scale(cr, 0.8, 0.6);
-        Net(cr, w, h, 0);
+    case 13: {  // guard net: a round rope net that a drop of venom bounces off
+        const double r = c * 0.7, cy = c + 6;
+        cairo_save(cr);
+        cairo_arc(cr, c, cy, r, 0, 2 * M_PI);
+        SetColor(cr, Color::Hex(0xFFF3D6, 0.55));
+        cairo_fill_preserve(cr);
+        cairo_clip(cr);
+        for (double d = -r; d <= r; d += r / 2.5) {
+            cairo_move_to(cr, c + d - r, cy - r);
+            cairo_line_to(cr, c + d + r, cy + r);
+            cairo_move_to(cr, c + d + r, cy - r);
+            cairo_line_to(cr, c + d - r, cy + r);
+        }
+        Stroke(cr, Color::Hex(0x8A5A2B), 3.5);
+        cairo_restore(cr);
+        cairo_arc(cr, c, cy, r, 0, 2 * M_PI);
+        Stroke(cr, Color::Hex(0x5A3212), 5);
+        // The drop, green, just above the net.
+        cairo_move_to(cr, c, 2);
+        cairo_curve_to(cr, c + 9, 12, c + 9, 20, c, 21);
+        cairo_curve_to(cr, c - 9, 20, c - 9, 12, c, 2);
+        FillVertical(cr, 2, 21, Color::Hex(0xB8F56A), Color::Hex(0x3C9A1E));
+        Stroke(cr, Color::Hex(0x1E5A0E), 2);
         break;
+    }
     case 1:  // lives: a glossy heart
         SymbolPath(cr, 7, c, c + 2, w * 0.72);
         FillVertical(cr, 8, h - 8, Color::Hex(0xFF8A9B), Color::Hex(0xD81B3C));

@@ -339,7 +339,8 @@ SheetDef LevelSheet()
     }
     add("level_num_bg.png", 52, 24, [](cairo_t* cr, double w, double h) { NumberPlate(cr, w, h, true); });
     add("level_num_bg2.png", 52, 24, [](cairo_t* cr, double w, double h) { NumberPlate(cr, w, h, false); });
-    for (int d = 0; d <= 9; ++d) {
+    // Digits, then the "x" of an amount ("x35"), named by its character code minus '0'.
+    for (int d : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 'x' - '0'}) {
         add(FrameName("level_pass_num_", d), 17, 22, [d](cairo_t* cr, double w, double h) { Digit(cr, w, h, d, true); });
         add(FrameName("level_nopass_num_", d), 17, 22, [d](cairo_t* cr, double w, double h) { Digit(cr, w, h, d, false); });
     }

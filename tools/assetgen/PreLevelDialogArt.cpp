@@ -172,13 +172,12 @@ void NoticeStrip(cairo_t* cr, double w, double h)
     GoalFlag(cr, w - 85, h / 2 + 4, 96);
 }
 
-// Big cartoon words of the ready-and-go signs; the same in every language,
-// as such signs are in most games.
-void SignWord(cairo_t* cr, double w, double h, const std::string& word, const Color& top, const Color& bottom,
-              const Color& outline)
+// Big cartoon words of the ready-and-go signs.
+void SignWord(cairo_t* cr, double w, double h, const std::string& word, const char* font, const Color& top,
+              const Color& bottom, const Color& outline)
 {
     TextStyle st;
-    st.font = "DejaVu Sans Bold";
+    st.font = font;
     st.size = h * 0.7;
     st.fillTop = top;
     st.fillBottom = bottom;
@@ -214,12 +213,22 @@ void AddPreLevelDialogFrames(SheetDef& sheet)
     add("startGameDialog_property_select.png", 104, 40, ChosenBadge);
     add("startDialogConditionBg.png", 540, 112, ConditionPlate);
     add("PreNoticeDialog_background.png", 640, 149, NoticeStrip);
-    add("game_ready.png", 380, 130, [](cairo_t* cr, double w, double h) {
-        SignWord(cr, w, h, "READY", Color::Hex(0xFFFFFF), Color::Hex(0xFFD23A), Color::Hex(0x8A3A00));
-    });
-    add("game_go.png", 260, 150, [](cairo_t* cr, double w, double h) {
-        SignWord(cr, w, h, "GO!", Color::Hex(0xFFFFFF), Color::Hex(0x7BEA4A), Color::Hex(0x17620E));
-    });
+    // The ready and go signs are words too: Chinese, with English twins.
+    struct Sign {
+        const char* suffix;
+        const char* font;
+        const char* ready;
+        const char* go;
+    };
+    for (const Sign& sign : {Sign{"", "WenQuanYi Micro Hei Bold", "准备", "开始！"},
+                             Sign{"_en", "DejaVu Sans Bold", "READY", "GO!"}}) {
+        add(std::string("game_ready") + sign.suffix + ".png", 380, 130, [sign](cairo_t* cr, double w, double h) {
+            SignWord(cr, w, h, sign.ready, sign.font, Color::Hex(0xFFFFFF), Color::Hex(0xFFD23A), Color::Hex(0x8A3A00));
+        });
+        add(std::string("game_go") + sign.suffix + ".png", 260, 150, [sign](cairo_t* cr, double w, double h) {
+            SignWord(cr, w, h, sign.go, sign.font, Color::Hex(0xFFFFFF), Color::Hex(0x7BEA4A), Color::Hex(0x17620E));
+        });
+    }
 }
 
 }  // namespace assetgen
