@@ -199,24 +199,29 @@ TEST_F(LevelLifeCycleTest, APropTappedWhileTheLevelIsBusyIsNotUsed) {
     }
 }
 
-// The "?" button lies over the bar's first cell: a tap there opens the help
-// and uses nothing (with none left: no diamond offer); a tap on the cell
-// beside the button uses the prop and opens no help.
-TEST_F(LevelLifeCycleTest, ATapOnTheHelpButtonOverTheBarIsTheButtonsAlone) {
-    struct Case { int stock; float x; bool help; };
-    for (const Case c : {Case{0, 40, true}, Case{1, 40, true}, Case{1, 90, false}}) {
-        SCOPED_TRACE("stock " + std::to_string(c.stock) + " at x " + std::to_string(int(c.x)));
+// A tap on the "?" button opens the help and uses nothing (with none left:
+// no diamond offer), wherever the button stands against the bar; a tap on
+// the bar's first cell uses the prop and opens no help.
+TEST_F(LevelLifeCycleTest, ATapOnTheHelpButtonIsTheButtonsAlone) {
+    struct Case { int stock; bool onHelp; };
+    for (const Case c : {Case{0, true}, Case{1, true}, Case{1, false}}) {
+        SCOPED_TRACE("stock " + std::to_string(c.stock) + (c.onHelp ? " on the help button" : " on the first cell"));
         Relaunch();
         OpenWithProps(5, c.stock);
         PropertyUtil::instance()->ShowPropertyIndex(1);
         ASSERT_EQ(PropertyUtil::instance()->getPropertySprite()->getProps().front()->ID, kLongLine);
+        eng::Node* help = Screen()->getButtonMenu()->getChildByTag(1);
+        ASSERT_NE(help, nullptr);
+        const eng::Vec2 at = c.onHelp ? help->convertToWorldSpace(eng::Vec2(help->getContentSize().width / 2,
+                                                                               help->getContentSize().height / 2))
+                                      : eng::Vec2(90, 50);
         const int owned = Owned(kLongLine);
-        Tap(c.x, 50);
+        Tap(at.x, at.y);
         StepFrames(40);
-        EXPECT_EQ(Up(DialogFactory::kPropertyHelp), c.help);
+        EXPECT_EQ(Up(DialogFactory::kPropertyHelp), c.onHelp);
         EXPECT_FALSE(Up(DialogFactory::kBuyProperty)) << "the prop's diamond offer opened";
-        EXPECT_EQ(Board()->getIsUsedLineProperty(), !c.help);
-        EXPECT_EQ(Owned(kLongLine), c.help ? owned : owned - 1);
+        EXPECT_EQ(Board()->getIsUsedLineProperty(), !c.onHelp);
+        EXPECT_EQ(Owned(kLongLine), c.onHelp ? owned : owned - 1);
     }
 }
 

@@ -280,6 +280,8 @@ TEST_F(RefusedWriteTest, EachPaymentLandsWithWhatItBuys) {
              BaseData::sharedBaseData()->LoadUserInfo();
              OpenLevel(1);
              BaseData::sharedBaseData()->LoadGamePropertys();
+             // Unlocked here, so the prop bought is used at once rather than explained.
+             BaseData::sharedBaseData()->GetPropertyInfo(4)->MinLevel = 1;
              factory()->ShowBuyPropertyDialog(Screen()->getGameLayer(), BaseData::sharedBaseData()->GetPropertyInfo(4));
          },
          tapBuy},
