@@ -6,7 +6,12 @@
 void DialogFactory::ShowStartGameDialog(BaseLayer* parent, int level) {
     StartGameDialog* dialog = Obtain<StartGameDialog>(kStartGame);
     if (!dialog) return;
-    dialog->Remove();
+    // Asked again while still up or sliding out: closed properly first, so the
+    // map does not go on counting the earlier one (and ignoring its back key).
+    if (dialog->getParent() && dialog->getShowParent())
+        dialog->CancelNoAnim();
+    else
+        dialog->Remove();
     dialog->SetLevel(level);
     dialog->Show(parent);
 }

@@ -907,6 +907,32 @@ TEST_F(LevelMapTest, BackThenATapWhileADialogSlidesOutClosesItAndTheTapDoesNothi
     }
 }
 
+// The start dialog asked for again while it slides out (the replay of a level
+// just closed): one dialog up, counted once, and the map's back key works
+// again once it is closed.
+TEST_F(LevelMapTest, TheStartDialogAskedForAgainWhileItSlidesOutIsCountedOnce) {
+    Open();
+    TapItem(map()->getLevelItem(1));
+    CCBaseDialog* start = DialogFactory::GetInstance()->getDialog(DialogFactory::kStartGame);
+    ASSERT_TRUE(start && start->getParent() == map());
+    StepFrames(60);
+    PressBack();
+    StepFrames(4);
+    ASSERT_TRUE(start->isClosing());
+    BaseData::sharedBaseData()->setCurrentLevel(1);
+    eng::NotificationCenter::getInstance()->postNotification(notify::kRePlayGame);
+    StepFrames(60);
+    EXPECT_EQ(start->getParent(), map());
+    EXPECT_EQ(map()->getDialogCount(), 1);
+    PressBack();
+    StepFrames(30);
+    EXPECT_EQ(start->getParent(), nullptr);
+    EXPECT_EQ(map()->getDialogCount(), 0);
+    PressBack();
+    CCBaseDialog* quit = DialogFactory::GetInstance()->getDialog(DialogFactory::kExitGameNotice);
+    EXPECT_TRUE(quit && quit->getParent() == map());
+}
+
 // ---- the lives bar -------------------------------------------------------------------------
 
 TEST_F(LevelMapTest, LivesBarCountsDownEverySecondAndShowsTheCurrencies) {
