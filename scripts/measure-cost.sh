@@ -10,7 +10,9 @@
 # player aims (the mouse held down and swept to and fro), level 1 with its
 # first lesson up, level 16 while shots fly (the mouse dragged and let go about
 # every 0.7 s) and a replay of level 16 watched in the window (a strong bot's
-# game, made by the simulator), then the peer's menu and one of the peer's
+# game, made by the simulator; its shots come faster and burst and drop more
+# than the blind drags, so it costs more than they do, not more than live play
+# of the same moves), then the peer's menu and one of the peer's
 # levels. Every measurement starts the program afresh, lets it settle and counts
 # its user + system time over S seconds (30 by default) from /proc/PID/stat;
 # memory is the resident set at the end. Each round also times a launch: until
