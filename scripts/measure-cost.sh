@@ -10,14 +10,17 @@
 # player aims (the mouse held down and swept to and fro), level 1 with its
 # first lesson up, level 16 while shots fly (the mouse dragged and let go about
 # every 0.7 s) and a replay of level 16 watched in the window (a strong bot's
-# game, made by the simulator), then the peer's menu and one of the peer's
+# game, made by the simulator; its shots come faster and burst and drop more
+# than the blind drags, so it costs more than they do, not more than live play
+# of the same moves), then the peer's menu and one of the peer's
 # levels. Every measurement starts the program afresh, lets it settle and counts
 # its user + system time over S seconds (30 by default) from /proc/PID/stat;
 # memory is the resident set at the end. Each round also times a launch: until
 # the first picture is shown, until our start screen is ready and until a press
 # of Play works (Play pressed every 50 ms from launch), beside the peer's launch
-# to its first picture (its menu); and it counts the frame gaps over 33 ms
-# while a level opens from the map's start dialog. The table gives the medians
+# to its first picture (its menu); it counts the frame gaps over 33 ms while
+# a level opens from the map's start dialog, and takes the resident set on the
+# first map and on the map after that level. The table gives the medians
 # over the rounds (3 by default) and our figures as ratios of the peer's.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -81,10 +84,13 @@ window_of() {  # the first window of a process, waiting for it to appear
   echo "$w"
 }
 
-# opening DATA: starts level 1 from the map's start dialog (start button, the
-# day's reward, level 1's button, its start button) and counts the frames that
-# came more than 33 ms after the one before them (the game logs each), from the
-# press of start until 8 s later; records the count and the longest gap.
+# opening DATA: from a fresh launch to the map (start button, the day's
+# reward), where the resident set is taken; then level 1 from its start dialog,
+# counting the frames that came more than 33 ms after the one before them (the
+# game logs each) from the press of start until 8 s later; then the level is
+# left (its lesson tapped away, pause, leave, yes) and the resident set is
+# taken again on the map 8 s later. Records the count, the longest gap and the
+# two resident sets.
 opening() {
   local log="$work/ours-opening.log" start
   start=$(date +%s%N)
@@ -92,19 +98,22 @@ opening() {
   local pid=$!
   local win
   win=$(window_of "$pid")
-  sleep 3; xdotool mousemove --window "$win" 320 810 click 1
-  sleep 2.5; xdotool mousemove --window "$win" 320 707 click 1
-  sleep 4; xdotool mousemove --window "$win" 208 885 click 1
-  sleep 2.5
+  tap() { xdotool mousemove --window "$win" "$1" "$2" click 1; sleep "$3"; }
+  sleep 3; tap 320 810 2.5; tap 320 707 5
+  local first_map
+  first_map=$(rss_mb "$pid")
+  tap 208 885 2.5
   local pressed=$(( ($(date +%s%N) - start) / 1000000 ))
-  xdotool mousemove --window "$win" 300 612 click 1
-  sleep 8
+  tap 300 612 8
+  tap 320 480 2; tap 600 30 2; tap 458 495 2; tap 170 645 8
+  local after_level
+  after_level=$(rss_mb "$pid")
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
   # The game's clock starts a little after launch: gaps from 200 ms before the press count.
-  awk -v from=$(( pressed - 200 )) '
-    /^frame gap/ && $6 + 0 >= from { n++; if ($3 + 0 > most) most = $3 + 0 }
-    END { printf "ours-opening %d %d\n", n, most }' "$log" >>"$work/openings"
+  awk -v from=$(( pressed - 200 )) -v first="$first_map" -v after="$after_level" '
+    /^frame gap/ && $6 + 0 >= from && $6 + 0 < from + 8200 { n++; if ($3 + 0 > most) most = $3 + 0 }
+    END { printf "ours-opening %d %d %s %s\n", n, most, first, after }' "$log" >>"$work/openings"
 }
 
 # measure NAME SETTLE COMMAND...: starts COMMAND, waits SETTLE seconds (and
@@ -286,6 +295,8 @@ awk '
     printf "%-12s %14s %18s %16s\n", "ours", median(shown["ours-launch"]), median(ready["ours-launch"]), median(play["ours-launch"])
     printf "%-12s %14s\n", "peer", median(shown["peer-launch"])
   }' "$work/launches"
-awk '{ counts = counts " " $2; longest = longest " " $3 }
-  END { printf "\nlevel opening from the start dialog: frame gaps over 33 ms per round:%s; longest ms:%s\n", counts, longest }' \
-  "$work/openings"
+awk '{ counts = counts " " $2; longest = longest " " $3; first = first " " $4; after = after " " $5 }
+  END {
+    printf "\nlevel 1 opened from the start dialog, frame gaps over 33 ms per round:%s; longest ms:%s\n", counts, longest
+    printf "RSS MB at the first map:%s; on the map after level 1:%s\n", first, after
+  }' "$work/openings"
