@@ -163,15 +163,17 @@ bool WriteStarLines(const std::string& path, int level, const StarThresholds& t,
 }
 
 std::string PlaytestTable(const std::string& existing, const std::vector<Proposal>& proposals,
-                          const std::vector<LevelStats>& stats) {
+                          const std::vector<LevelStats>& stats, BotKind person) {
     auto find = [&stats](int level, BotKind bot) -> const LevelStats* {
         for (const LevelStats& s : stats)
             if (s.level == level && s.bot == bot) return &s;
         return nullptr;
     };
-    static const char* const kHeader =
-        "| level | strong passes | casual passes | casual mean stars | Star_1 | Star_2 | Star_3 | proposed | shots | casual shots fired (mean) |\n"
-        "|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
+    const std::string who = BotName(person);
+    const std::string kHeader = "| level | strong passes | " + who + " passes | " + who +
+                                " mean stars | Star_1 | Star_2 | Star_3 | proposed | shots | " + who +
+                                " shots fired (mean) |\n"
+                                "|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
     // The old file: its preface up to the table, and its rows by level.
     std::string preface;
     std::map<int, std::string> rows;
@@ -193,7 +195,7 @@ std::string PlaytestTable(const std::string& existing, const std::vector<Proposa
     char row[256];
     for (const Proposal& p : proposals) {
         const LevelStats* strong = find(p.level, BotKind::Strong);
-        const LevelStats* casual = find(p.level, BotKind::Casual);
+        const LevelStats* casual = find(p.level, person);
         auto rate = [](const LevelStats* s) {
             if (!s) return std::string("-");
             char b[32];

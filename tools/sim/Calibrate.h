@@ -60,7 +60,8 @@ bool WriteStarLines(const std::string& path, int level, const StarThresholds& t,
 // `existing` is the table's file as it stands (empty for none): its text
 // before the table is kept, and so are the rows of levels not played now, so
 // designers of different levels fill one table. Rows run by level.
+// `person` is the player whose games set the thresholds (its name heads its columns).
 std::string PlaytestTable(const std::string& existing, const std::vector<Proposal>& proposals,
-                          const std::vector<LevelStats>& stats);
+                          const std::vector<LevelStats>& stats, BotKind person = BotKind::Casual);
 
 }  // namespace sim
