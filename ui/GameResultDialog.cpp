@@ -173,7 +173,7 @@ void GameResultDialog::SetShowData() {
     BaseDao::WriteBatch batch(*BaseDao::instance());
     // Asked before the pass moves the frontier, like the coin rule.
     hasNextLevel_ = profile->CheckCurrentLevel();
-    diamondsWon_ = passed_ && profile->IsFirstThreeStarPass() ? BaseDataBoard::kFirstThreeStarDiamonds : 0;
+    diamondsWon_ = passed_ ? profile->DiamondsForPass() : 0;
     if (passed_) {
         SetPassUI(static_cast<int>(score), stars);
         profile->AddAndSaveHealthData();

@@ -15,6 +15,7 @@
 #include "media/AudioEffectManager.h"
 #include "media/DataModel.h"
 #include "progress/BaseData.h"
+#include "progress/Economy.h"
 #include "progress/HealthUtil.h"
 #include "ui/InfoDialogParts.h"
 #include "ui/MyMenuItemSprite.h"
@@ -98,6 +99,7 @@ void LoginRewardDialog::InitFiled() {
     todayMark_ = nullptr;
     streakIndex_ = 0;
     paid_ = 0;
+    diamondsPaid_ = 0;
     rewardLabel_ = nullptr;
     box_ = nullptr;
     stars_.reset();
@@ -238,7 +240,12 @@ void LoginRewardDialog::BtnReceiveClickCallback() {
     paid_ = coins;
     BaseDao* dao = BaseDao::instance();
     BaseData* data = BaseData::sharedBaseData();
+    // The day's coins, its diamonds and the streak's next day land together.
+    BaseDao::WriteBatch batch(*dao);
     if (dao->AddCoin(float(coins)) != 0) eng::Log("login reward: the %d coins could not be stored", coins);
+    diamondsPaid_ = economy::LoginRewardDiamonds(streakIndex_);
+    if (diamondsPaid_ > 0 && dao->AddDiamond(float(diamondsPaid_)) != 0)
+        eng::Log("login reward: the %d diamonds could not be stored", diamondsPaid_);
     DBUserInfoPtr user = data->getUserInfo();
     const int current = user ? std::max(0, user->ContinuousLogin) : streakIndex_;
     // A save with an absurd streak is left as it is rather than wrapped round to negative.
@@ -247,6 +254,7 @@ void LoginRewardDialog::BtnReceiveClickCallback() {
         eng::Log("login reward: the login streak %d could not be stored", streak);
     data->LoadUserInfo();
     HealthUtil::instance()->UpdateCoinCount();
+    if (diamondsPaid_ > 0) HealthUtil::instance()->UpdateDiamondCount();
 
     const float s = Util::sharedUtil()->getScale();
     box_ = infodialog::FrameSprite("login_reward_box3.png");

@@ -60,6 +60,7 @@ public:
     MyMenuItemSprite* getReceiveButton() const { return receive_; }
     // The coins paid by this dialog (0 until collected).
     int getPaidCoins() const { return paid_; }
+    int getPaidDiamonds() const { return diamondsPaid_; }
     eng::LabelBMFont* getRewardLabel() const { return rewardLabel_; }
     eng::Sprite* getBox() const { return box_; }
 
@@ -76,6 +77,7 @@ private:
     eng::Sprite* todayMark_ = nullptr;     // child of today's card
     int streakIndex_ = 0;
     int paid_ = 0;
+    int diamondsPaid_ = 0;
     eng::LabelBMFont* rewardLabel_ = nullptr;
     eng::Sprite* box_ = nullptr;
     // Kept: the stars remove themselves from the dialog when they finish.
