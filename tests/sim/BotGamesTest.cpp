@@ -88,7 +88,9 @@ TEST(PlayerModelsTest, TheBeginnerFiresStraightWithAnUnsteadyHandAndTheSwapperUs
         EXPECT_EQ(b.swaps, 0) << "level " << level;
         for (const ShotRecord& s : b.shots) {
             EXPECT_FALSE(s.intendedBank) << "level " << level << " banked at " << s.intended;
-            if (std::fabs(s.fired) < 69.5f) EXPECT_LE(std::fabs(s.fired - s.intended), sim::BeginnerStyle().maxMiss + 1e-3f);
+            if (std::fabs(s.fired) < 69.5f) {
+                EXPECT_LE(std::fabs(s.fired - s.intended), sim::BeginnerStyle().maxMiss + 1e-3f);
+            }
             beginnerMiss += std::fabs(s.fired - s.intended);
             ++beginnerShots;
         }

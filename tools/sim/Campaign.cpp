@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "board/Util.h"
@@ -208,7 +209,9 @@ private:
         // The start dialog: five more shots for coins after a lost try, then the
         // start button spends the life.
         const float itemPrice = PriceOf(kShotsItem);
-        if (lostLast_ == level && itemPrice > 0 && User().Coin >= itemPrice && dao->ConsumptionCoin(itemPrice) == 0) {
+        LevelDataPtr config = profile_->GetLevelData(level);
+        const bool limited = config && config->getShootBubbleCount() >= 0;
+        if (lostLast_ == level && limited && itemPrice > 0 && User().Coin >= itemPrice && dao->ConsumptionCoin(itemPrice) == 0) {
             User().Coin -= itemPrice;
             coins_ = static_cast<int>(User().Coin);
             report_.coinsSpent += static_cast<int>(itemPrice);
@@ -217,6 +220,7 @@ private:
         }
         profile_->ReduceAndSaveHealthData();
         ++report_.plays;
+        ++playsOf_[level];
         bot_.SetClockBase(now_);
         const RunResult r = bot_.PlayLevel(level, kind_, GameSeed(seed_, level, report_.plays));
         for (bool& flag : profile_->StartPropertyFlags) flag = false;
@@ -245,6 +249,13 @@ private:
         report_.days = static_cast<double>(now_ - start_) / static_cast<double>(kDay);
         report_.waitingHours = waiting_ / 3600000.0;
         if (!finished_) report_.notes.push_back("level 120 not passed in " + std::to_string(pattern_.maxDays) + " days");
+        std::vector<std::pair<int, int>> most;
+        for (const auto& [level, plays] : playsOf_) most.emplace_back(plays, level);
+        std::sort(most.rbegin(), most.rend());
+        std::string hardest;
+        for (size_t i = 0; i < most.size() && i < 5 && most[i].first >= 4; ++i)
+            hardest += (hardest.empty() ? "" : ", ") + std::to_string(most[i].second) + " (" + std::to_string(most[i].first) + ")";
+        if (!hardest.empty()) report_.notes.push_back("the levels played most: " + hardest);
         if (closedGateVisits_ > 0)
             report_.notes.push_back(std::to_string(closedGateVisits_) +
                                     " plays at a closed gate the diamonds could not buy (replays for stars)");
@@ -266,6 +277,7 @@ private:
     int lostLast_ = 0;
     int lastMilestonePlays_ = 0;
     int closedGateVisits_ = 0, livesOfferShort_ = 0;
+    std::map<int, int> playsOf_;
 };
 
 }  // namespace

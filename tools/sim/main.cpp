@@ -475,7 +475,8 @@ int main(int argc, char** argv) {
         // On stderr when the figures go to a tool as JSON.
         FILE* to = o.json ? stderr : stdout;
         std::fprintf(to, "\nproposed thresholds (three stars at the %s)\nlevel   Star_1   Star_2   Star_3  from\n",
-                     "75th percentile of finished games to level 20, 80th to 60, 85th to 90, 90th after");
+                     "35th percentile of finished games to level 20 (one and two stars at the 5th and 20th),\n"
+                     "80th to 60, 85th to 90, 90th after");
         for (const sim::Proposal& p : proposals) {
             if (p.made)
                 std::fprintf(to, "%5d  %7d  %7d  %7d  %s\n", p.level, p.stars.star1, p.stars.star2, p.stars.star3, p.from);
