@@ -299,7 +299,10 @@ void LoginRewardDialog::ShowOpenBoxEffect() {
         addChild(stars, kEffectZ);
         stars_ = stars;
     }
-    const std::string text = infodialog::FillNumber(DataModel::sharedDataModel()->GetString("login_reward_info_2"), paid_);
+    std::string text = infodialog::FillNumber(DataModel::sharedDataModel()->GetString("login_reward_info_2"), paid_);
+    // The seventh day in a row says its diamonds too.
+    if (diamondsPaid_ > 0)
+        text += "\n" + infodialog::FillNumber(DataModel::sharedDataModel()->GetString("login_reward_info_diamonds"), diamondsPaid_);
     rewardLabel_ = eng::LabelBMFont::create(text, "fnt/login_reward.fnt", 560, eng::TextAlignment::Center);
     if (rewardLabel_) {
         rewardLabel_->setScale(s);

@@ -127,7 +127,7 @@ std::vector<std::string> GameKeys() {
         "teach_info_2_2", "teach_info_9", "teach_info_10", "teach_info_12", "teach_info_13", "teach_info_14",
         "teach_info_15", "teach_info_16", "buy_property_short", "buy_how_to_earn", "diamond_sources",
         "level_reminder_10", "level_reminder_21", "level_reminder_31", "level_reminder_41", "level_reminder_51",
-        "level_reminder_61", "level_reminder_102",
+        "level_reminder_61", "level_reminder_102", "login_reward_info_diamonds",
     };
     auto add = [&](const std::string& prefix, int from, int to) {
         for (int i = from; i <= to; ++i) keys.push_back(prefix + std::to_string(i));
@@ -187,6 +187,7 @@ TEST(GameStringTables, EveryKeyHasATextInBothLanguagesWithTheSameFormat) {
         {"buy_property_no_diamong", {"g", "s", "g"}},
         {"buy_property_success", {"s", "g"}},
         {"buy_property_short", {"d"}},
+        {"login_reward_info_diamonds", {"d"}},
         {"login_reward_info_2", {"d"}},
     };
     for (const auto* table : {&zh, &en}) {

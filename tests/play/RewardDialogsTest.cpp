@@ -107,8 +107,10 @@ TEST_F(RewardDialogsTest, CollectingPaysTheDayOfTheStreakOnce) {
 
         StepFrames(75);  // the box is open, the coins are shown
         ASSERT_NE(reward->getRewardLabel(), nullptr);
-        EXPECT_EQ(reward->getRewardLabel()->getString(),
-                  infodialog::FillNumber(DataModel::sharedDataModel()->GetString("login_reward_info_2"), c.coins));
+        std::string said = infodialog::FillNumber(DataModel::sharedDataModel()->GetString("login_reward_info_2"), c.coins);
+        if (c.diamonds > 0)
+            said += "\n" + infodialog::FillNumber(DataModel::sharedDataModel()->GetString("login_reward_info_diamonds"), c.diamonds);
+        EXPECT_EQ(reward->getRewardLabel()->getString(), said);
         if (c.streak != 3) continue;
         Screenshot("login_reward_after_" + DataModel::GetLanguage());
         // Nothing but the map holds the day's dialog: closing frees it.
