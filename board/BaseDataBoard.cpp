@@ -22,6 +22,7 @@
 #include "media/AudioEffectManager.h"
 #include "media/DataModel.h"
 #include "progress/BaseData.h"
+#include "progress/Economy.h"
 #include "tutorial/TeachUtil.h"
 
 namespace {
@@ -662,6 +663,13 @@ bool BaseDataBoard::IsFirstThreeStarPass() const {
     return !info || (info->Star < 3 && AllScore > static_cast<float>(info->Score));
 }
 
+int BaseDataBoard::DiamondsForPass() const {
+    BaseData* profile = BaseData::sharedBaseData();
+    const int level = profile->getCurrentLevel();
+    return (IsFirstThreeStarPass() ? kFirstThreeStarDiamonds : 0) +
+           economy::ChapterEndDiamonds(level, profile->GetUserLevleInfo(level) == nullptr);
+}
+
 bool BaseDataBoard::SavePassLevelData() {
     BaseData* profile = BaseData::sharedBaseData();
     BaseDao* dao = BaseDao::instance();
@@ -670,10 +678,10 @@ bool BaseDataBoard::SavePassLevelData() {
     // One connection and one commit for the whole pass: the result, the pass
     // count, the frontier and the diamond land together or not at all.
     BaseDao::WriteBatch batch(*dao);
-    if (IsFirstThreeStarPass()) {
-        const bool paid = dao->AddDiamond(kFirstThreeStarDiamonds) == 0;
+    if (const int diamonds = DiamondsForPass()) {
+        const bool paid = dao->AddDiamond(static_cast<float>(diamonds)) == 0;
         if (paid) {
-            if (DBUserInfoPtr user = profile->getUserInfo()) user->Diamond += kFirstThreeStarDiamonds;
+            if (DBUserInfoPtr user = profile->getUserInfo()) user->Diamond += static_cast<float>(diamonds);
         }
         saved = paid && saved;
     }

@@ -138,6 +138,9 @@ public:
     // The pass about to be recorded brings the level's stored stars to three
     // for the first time (and so pays kFirstThreeStarDiamonds).
     bool IsFirstThreeStarPass() const;
+    // Every diamond the pass about to be recorded pays: a first three-star
+    // result and the first pass of a chapter's last level (progress/Economy.h).
+    int DiamondsForPass() const;
 
     // Points of one bubble at the running combo: 10 + 5 * (max(BatterCount, 1) - 1).
     float PointsPerBubble() const;

@@ -1,8 +1,15 @@
 #include "bubbles/AnimalBubble.h"
 
+#include "bubbles/BubbleAnim.h"
+
 AnimalBubble::AnimalBubble() { bubbleType = BubbleType::Animal; }
 
-AnimalBubble* AnimalBubble::create() { return Created(new AnimalBubble(), "bubble_stone.png"); }
+AnimalBubble* AnimalBubble::create() {
+    AnimalBubble* b = Created(new AnimalBubble(), "bubble_stone.png");
+    // The stone's frame with the animal's face over it: told apart from a stone at a glance.
+    if (b) AddCentredChild(b, "bubble_animal.png");
+    return b;
+}
 
 void AnimalBubble::BubbleHited(int& count) {
     (void)count;

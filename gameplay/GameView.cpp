@@ -419,7 +419,9 @@ void GameView::InitShootBubble() {
     // Loading the cannon again when shots are bought mid-level must not pay the start item twice.
     if (level && board->StartPropertyFlags[1] && !startShotsGranted_) {
         startShotsGranted_ = true;
-        if (PropertyInfoPtr extra = BaseData::sharedBaseData()->GetPropertyInfo(kExtraShotsPropId))
+        // A level without a shot limit (-2) keeps none: more shots would make it three.
+        PropertyInfoPtr extra = BaseData::sharedBaseData()->GetPropertyInfo(kExtraShotsPropId);
+        if (extra && level->getShootBubbleCount() >= 0)
             level->setShootBubbleCount(level->getShootBubbleCount() + extra->BuyCount);
     }
 

@@ -220,13 +220,15 @@ int BaseData::DueLoginStreak(int today) const {
     return diff == 1 ? std::max(0, userInfo_->ContinuousLogin) : 0;
 }
 
-bool BaseData::CollectLoginReward(int today, int coins, int streak) {
+bool BaseData::CollectLoginReward(int today, int coins, int streak, int diamonds) {
     if (!userInfo_) return false;
     BaseDao* dao = BaseDao::instance();
-    // The day is used up only together with its coins and the streak it
-    // advances: a game closed before collecting is offered the reward again.
+    // The day is used up only together with its coins (and diamonds) and the
+    // streak it advances: a game closed before collecting is offered the
+    // reward again.
     BaseDao::WriteBatch batch(*dao);
     dao->AddCoin(float(coins));
+    if (diamonds > 0) dao->AddDiamond(float(diamonds));
     dao->UpdateUserContinuousLogin(streak);
     dao->UpdateUserLoginRewardTime(today);
     if (batch.Commit() != 0) {
@@ -234,6 +236,7 @@ bool BaseData::CollectLoginReward(int today, int coins, int streak) {
         return false;
     }
     userInfo_->Coin += float(coins);
+    if (diamonds > 0) userInfo_->Diamond += float(diamonds);
     userInfo_->ContinuousLogin = streak;
     userInfo_->LoginRewardTime = today;
     return true;

@@ -87,9 +87,10 @@ public:
     // The streak index whose reward is due on `today` (0 after a skipped day),
     // or -1 when today's reward was already collected.
     int DueLoginStreak(int today) const;
-    // Pays `coins` and stores `streak` and `today` as collected, in one write;
-    // false (nothing paid, nothing stored, the reward still due) when refused.
-    bool CollectLoginReward(int today, int coins, int streak);
+    // Pays `coins` (and `diamonds`) and stores `streak` and `today` as
+    // collected, in one write; false (nothing paid, nothing stored, the reward
+    // still due) when refused.
+    bool CollectLoginReward(int today, int coins, int streak, int diamonds = 0);
 
     // ---- Refused writes ----
     // The profile in memory as it stood (the profile row, the level results and

@@ -1,6 +1,7 @@
 #include "ui/BuyPropertyDialog.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "board/Util.h"
@@ -23,6 +24,8 @@ namespace {
 constexpr const char* kItemFont = "fnt/property_buy.fnt";
 constexpr const char* kCaptionFont = "fnt/notice_dialog.fnt";
 constexpr const char* kWarningFont = "fnt/gifts_font2.fnt";
+// The buy button's caption while the diamonds fall short.
+constexpr const char* kEarnCaption = "buy_how_to_earn";
 // Where the price's diamond starts on the panel.
 constexpr float kDiamondX = 400;
 // Item 3 lifts a curse; turning it down loses the level.
@@ -78,6 +81,7 @@ void BuyPropertyDialog::InitFiled() {
     buyCaption_ = nullptr;
     captionFont_.clear();
     starIcon_ = nullptr;
+    offerCaption_.clear();
     buyButton_ = nullptr;
     closeButton_ = nullptr;
     notEnough_ = false;
@@ -156,6 +160,7 @@ void BuyPropertyDialog::CreateUI() {
 
 void BuyPropertyDialog::SetCaption(const char* key, const char* font) {
     if (!buyButton_) return;
+    if (std::string(key) != kEarnCaption) offerCaption_ = key;
     if (buyCaption_ && captionFont_ != font) {
         buyCaption_->removeFromParentAndCleanup(true);
         buyCaption_ = nullptr;
@@ -344,14 +349,32 @@ void BuyPropertyDialog::SetBuyUnlockInfo(int lockIndex) {
 void BuyPropertyDialog::UpdateUI() {
     if (!item_) return;
     notEnough_ = IsShortOfDiamonds(*item_);
+    const float s = Util::sharedUtil()->getScale();
     if (notEnough_ && !notEnoughLabel_ && (notEnoughLabel_ = Label(kWarningFont, 500))) {
-        const float s = Util::sharedUtil()->getScale();
-        FitText(notEnoughLabel_, Text("buy_property_no_diamond"), 0.8f * s, 500 * s, 30 * s);
         notEnoughLabel_->setOpacity(200);
         notEnoughLabel_->setPosition(GetCCPoint(320, 190));
         addChild(notEnoughLabel_, 3);
     }
-    if (notEnoughLabel_) notEnoughLabel_->setVisible(notEnough_);
+    if (notEnoughLabel_) {
+        notEnoughLabel_->setVisible(notEnough_);
+        // How many diamonds are missing, not only that some are.
+        if (notEnough_) FitText(notEnoughLabel_, ShortfallText(*item_), 0.8f * s, 500 * s, 60 * s);
+    }
+    // Short of diamonds the button is greyed and its caption says where
+    // diamonds come from: tapped, it tells (never a button that does nothing).
+    if (buyButton_ && buyButton_->getNormalImage())
+        buyButton_->getNormalImage()->setColor(notEnough_ ? eng::Color3B(130, 130, 130) : eng::Color3B(255, 255, 255));
+    if (!offerCaption_.empty()) {
+        const std::string offer = offerCaption_, font = captionFont_;
+        SetCaption(notEnough_ ? kEarnCaption : offer.c_str(), font.c_str());
+    }
+}
+
+std::string BuyPropertyDialog::ShortfallText(const PropertyInfo& item) {
+    DBUserInfoPtr user = BaseData::sharedBaseData()->getUserInfo();
+    const int have = user ? static_cast<int>(user->Diamond) : 0;
+    const int missing = std::max(1, static_cast<int>(std::ceil(item.Price)) - have);
+    return FormatText(Text("buy_property_short"), {TextArg(missing)});
 }
 
 void BuyPropertyDialog::BtnClickCallback(eng::Ref* sender) {
@@ -359,8 +382,13 @@ void BuyPropertyDialog::BtnClickCallback(eng::Ref* sender) {
     auto* node = dynamic_cast<eng::Node*>(sender);
     if (!node) return;
     if (node->getTag() == kBuyTag) {
-        // Short of diamonds the offer stays open with its label saying so.
-        if (!notEnough_) BuyProperty();
+        // Short of diamonds the offer stays open, and the notice says how diamonds are earned.
+        if (!notEnough_) {
+            BuyProperty();
+        } else {
+            lastNotice_ = Text("diamond_sources");
+            DialogFactory::GetInstance()->ShowNoticeDialog(getShowParent(), lastNotice_);
+        }
         return;
     }
     // Declining to lift the curse loses the level: decided once, the failed result shown once.

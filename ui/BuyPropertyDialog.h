@@ -60,6 +60,8 @@ public:
 private:
     void ShowPrice(float price);
     void SetCaption(const char* key, const char* font);
+    // "buy_property_short" with the diamonds still missing for `item`.
+    static std::string ShortfallText(const PropertyInfo& item);
     void PopInButtons();
     // True while another dialog was shown after this one on the same layer.
     bool IsCoveredOnParent() const;
@@ -78,6 +80,7 @@ private:
     eng::LabelBMFont* buyCaption_ = nullptr;        // a child of the buy button
     std::string captionFont_;
     eng::Sprite* starIcon_ = nullptr;
+    std::string offerCaption_;  // the offer's own caption key, shown while the diamonds suffice
     MyMenuItemSprite* buyButton_ = nullptr;
     MyMenuItemSprite* closeButton_ = nullptr;
     bool notEnough_ = false;

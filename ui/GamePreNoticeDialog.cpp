@@ -114,7 +114,10 @@ std::string GamePreNoticeDialog::GoalText() {
     const char* text = (passType == 1 && board->StartPropertyFlags[3]) ? model->GetString("level_condition_easy_1")
                                                                        : model->GetStringFormat("level_condition_%d", passType);
     if (!*text) eng::Log("GamePreNoticeDialog: no goal text for pass type %d", passType);
-    return text;
+    // The first level of a chapter that brings a kind of bubble back reminds
+    // the player what it does, below the goal.
+    const char* reminder = model->GetStringFormat("level_reminder_%d", level->getLevel());
+    return *reminder ? std::string(text) + "\n" + reminder : std::string(text);
 }
 
 void GamePreNoticeDialog::ShowInfo() {
@@ -135,7 +138,11 @@ void GamePreNoticeDialog::ShowInfo() {
     // Words of languages written with spaces break at the spaces only.
     textLabel_->setLineBreakWithoutSpace(DataModel::GetLanguage() != "en");
     textLabel_->setVisible(true);
-    FitLabelToLines(textLabel_, GoalText(), kTextWidth * s * s, kTextLines, s, 0.6f * s);
+    // A reminder below the goal: four smaller lines in the band that holds two.
+    const std::string goal = GoalText();
+    const bool reminded = goal.find('\n') != std::string::npos;
+    FitLabelToLines(textLabel_, goal, kTextWidth * s * s, reminded ? 2 * kTextLines : kTextLines,
+                    (reminded ? 0.62f : 1.0f) * s, (reminded ? 0.45f : 0.6f) * s);
 }
 
 void GamePreNoticeDialog::TimeCallback(float) {

@@ -175,7 +175,7 @@ void GameResultDialog::SetShowData() {
     passed_ = profile->IsPassLevel();
     // Asked before the pass moves the frontier, like the coin rule.
     hasNextLevel_ = profile->CheckCurrentLevel();
-    diamondsWon_ = passed_ && profile->IsFirstThreeStarPass() ? BaseDataBoard::kFirstThreeStarDiamonds : 0;
+    diamondsWon_ = passed_ ? profile->DiamondsForPass() : 0;
     passStored_ = false;
     if (passed_) {
         StorePass(stars);

@@ -103,6 +103,21 @@ void HealthBar::Build() {
         buy_->EjactShow();
     }
 
+    // The diamond counter answers a tap (tag 1): the map tells how diamonds are earned.
+    if (eng::Sprite* face = eng::Sprite::createWithSpriteFrameName("levelLayer_diamond_background.png")) {
+        face->setOpacity(0);
+        diamondsButton_ = MyMenuItemSprite::create(face, nullptr, [this](eng::Ref* sender) {
+            if (handler_) handler_(sender);
+        });
+    }
+    if (diamondsButton_) {
+        diamondsButton_->setTag(1);
+        diamondsButton_->setAnchorPoint(eng::Vec2(0, 0.5f));
+        diamondsButton_->setPosition(u->GetCCPoint(497, kRowY));
+        diamondsButton_->setScale(sx);
+        menu_->addChild(diamondsButton_.get());
+    }
+
     heart_ = HealthHeartSprite::create();
     heart_->setScale(s);
     heart_->setPosition(u->GetCCPoint(25, kRowY));

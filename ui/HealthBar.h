@@ -22,7 +22,8 @@ public:
     static void ResetForTest();
 
     // Builds the bar's nodes on the first call and adds them to `layer` on
-    // every call; the buy button calls `handler` with itself (tag 0).
+    // every call; the buy button calls `handler` with itself (tag 0), the
+    // diamond counter with its own button (tag 1).
     void InitData(eng::Node* layer, std::function<void(eng::Ref*)> handler);
 
     HealthHeartSprite* getHeart() const { return heart_.get(); }
@@ -32,6 +33,8 @@ public:
     eng::LabelBMFont* getCoinsLabel() const { return coins_.get(); }
     eng::LabelBMFont* getDiamondsLabel() const { return diamonds_.get(); }
     MyMenuItemSprite* getBuyButton() const { return buy_.get(); }
+    // Over the diamond counter (tag 1).
+    MyMenuItemSprite* getDiamondsButton() const { return diamondsButton_.get(); }
 
 private:
     HealthBar() = default;
@@ -41,7 +44,7 @@ private:
     std::function<void(eng::Ref*)> handler_;
     eng::RefPtr<MyMenu> menu_;
     eng::RefPtr<eng::Sprite> top_, livesBg_, starsBg_, coinsBg_, diamondsBg_, diamondIcon_;
-    eng::RefPtr<MyMenuItemSprite> buy_;
+    eng::RefPtr<MyMenuItemSprite> buy_, diamondsButton_;
     eng::RefPtr<HealthHeartSprite> heart_;
     eng::RefPtr<eng::LabelBMFont> lives_, countdown_, stars_, coins_, diamonds_;
     bool built_ = false;

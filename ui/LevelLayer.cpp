@@ -571,6 +571,11 @@ void LevelLayer::HealthClickCallback(eng::Ref* sender) {
     if (IsMovingOnItsOwn()) return;
     m_audio->PlayAudioEffect(kSoundButton);
     auto* node = dynamic_cast<eng::Node*>(sender);
+    if (node && node->getTag() == 1) {
+        // There is no shop: the diamond counter says how diamonds are earned.
+        DialogFactory::GetInstance()->ShowNoticeDialog(this, DataModel::sharedDataModel()->GetString("diamond_sources"));
+        return;
+    }
     if (!node || node->getTag() != 0) return;
     m_baseData->LoadGamePropertys();
     if (PropertyInfoPtr lives = m_baseData->GetPropertyInfo(1)) DialogFactory::GetInstance()->ShowBuyPropertyDialog(this, lives);

@@ -15,6 +15,7 @@
 #include "media/AudioEffectManager.h"
 #include "media/DataModel.h"
 #include "progress/BaseData.h"
+#include "progress/Economy.h"
 #include "progress/HealthUtil.h"
 #include "ui/DialogFactory.h"
 #include "ui/InfoDialogParts.h"
@@ -99,6 +100,7 @@ void LoginRewardDialog::InitFiled() {
     todayMark_ = nullptr;
     streakIndex_ = 0;
     paid_ = 0;
+    diamondsPaid_ = 0;
     rewardLabel_ = nullptr;
     box_ = nullptr;
     stars_.reset();
@@ -236,16 +238,19 @@ void LoginRewardDialog::BtnReceiveClickCallback() {
     // One reward per dialog: a second press (or a press after collecting) pays nothing.
     if (paid_ > 0) return;
     const int coins = LoginRewardItem::RewardCoins(streakIndex_);
+    const int diamonds = economy::LoginRewardDiamonds(streakIndex_);
     // A save with an absurd streak is left as it is rather than wrapped round to negative.
     const int streak = streakIndex_ < std::numeric_limits<int>::max() ? streakIndex_ + 1 : streakIndex_;
     BaseData* data = BaseData::sharedBaseData();
-    if (!data->CollectLoginReward(rewardDay_, coins, streak)) {
+    if (!data->CollectLoginReward(rewardDay_, coins, streak, diamonds)) {
         // Nothing was paid and the day is still due: the button stays to try again.
         DialogFactory::GetInstance()->ShowNoticeDialog(this, BaseData::RefusedWriteText());
         return;
     }
     paid_ = coins;
+    diamondsPaid_ = diamonds;
     // The counter on the map shows the coins when they rain down on it (ShowOpenBoxEffect).
+    if (diamondsPaid_ > 0) HealthUtil::instance()->UpdateDiamondCount();
     if (receive_) receive_->setEnabled(false);
     const int day = LoginRewardItem::DayOfStreak(streakIndex_);
     if (eng::LayerColor* dim = eng::LayerColor::create(eng::Color4B(0, 0, 0, 120))) addChild(dim, kEffectZ);
@@ -301,7 +306,10 @@ void LoginRewardDialog::ShowOpenBoxEffect() {
         addChild(stars, kEffectZ);
         stars_ = stars;
     }
-    const std::string text = infodialog::FillNumber(DataModel::sharedDataModel()->GetString("login_reward_info_2"), paid_);
+    std::string text = infodialog::FillNumber(DataModel::sharedDataModel()->GetString("login_reward_info_2"), paid_);
+    // The seventh day in a row says its diamonds too.
+    if (diamondsPaid_ > 0)
+        text += "\n" + infodialog::FillNumber(DataModel::sharedDataModel()->GetString("login_reward_info_diamonds"), diamondsPaid_);
     rewardLabel_ = eng::LabelBMFont::create(text, "fnt/login_reward.fnt", 560, eng::TextAlignment::Center);
     if (rewardLabel_) {
         rewardLabel_->setScale(s);

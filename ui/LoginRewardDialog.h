@@ -62,6 +62,7 @@ public:
     MyMenuItemSprite* getReceiveButton() const { return receive_; }
     // The coins paid by this dialog (0 until collected).
     int getPaidCoins() const { return paid_; }
+    int getPaidDiamonds() const { return diamondsPaid_; }
     eng::LabelBMFont* getRewardLabel() const { return rewardLabel_; }
     eng::Sprite* getBox() const { return box_; }
 
@@ -79,6 +80,7 @@ private:
     int streakIndex_ = 0;
     int paid_ = 0;
     int rewardDay_ = 0;  // the day the reward on offer is for
+    int diamondsPaid_ = 0;
     eng::LabelBMFont* rewardLabel_ = nullptr;
     eng::Sprite* box_ = nullptr;
     // Kept: the stars remove themselves from the dialog when they finish.

@@ -10,6 +10,8 @@
 #include "bubbles/NormalBubble.h"
 #include "bubbles/VenomBubble.h"
 #include "engine/Layer.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteFrame.h"
 #include "tests/support/BoardFixture.h"
 
 namespace {
@@ -75,6 +77,24 @@ TEST_F(FactoryTest, BoardKinds) {
         EXPECT_EQ(b->getCol(), 3);
         EXPECT_EQ(b->getPageLayer(), pageLayer());
     }
+}
+
+// An animal wears the stone's frame; its face over it tells it from a stone.
+TEST_F(FactoryTest, AnAnimalShowsItsFaceOverTheStone) {
+    eng::SpriteFrame* face = eng::SpriteFrameCache::getInstance()->getSpriteFrameByName("bubble_animal.png");
+    ASSERT_NE(face, nullptr);
+    auto wearsFace = [face](BaseBubble* b) {
+        for (eng::Node* child : b->getChildren())
+            if (auto* sprite = dynamic_cast<eng::Sprite*>(child))
+                if (sprite->getSpriteFrame()->getRect() == face->getRect() && sprite->isVisible()) return true;
+        return false;
+    };
+    BaseBubble* animal = Board(10, 0);
+    BaseBubble* stone = Board(2, 0);
+    ASSERT_NE(animal, nullptr);
+    ASSERT_NE(stone, nullptr);
+    EXPECT_TRUE(wearsFace(animal));
+    EXPECT_FALSE(wearsFace(stone));
 }
 
 TEST_F(FactoryTest, BoardColoursAndStates) {

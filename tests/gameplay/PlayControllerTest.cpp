@@ -480,4 +480,19 @@ TEST_F(LevelStartTest, TheExtraShotsStartItemPaysOncePerLevel) {
     EXPECT_EQ(level->getShootBubbleCount(), configured + extra->BuyCount);
 }
 
+// Five more shots on a level without a shot limit must not become a limit of three.
+TEST_F(LevelStartTest, TheExtraShotsStartItemLeavesAnUnlimitedLevelUnlimited) {
+    BaseData* profile = BaseData::sharedBaseData();
+    profile->LoadGamePropertys();
+    constexpr int kUnlimitedLevel = 10;
+    profile->setCurrentLevel(kUnlimitedLevel);
+    LevelDataPtr data = profile->GetLevelData(kUnlimitedLevel);
+    ASSERT_TRUE(data);
+    ASSERT_EQ(data->getShootBubbleCount(), -2) << "level 10 is the first without a shot limit";
+    BaseDataBoard::sharedBaseDataBoard()->StartPropertyFlags[1] = true;
+    GameView::sharedGameView()->InitConfiguration(gameLayer_, page_, top_, effect_);
+    StepFrames(60);
+    EXPECT_EQ(BaseDataBoard::sharedBaseDataBoard()->BoardLevelData()->getShootBubbleCount(), -2);
+}
+
 }  // namespace

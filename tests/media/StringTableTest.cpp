@@ -125,7 +125,9 @@ std::vector<std::string> GameKeys() {
         "will_open_notice2", "coin_shortage_notice", "exitDialog_info", "replay_info", "flop_reward_info",
         "flop_reward_coin", "login_reward_info_2", "teach_info_1_1", "teach_info_1_2", "teach_info_2_1",
         "teach_info_2_2", "teach_info_9", "teach_info_10", "teach_info_12", "teach_info_13", "teach_info_14",
-        "teach_info_15", "teach_info_16",
+        "teach_info_15", "teach_info_16", "buy_property_short", "buy_how_to_earn", "diamond_sources",
+        "level_reminder_10", "level_reminder_21", "level_reminder_31", "level_reminder_41", "level_reminder_51",
+        "level_reminder_61", "level_reminder_102", "login_reward_info_diamonds",
     };
     auto add = [&](const std::string& prefix, int from, int to) {
         for (int i = from; i <= to; ++i) keys.push_back(prefix + std::to_string(i));
@@ -184,6 +186,8 @@ TEST(GameStringTables, EveryKeyHasATextInBothLanguagesWithTheSameFormat) {
         {"buy_property_failure", {"s"}},
         {"buy_property_no_diamong", {"g", "s", "g"}},
         {"buy_property_success", {"s", "g"}},
+        {"buy_property_short", {"d"}},
+        {"login_reward_info_diamonds", {"d"}},
         {"login_reward_info_2", {"d"}},
         {"unpass_top_spaces_left", {"d"}},
         {"unpass_score_short", {"d"}},

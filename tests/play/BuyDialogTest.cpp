@@ -162,9 +162,13 @@ TEST_F(BuyDialogTest, ALifeIsBoughtWithExactlyItsPriceAndRefusedBelowIt) {
         EXPECT_EQ(d->isNotEnough(), !c.affordable);
         const bool labelShown = d->getNotEnoughLabel() && d->getNotEnoughLabel()->isVisible();
         EXPECT_EQ(labelShown, !c.affordable);
+        // Short of diamonds the panel says by how many, the button is greyed
+        // and its caption says where diamonds come from.
         if (!c.affordable) {
-            EXPECT_EQ(d->getNotEnoughLabel()->getString(), Text("buy_property_no_diamond"));
+            EXPECT_EQ(d->getNotEnoughLabel()->getString(), FormatText(Text("buy_property_short"), {1}));
         }
+        EXPECT_EQ(d->getBuyButton()->getNormalImage()->getColor() == eng::Color3B(255, 255, 255), c.affordable);
+        EXPECT_EQ(d->getBuyCaption()->getString(), Text(c.affordable ? "buy_diamond_sure" : "buy_how_to_earn"));
         Shot(c.affordable ? "life" : "life_short");
 
         TapNode(d->getBuyButton());
@@ -174,8 +178,7 @@ TEST_F(BuyDialogTest, ALifeIsBoughtWithExactlyItsPriceAndRefusedBelowIt) {
             EXPECT_EQ(after.Health, before.Health);
             EXPECT_EQ(after.Diamond, before.Diamond);
             EXPECT_EQ(d->getParent(), map()) << "the offer stays open";
-            EXPECT_TRUE(d->getLastNoticeText().empty());
-            EXPECT_EQ(NoticeShown(), "") << "the label on the panel says it; no notice";
+            EXPECT_EQ(NoticeShown(), Text("diamond_sources")) << "the tap tells how diamonds are earned";
         } else {
             EXPECT_EQ(after.Health, 8);
             EXPECT_EQ(after.Diamond, 0);
@@ -482,7 +485,8 @@ TEST_F(BuyDialogTest, TheUnlockOfferCountsTheMissingStarsAndOpensTheGate) {
     Offer(map(), 1);
     EXPECT_TRUE(d->getCountLabel()->isVisible());
     EXPECT_FALSE(d->getUnlockInfoLabel()->isVisible());
-    EXPECT_EQ(d->getBuyCaption()->getString(), Text("buy_diamond_sure"));
+    // The gate took every diamond: the life's button says where more come from.
+    EXPECT_EQ(d->getBuyCaption()->getString(), Text("buy_how_to_earn"));
 }
 
 std::vector<int> ListedIds(const PropertyHelpDialog* help) {

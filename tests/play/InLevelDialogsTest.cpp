@@ -490,6 +490,36 @@ TEST_F(InLevelDialogsTest, TheFirstThreeStarResultOfALevelPaysOneDiamondOnce) {
     EXPECT_EQ(Saved()->Diamond, before + 1);
 }
 
+// The first pass of a chapter's last level pays its diamonds with the pass
+// itself, once; a first three-star result there pays its diamond on top.
+TEST_F(InLevelDialogsTest, TheLastLevelOfAChapterPaysItsDiamondsOnItsFirstPassOnly) {
+    struct Case {
+        const char* what;
+        int level, passes, stars, diamonds;
+    } cases[] = {
+        {"first pass of level 10", 10, 0, 1, 5},
+        {"level 10 passed before", 10, 1, 2, 0},
+        {"first pass of level 20 with three stars", 20, 0, 3, 6},
+        {"first pass of level 9", 9, 0, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Relaunch();
+        SetHistory(c.level + 1, c.level, c.passes, 1, 1);
+        Open(c.level);
+        const float diamonds = Saved()->Diamond;
+        EndLevel(c.stars);
+        EXPECT_EQ(Result()->getDiamondsWon(), c.diamonds);
+        EXPECT_EQ(Saved()->Diamond, diamonds + c.diamonds) << "stored with the pass";
+        EXPECT_EQ(Profile()->getUserInfo()->Diamond, diamonds + c.diamonds);
+        ASSERT_NE(Profile()->GetUserLevleInfo(c.level), nullptr);
+        EXPECT_EQ(Profile()->GetUserLevleInfo(c.level)->PassCount, c.passes + 1);
+        if (c.diamonds > 0) {
+            EXPECT_EQ(Result()->getReward(kRewardDiamond)->getCountLabel()->getString(), std::to_string(c.diamonds));
+        }
+    }
+}
+
 TEST_F(InLevelDialogsTest, EachEndOfALevelIsReportedOnce) {
     UmengUtil::ResetForTest();
     UmengUtil::GetInstance()->MobClickCppStart("key", "channel");

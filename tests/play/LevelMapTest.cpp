@@ -979,6 +979,21 @@ TEST_F(LevelMapTest, DiamondsAndCoinsMoveTheirLabelsByTheirSize) {
     EXPECT_FLOAT_EQ(bar->getCoinsLabel()->getPositionX(), 360);
 }
 
+// There is no shop: a tap on the diamond counter tells how diamonds are earned.
+TEST_F(LevelMapTest, TheDiamondCounterTellsHowDiamondsAreEarned) {
+    Open({1, 3, 0, 0});
+    MyMenuItemSprite* counter = HealthBar::instance()->getDiamondsButton();
+    ASSERT_NE(counter, nullptr);
+    const eng::Vec2 at = counter->getParent()->convertToWorldSpace(counter->getPosition());
+    ClearAsked();
+    Tap(at.x + 40, at.y);
+    EXPECT_TRUE(Asked(DialogFactory::kNotice, "the notice"));
+    auto* notice = static_cast<NoticeDialog*>(DialogFactory::GetInstance()->getDialog(DialogFactory::kNotice));
+    ASSERT_NE(notice, nullptr);
+    ASSERT_NE(notice->getMessageLabel(), nullptr);
+    EXPECT_EQ(notice->getMessageLabel()->getString(), DataModel::sharedDataModel()->GetString("diamond_sources"));
+}
+
 TEST_F(LevelMapTest, BuyingSpeaksTheStringTableWithoutALookupOfItsOwn) {
     Open({1, 3, 0, 100, 2});
     PurchaseOutcome bought = BuyPropertyFlow(1, false);

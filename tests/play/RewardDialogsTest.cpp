@@ -59,13 +59,15 @@ TEST_F(RewardDialogsTest, CollectingPaysTheDayOfTheStreakOnce) {
         int streak;
         int today;
         int coins;
+        int diamonds;  // every seventh day in a row
     };
-    const Case cases[] = {{0, 0, 100}, {3, 3, 180}, {6, 6, 300}, {7, 6, 300}, {12, 6, 300}};
+    const Case cases[] = {{0, 0, 100, 0}, {3, 3, 180, 0}, {6, 6, 300, 5}, {7, 6, 300, 0}, {12, 6, 300, 0}, {13, 6, 300, 5}};
     for (const Case& c : cases) {
         SCOPED_TRACE("streak " + std::to_string(c.streak));
         Relaunch();
         SetStreak(c.streak);
         const float before = StoredCoins();
+        const float diamondsBefore = BaseDao::instance()->QueryUserInfo()->Diamond;
         LoginRewardDialog* reward = OpenReceive();
         ASSERT_NE(reward, nullptr);
         EXPECT_EQ(reward->getStreakIndex(), c.streak);
@@ -91,6 +93,8 @@ TEST_F(RewardDialogsTest, CollectingPaysTheDayOfTheStreakOnce) {
         TapNode(reward->getReceiveButton());
         EXPECT_EQ(StoredCoins(), before + c.coins);
         EXPECT_EQ(StoredStreak(), c.streak + 1);
+        EXPECT_EQ(BaseDao::instance()->QueryUserInfo()->Diamond, diamondsBefore + c.diamonds);
+        EXPECT_EQ(reward->getPaidDiamonds(), c.diamonds);
         EXPECT_EQ(BaseData::sharedBaseData()->getUserInfo()->Coin, before + c.coins);
         EXPECT_EQ(HealthUtil::instance()->State().coinsText, std::to_string(int(before)))
             << "the counter waits for the coins to rain down on it";
@@ -100,12 +104,15 @@ TEST_F(RewardDialogsTest, CollectingPaysTheDayOfTheStreakOnce) {
         // A second press pays nothing.
         TapNode(reward->getReceiveButton());
         EXPECT_EQ(StoredCoins(), before + c.coins);
+        EXPECT_EQ(BaseDao::instance()->QueryUserInfo()->Diamond, diamondsBefore + c.diamonds);
 
         StepFrames(75);  // the box is open, the coins are shown
         EXPECT_EQ(HealthUtil::instance()->State().coinsText, std::to_string(int(before) + c.coins));
         ASSERT_NE(reward->getRewardLabel(), nullptr);
-        EXPECT_EQ(reward->getRewardLabel()->getString(),
-                  infodialog::FillNumber(DataModel::sharedDataModel()->GetString("login_reward_info_2"), c.coins));
+        std::string said = infodialog::FillNumber(DataModel::sharedDataModel()->GetString("login_reward_info_2"), c.coins);
+        if (c.diamonds > 0)
+            said += "\n" + infodialog::FillNumber(DataModel::sharedDataModel()->GetString("login_reward_info_diamonds"), c.diamonds);
+        EXPECT_EQ(reward->getRewardLabel()->getString(), said);
         if (c.streak != 3) continue;
         Screenshot("login_reward_after_" + DataModel::GetLanguage());
         // Nothing but the map holds the day's dialog: closing frees it.

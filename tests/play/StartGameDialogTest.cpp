@@ -424,8 +424,8 @@ TEST_F(PreLevelNoticeTest, StatesTheGoalOfTheLevelItself) {
         bool easierTop;
         const char* key;
     };
-    for (const Case& c : {Case{1, false, "level_condition_1"}, Case{kTimedLevel, false, "level_condition_2"},
-                          Case{1, true, "level_condition_easy_1"}, Case{kTimedLevel, true, "level_condition_2"}}) {
+    for (const Case& c : {Case{1, false, "level_condition_1"}, Case{17, false, "level_condition_2"},
+                          Case{1, true, "level_condition_easy_1"}, Case{17, true, "level_condition_2"}}) {
         SCOPED_TRACE(c.key);
         Flags()[3] = c.easierTop;
         GamePreNoticeDialog* notice = OpenScreen(c.level);
@@ -472,6 +472,20 @@ TEST_F(PreLevelNoticeTest, TheLevelTitleAndTheReadyAndGoSignsAreInTheGamesLangua
     TearDown();
     DataModel::SetLanguage("zh");
     SetUp();
+}
+
+// The first level of a chapter that brings a kind of bubble back (and level
+// 10, the first timed one, with the first animals) says what it does below the goal.
+TEST_F(PreLevelNoticeTest, TheFirstLevelOfAReturningKindRemindsWhatItDoes) {
+    for (int level : {10, 21, 31, 41, 51, 61, 102, 22}) {
+        SCOPED_TRACE(level);
+        GamePreNoticeDialog* notice = OpenScreen(level);
+        ASSERT_NE(notice, nullptr);
+        const std::string goal = Text(level == kTimedLevel ? "level_condition_2" : "level_condition_1");
+        const std::string key = "level_reminder_" + std::to_string(level);
+        EXPECT_EQ(notice->getTextLabel()->getString(), level == 22 ? goal : goal + "\n" + Text(key.c_str()));
+        DialogFactory::GetInstance()->CancelGameLayerDialog();
+    }
 }
 
 TEST_F(PreLevelNoticeTest, ATapSkipsToReadyAndTheLevelStarts1Point9SecondsLater) {
@@ -572,7 +586,10 @@ TEST_P(PreLevelScreenshotTest, StartDialogsAndNotice) {
     ASSERT_NE(notice, nullptr);
     ASSERT_NE(notice->getParent(), nullptr);
     Screenshot("notice_timed_" + lang);
-    EXPECT_EQ(notice->getTextLabel()->getString(), Text("level_condition_2"));
+    // Level 10 is also the first with time bubbles and animals: its reminder
+    // stands below the goal, in at most four lines.
+    EXPECT_EQ(notice->getTextLabel()->getString(), Text("level_condition_2") + "\n" + Text("level_reminder_10"));
+    EXPECT_LE(notice->getTextLabel()->getLines().size(), 4u);
     // The longest goal.
     DialogFactory::GetInstance()->CancelGameLayerDialog();
     BaseData::sharedBaseData()->setCurrentLevel(1);

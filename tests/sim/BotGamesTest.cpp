@@ -79,6 +79,33 @@ TEST(CasualBotTest, BanksOnlyNearABankItHasSeenBurstSomething) {
     EXPECT_GT(banks, 0) << "no bank in " << games << " games";
 }
 
+TEST(PlayerModelsTest, TheBeginnerFiresStraightWithAnUnsteadyHandAndTheSwapperUsesTheCat) {
+    int beginnerShots = 0, swaps = 0, swappedShots = 0;
+    double beginnerMiss = 0;
+    for (int level = 1; level <= 10; ++level) {
+        const RunResult b = simtest::Bot().PlayLevel(level, BotKind::Beginner, sim::GameSeed(7, level, 1));
+        ASSERT_TRUE(b.played);
+        EXPECT_EQ(b.swaps, 0) << "level " << level;
+        for (const ShotRecord& s : b.shots) {
+            EXPECT_FALSE(s.intendedBank) << "level " << level << " banked at " << s.intended;
+            if (std::fabs(s.fired) < 69.5f) {
+                EXPECT_LE(std::fabs(s.fired - s.intended), sim::BeginnerStyle().maxMiss + 1e-3f);
+            }
+            beginnerMiss += std::fabs(s.fired - s.intended);
+            ++beginnerShots;
+        }
+        const RunResult w = simtest::Bot().PlayLevel(level, BotKind::Swapper, sim::GameSeed(7, level, 1));
+        swaps += w.swaps;
+        for (const ShotRecord& s : w.shots) swappedShots += s.swappedFirst ? 1 : 0;
+    }
+    ASSERT_GT(beginnerShots, 100);
+    // A normal error of spread 3 misses by 2.4 degrees on average; the casual hand's by 1.2.
+    EXPECT_GT(beginnerMiss / beginnerShots, 1.9);
+    EXPECT_GT(swaps, 5);
+    // Every swap is followed by a shot of the bubble swapped in (at most one swap a shot).
+    EXPECT_EQ(swappedShots, swaps);
+}
+
 TEST(BotsTest, NeitherBotUsesAProp) {
     BotPlayer& bot = simtest::Bot();
     BaseDao* dao = BaseDao::instance();
@@ -91,7 +118,7 @@ TEST(BotsTest, NeitherBotUsesAProp) {
         count = dao->GetPropertyCount(pid, 0);
         ASSERT_GE(count, 3) << "prop " << pid;
     }
-    for (BotKind kind : {BotKind::Strong, BotKind::Casual})
+    for (BotKind kind : {BotKind::Strong, BotKind::Casual, BotKind::Swapper, BotKind::Beginner})
         for (int level : {1, 4, 7}) {
             BaseData::sharedBaseData()->LoadGamePropertys();
             const RunResult r = bot.PlayLevel(level, kind, sim::GameSeed(3, level, 1));

@@ -35,11 +35,11 @@ TEST_P(StarsFromScoresTest, FollowsTheRule) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, StarsFromScoresTest,
     ::testing::Values(
-        StarsCase{"early level three stars at the 75th", 20, Hundreds(100), {1000, 5000, 7500}},
+        StarsCase{"before the first gate: the 5th, 20th and 35th", 20, Hundreds(100), {500, 2000, 3500}},
         StarsCase{"level 21 three stars at the 80th", 21, Hundreds(100), {1000, 5000, 8000}},
         StarsCase{"level 61 three stars at the 85th", 61, Hundreds(100), {1000, 5000, 8500}},
         StarsCase{"level 120 three stars at the 90th", 120, Hundreds(100), {1000, 5000, 9000}},
-        StarsCase{"rounded down to hundreds", 5, {1299, 2350, 3999, 4001, 5099}, {1200, 3400, 4000}},
+        StarsCase{"rounded down to hundreds", 25, {1299, 2350, 3999, 4001, 5099}, {1200, 3400, 4000}},
         StarsCase{"close scores: the lower stars give way a star's width", 5, {5000, 5000, 5000, 5000, 5000},
                   {3600, 4400, 5200}},
         StarsCase{"spread scores keep their percentiles", 30, {1000, 1100, 4000, 9000, 9900, 10000},
@@ -62,19 +62,19 @@ TEST(ProposeStarsTest, UsesTheCasualGamesThenTheStrongOnesThenNone) {
     const sim::LevelStats strong = Finished(BotKind::Strong, 10);
     const sim::LevelStats fewStrong = Finished(BotKind::Strong, 2);
 
-    sim::Proposal p = sim::ProposeStars(12, &casual, &strong);
+    sim::Proposal p = sim::ProposeStars(32, &casual, &strong);
     EXPECT_TRUE(p.made);
     EXPECT_STREQ(p.from, "casual");
     EXPECT_EQ(p.stars.star1, 1000);
 
-    p = sim::ProposeStars(12, &fewCasual, &strong);
+    p = sim::ProposeStars(32, &fewCasual, &strong);
     EXPECT_TRUE(p.made);
     EXPECT_STREQ(p.from, "strong");
 
-    p = sim::ProposeStars(12, &fewCasual, &fewStrong);
+    p = sim::ProposeStars(32, &fewCasual, &fewStrong);
     EXPECT_FALSE(p.made);
     EXPECT_NE(p.note.find("too few finished games"), std::string::npos) << p.note;
-    p = sim::ProposeStars(12, nullptr, nullptr);
+    p = sim::ProposeStars(32, nullptr, nullptr);
     EXPECT_FALSE(p.made);
 }
 
@@ -199,11 +199,11 @@ TEST(PlaytestTableTest, ReplacesThePlayedLevelsRowsAndKeepsTheRest) {
     EXPECT_LT(two, eleven);
     EXPECT_LT(eleven, thirty);
     // Written: the proposal is in force; half the runs finished, mean stars
-    // (1 + 1 + 1 + 1 + 2 + 2 + 2 + 3 + 3 + 3) / 20 against it.
-    EXPECT_NE(table.find("| 0.95 | 1000 | 5000 | 8000 | 1000 / 5000 / 8000 | 30 | 22.5 |"), std::string::npos) << table;
+    // (1 + 2 + 2 + 3 * 7) / 20 against it.
+    EXPECT_NE(table.find("| 1.30 | 1000 | 2000 | 4000 | 1000 / 2000 / 4000 | 30 | 22.5 |"), std::string::npos) << table;
     p.written = false;
     const std::string unwritten = sim::PlaytestTable("", {p}, {casual});
-    EXPECT_NE(unwritten.find("| 900 | 1800 | 2700 | 1000 / 5000 / 8000 |"), std::string::npos) << unwritten;
+    EXPECT_NE(unwritten.find("| 900 | 1800 | 2700 | 1000 / 2000 / 4000 |"), std::string::npos) << unwritten;
 }
 
 }  // namespace

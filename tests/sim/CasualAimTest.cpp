@@ -64,6 +64,27 @@ INSTANTIATE_TEST_SUITE_P(
                       SeenCase{"a straight shot that burst", 50, false, true, 50, false}),
     [](const ::testing::TestParamInfo<SeenCase>& info) { return testsupport::CaseName(info.param.name); });
 
+struct SwapCase {
+    const char* name;
+    int cannonGroup, waitingGroup;
+    bool swap;
+};
+class SwapJudgementTest : public ::testing::TestWithParam<SwapCase> {};
+
+TEST_P(SwapJudgementTest, SwapsOnlyForAPlainlyBetterBurst) {
+    sim::CasualChoice cannon, waiting;
+    cannon.group = GetParam().cannonGroup;
+    waiting.group = GetParam().waitingGroup;
+    EXPECT_EQ(sim::PlainlyBetter(cannon, waiting), GetParam().swap);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SwapJudgementTest,
+    ::testing::Values(SwapCase{"burst against none", 2, 3, true}, SwapCase{"pair against pair", 2, 2, false},
+                      SwapCase{"burst against burst", 3, 4, false}, SwapCase{"much bigger burst", 3, 6, true},
+                      SwapCase{"worse", 4, 3, false}, SwapCase{"nothing against nothing", 1, 1, false}),
+    [](const ::testing::TestParamInfo<SwapCase>& info) { return testsupport::CaseName(info.param.name); });
+
 class CasualEyeTest : public testsupport::BoardFixture {
 protected:
     // The casual choices for a cannon bubble of colour 1 over several seeds

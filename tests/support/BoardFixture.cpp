@@ -80,6 +80,8 @@ void RegisterBubbleFrames() {
     for (int i = 0; i <= 10; ++i)
         cache->addSpriteFrame(eng::SpriteFrame::create(texture, eng::Rect(0, 0, 58, 58)),
                               "bubble_blast_num_" + std::to_string(i) + ".png");
+    // A rectangle of its own, so a test can tell the animal's face from the stone under it.
+    cache->addSpriteFrame(eng::SpriteFrame::create(texture, eng::Rect(1, 1, 56, 56)), "bubble_animal.png");
 }
 
 void ResetGameSingletons() {

@@ -6,16 +6,18 @@ namespace assetgen {
 
 Color BubbleColor(int index)
 {
+    // Every pair at least 37 apart in CIEDE2000 (the test holds them to 30):
+    // with six or seven colours on a board none may pass for another.
     static const uint32_t kColors[9] = {
         0xB9C7DA,  // 0 neutral glass
-        0xEE3B3B,  // 1 red
-        0xFF8C1A,  // 2 orange
-        0xFFD326,  // 3 yellow
-        0x4CC83A,  // 4 green
-        0x25C9E6,  // 5 cyan
-        0x2F62E3,  // 6 blue
-        0x9A4BDB,  // 7 purple
-        0xFF6FB8,  // 8 pink
+        0xC10E26,  // 1 red
+        0xFF9018,  // 2 orange
+        0xFFFF00,  // 3 yellow
+        0x249B38,  // 4 green
+        0x00F6FB,  // 5 cyan
+        0x1B8FFF,  // 6 blue
+        0x6D20AE,  // 7 purple
+        0xFF9BC7,  // 8 pink
     };
     if (index < 0 || index > 8)
         index = 0;

@@ -428,7 +428,7 @@ std::vector<FontDef> Fonts()
     textFont("fnt/help.fnt", {"help_page_"}, 26, 0x2F5F9A, 0x1C3F6E, 0xFFFFFF, 1.5, 0);
     // Counts and labels on the bars and the buy dialog: white on a dark rim.
     textFont("fnt/property_buy.fnt",
-             {"property_name_", "property_affect_", "buy_unlock_", "buy_diamond_sure", "diamond_buy_"}, 30, 0xFFFFFF, 0xE8F4FF, 0x2A4A7A, 3, 0.4);
+             {"property_name_", "property_affect_", "buy_unlock_", "buy_diamond_sure", "diamond_buy_", "buy_how_to_earn"}, 30, 0xFFFFFF, 0xE8F4FF, 0x2A4A7A, 3, 0.4);
     // Rewards: gold with a brown rim.
     textFont("fnt/login_reward.fnt", {"login_reward_info"}, 32, 0xFFF3A0, 0xFFB01E, 0x7A3B00, 3, 0.45);
     textFont("fnt/login_reward1.fnt", {"login_reward_day_"}, 28, 0xFFFFFF, 0xFFE27A, 0x8B4A00, 2.5, 0.35);
@@ -436,7 +436,7 @@ std::vector<FontDef> Fonts()
     // The lessons' lines on the cream speech bubble: warm dark brown, a pale rim.
     textFont("fnt/teach.fnt", {"teach_info_"}, 26, 0x6A3410, 0x4A2208, 0xFFFBEF, 1.5, 0);
     // Warnings: red.
-    textFont("fnt/gifts_font2.fnt", {"buy_property_no_diamond"}, 30, 0xFF6A5A, 0xD8281E, 0xFFFFFF, 2, 0);
+    textFont("fnt/gifts_font2.fnt", {"buy_property_no_diamond", "buy_property_short"}, 30, 0xFF6A5A, 0xD8281E, 0xFFFFFF, 2, 0);
     return fonts;
 }
 

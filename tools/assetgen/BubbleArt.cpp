@@ -507,6 +507,41 @@ void Deduction(cairo_t* cr, double w, double h)
     cairo_fill(cr);
 }
 
+void AnimalFace(cairo_t* cr, double w, double h)
+{
+    // A small animal peeping over the stone it is caught in: a round orange
+    // face with ears, eyes and a nose, so it never reads as a plain stone.
+    const double cx = w / 2, cy = h * 0.55, r = w * 0.27;
+    for (int side : {-1, 1}) {
+        cairo_new_path(cr);
+        cairo_move_to(cr, cx + side * r * 0.35, cy - r * 0.75);
+        cairo_line_to(cr, cx + side * r * 1.05, cy - r * 1.35);
+        cairo_line_to(cr, cx + side * r * 0.95, cy - r * 0.35);
+        cairo_close_path(cr);
+        SetColor(cr, Color::Hex(0xF08A24));
+        cairo_fill_preserve(cr);
+        cairo_set_line_width(cr, 1.5);
+        SetColor(cr, Color::Hex(0x6B3A10));
+        cairo_stroke(cr);
+    }
+    GlossyBall(cr, cx, cy, r, Color::Hex(0xF59A32));
+    cairo_set_line_width(cr, 1.5);
+    cairo_new_path(cr);
+    cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
+    SetColor(cr, Color::Hex(0x6B3A10));
+    cairo_stroke(cr);
+    for (int side : {-1, 1}) {
+        cairo_new_path(cr);
+        cairo_arc(cr, cx + side * r * 0.38, cy - r * 0.1, r * 0.16, 0, 2 * M_PI);
+        SetColor(cr, Color::Hex(0x2A1A0A));
+        cairo_fill(cr);
+    }
+    cairo_new_path(cr);
+    cairo_arc(cr, cx, cy + r * 0.3, r * 0.13, 0, 2 * M_PI);
+    SetColor(cr, Color::Hex(0xC0392B));
+    cairo_fill(cr);
+}
+
 SheetDef BubbleSheet()
 {
     SheetDef s;
@@ -531,6 +566,7 @@ SheetDef BubbleSheet()
         add(FrameName("line_dot_", i), 14, 14, [i](cairo_t* cr, double w, double) { Dot(cr, w, i); });
     add("bubble_rainbow.png", B, B, [](cairo_t* cr, double, double) { Rainbow(cr); });
     add("bubble_stone.png", B, B, [](cairo_t* cr, double, double) { Stone(cr); });
+    add("bubble_animal.png", B, B, [](cairo_t* cr, double w, double h) { AnimalFace(cr, w, h); });
     add("bubble_no.png", B, B, [](cairo_t* cr, double, double) { BubbleNo(cr); });
     add("small_star.png", 24, 24, [](cairo_t* cr, double w, double) { SmallStar(cr, w); });
     add("deduction.png", B, B, [](cairo_t* cr, double w, double h) { Deduction(cr, w, h); });

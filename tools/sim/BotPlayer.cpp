@@ -72,7 +72,24 @@ sim::GameOutcome OutcomeOf(const sim::GameTask& task, const RunResult& r) {
     return g;
 }
 
-const char* BotName(BotKind kind) { return kind == BotKind::Casual ? "casual" : "strong"; }
+const char* BotName(BotKind kind) {
+    switch (kind) {
+        case BotKind::Strong: return "strong";
+        case BotKind::Casual: return "casual";
+        case BotKind::Swapper: return "swapper";
+        case BotKind::Beginner: return "beginner";
+    }
+    return "?";
+}
+
+bool BotByName(const std::string& name, BotKind& out) {
+    for (int k = 0; k < kBotKinds; ++k)
+        if (name == BotName(static_cast<BotKind>(k))) {
+            out = static_cast<BotKind>(k);
+            return true;
+        }
+    return false;
+}
 
 const char* FailureName(Failure failure) {
     switch (failure) {
@@ -178,6 +195,23 @@ bool BotPlayer::UseSaveCopy(const std::string& dir, std::string& error) {
     return true;
 }
 
+bool BotPlayer::UseNewSave(const std::string& dir, std::string& error) {
+    std::string to = dir;
+    if (!to.empty() && to.back() != '/') to += '/';
+    std::error_code ec;
+    std::filesystem::remove_all(to, ec);
+    std::filesystem::create_directories(to, ec);
+    if (ec) {
+        error = "cannot make " + to + ": " + ec.message();
+        return false;
+    }
+    eng::FileUtils::getInstance()->setWritablePath(to);
+    BaseDao::ResetForTest();
+    BaseData::sharedBaseData()->LoadUserInfo();
+    BaseData::sharedBaseData()->LoadUserLevelDatas();
+    return true;
+}
+
 void BotPlayer::BeginGame(uint64_t gameSeed) {
     // Everything the game draws comes from the run seed and the clock (and
     // lrand48 between reseeds): all three are set from the game's own seed,
@@ -186,7 +220,7 @@ void BotPlayer::BeginGame(uint64_t gameSeed) {
     const sim::GameSetup setup = sim::SetupFor(gameSeed);
     Util::SetRunSeed(setup.runSeed);
     srand48(setup.runSeed);
-    clockStart_ = static_cast<int64_t>(setup.clockSeconds) * 1000;
+    clockStart_ = clockBase_ >= 0 ? clockBase_ : static_cast<int64_t>(setup.clockSeconds) * 1000;
     frames_ = 0;
     GameClock::SetForTest(clockStart_);
 }
@@ -249,7 +283,10 @@ RunResult BotPlayer::PlayLevel(int level, BotKind kind, uint64_t gameSeed) {
     GameControl* control = GameControl::sharedGameControl();
     // The bots draw from their own generators (seeded apart from the game's).
     sim::BotRandom tieBreak(gameSeed ^ 0x5DEECE66Dull);
-    sim::CasualAim casual(gameSeed ^ 0xC0FFEE1234ull);
+    const bool person = kind != BotKind::Strong;
+    sim::CasualAim casual(gameSeed ^ 0xC0FFEE1234ull,
+                          kind == BotKind::Beginner ? sim::BeginnerStyle() : sim::CasualStyle());
+    bool swappedFirst = false;
     Failure stopped = Failure::None;
     result.ended = "shot cap";
     while (true) {
@@ -265,7 +302,7 @@ RunResult BotPlayer::PlayLevel(int level, BotKind kind, uint64_t gameSeed) {
             // Relief is a prop bought with diamonds: the planner takes it (it
             // shows whether the board can be won), a casual player does not.
             // Either answer is recorded, so a replay gives it at the same frame.
-            if (kind == BotKind::Strong) {
+            if (!person) {
                 ReplaySession::shared()->OnCurseRelieved();
                 Board()->RelieveCurseBubble();
             } else {
@@ -302,13 +339,30 @@ RunResult BotPlayer::PlayLevel(int level, BotKind kind, uint64_t gameSeed) {
                 stopped = Failure::NowhereToAim;
                 break;
             }
+            // The swapping player looks at the cat's bubble too, once a shot,
+            // and swaps when that one is plainly better; the cat's swap takes
+            // its own moment, and the next look is at the new cannon bubble.
+            BaseBubble* waiting = Board()->getWaiteBubble();
+            sim::CasualChoice other;
+            if (kind == BotKind::Swapper && !swappedFirst && waiting && Board()->getIsExchangeBubble() &&
+                casual.Choose(start, waiting->getbubbleColor(), other) && sim::PlainlyBetter(choice, other) &&
+                Board()->ExchangeShootBubble()) {
+                ReplaySession::shared()->OnSwap();
+                control->setIsCouldClick(false);
+                swappedFirst = true;
+                ++result.swaps;
+                WaitForTurn(600);
+                continue;
+            }
             record.intended = choice.angle;
             record.intendedBank = choice.bank;
             record.fired = casual.Misjudge(choice.angle);
         }
         int row = -1, col = -1;
         sim::TraceAngle(start, record.fired, row, col, record.firedBank);
-        if (kind == BotKind::Strong) record.intendedBank = record.firedBank;
+        if (!person) record.intendedBank = record.firedBank;
+        record.swappedFirst = swappedFirst;
+        swappedFirst = false;
         const int before = BubblesOnBoard();
         control->setIsCouldClick(false);
         const eng::Vec2 screen = PointAlong(start, record.fired) + page_->getPosition();
@@ -316,7 +370,7 @@ RunResult BotPlayer::PlayLevel(int level, BotKind kind, uint64_t gameSeed) {
         ++result.shotsFired;
         WaitForTurn(600);
         record.removed = std::max(0, before + 1 - BubblesOnBoard());
-        if (kind == BotKind::Casual) casual.Saw(record.fired, record.firedBank, record.removed > 0);
+        if (person) casual.Saw(record.fired, record.firedBank, record.removed > 0);
         result.shots.push_back(record);
         bool exploded = false;
         for (eng::Ref* r : *Board()->getBlastBubbleArray()) exploded = exploded || static_cast<BlastBubble*>(r)->getCountdown() <= 0;

@@ -19,8 +19,13 @@ class HeadlessBackend;
 }
 class BaseLayer;
 
-enum class BotKind : int { Strong = 0, Casual = 1 };
+// The strong bot plans; the other three are people: the casual player, the
+// casual player who swaps with the cat, and the beginner (CasualAim.h).
+enum class BotKind : int { Strong = 0, Casual = 1, Swapper = 2, Beginner = 3 };
+constexpr int kBotKinds = 4;
 const char* BotName(BotKind kind);
+// The kind named `name` ("strong", "casual", "swapper", "beginner"); false when none is.
+bool BotByName(const std::string& name, BotKind& out);
 
 // Why a game was not won.
 enum class Failure : int {
@@ -43,6 +48,7 @@ struct ShotRecord {
     bool intendedBank = false;  // the meant path meets a side wall first
     bool firedBank = false;
     int removed = 0;  // bubbles the shot took off the board (bursts and falls)
+    bool swappedFirst = false;  // the player swapped with the cat before this shot
 };
 
 struct RunResult {
@@ -52,6 +58,7 @@ struct RunResult {
     int stars = 0;
     int shotsFired = 0;
     int shotsLeft = 0;
+    int swaps = 0;
     Failure failure = Failure::None;
     const char* ended = "";  // why the bot stopped firing
     std::vector<ShotRecord> shots;
@@ -77,6 +84,11 @@ public:
     // own, so that workers never wait on each other's writes). False with
     // `error` set when the copy cannot be made.
     bool UseSaveCopy(const std::string& dir, std::string& error);
+    // From now on plays into a new profile in `dir` (made when missing).
+    bool UseNewSave(const std::string& dir, std::string& error);
+    // Games start at this moment of the game clock (milliseconds) instead of
+    // one drawn from their seed, as a campaign's games follow its clock; -1 undoes it.
+    void SetClockBase(int64_t millis) { clockBase_ = millis; }
 
 private:
     void BeginGame(uint64_t gameSeed);
@@ -93,6 +105,7 @@ private:
     eng::Layer* effect_ = nullptr;
     bool falling_ = false;
     int64_t clockStart_ = 0;
+    int64_t clockBase_ = -1;
     long frames_ = 0;
     bool engineUp_ = false;
 };

@@ -18,18 +18,23 @@ int RoundDown(float score) { return std::max(100, static_cast<int>(std::floor(sc
 
 }  // namespace
 
-double ThreeStarPercentile(int level) {
-    if (level <= 20) return 75;
-    if (level <= 60) return 80;
-    if (level <= 90) return 85;
-    return 90;
+StarPercentiles StarPercentilesFor(int level) {
+    // The first gate asks for three stars on every one of levels 1-20: there a
+    // three-star game must be the usual one, not one in four.
+    if (level <= 20) return {5, 20, 35};
+    if (level <= 60) return {10, 50, 80};
+    if (level <= 90) return {10, 50, 85};
+    return {10, 50, 90};
 }
 
+double ThreeStarPercentile(int level) { return StarPercentilesFor(level).star3; }
+
 StarThresholds StarsFromScores(int level, const std::vector<float>& finishedScores) {
+    const StarPercentiles p = StarPercentilesFor(level);
     StarThresholds t;
-    t.star1 = RoundDown(Percentile(finishedScores, 10));
-    t.star2 = std::max(RoundDown(Percentile(finishedScores, 50)), t.star1 + 100);
-    t.star3 = std::max(RoundDown(Percentile(finishedScores, ThreeStarPercentile(level))), t.star2 + 100);
+    t.star1 = RoundDown(Percentile(finishedScores, p.star1));
+    t.star2 = std::max(RoundDown(Percentile(finishedScores, p.star2)), t.star1 + 100);
+    t.star3 = std::max(RoundDown(Percentile(finishedScores, p.star3)), t.star2 + 100);
     // The score bar places each star in proportion to its score, the third at
     // the bar's end: thresholds closer than a star's width would draw the stars
     // on top of each other, so the lower ones give way.
@@ -163,15 +168,17 @@ bool WriteStarLines(const std::string& path, int level, const StarThresholds& t,
 }
 
 std::string PlaytestTable(const std::string& existing, const std::vector<Proposal>& proposals,
-                          const std::vector<LevelStats>& stats) {
+                          const std::vector<LevelStats>& stats, BotKind person) {
     auto find = [&stats](int level, BotKind bot) -> const LevelStats* {
         for (const LevelStats& s : stats)
             if (s.level == level && s.bot == bot) return &s;
         return nullptr;
     };
-    static const char* const kHeader =
-        "| level | strong passes | casual passes | casual mean stars | Star_1 | Star_2 | Star_3 | proposed | shots | casual shots fired (mean) |\n"
-        "|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
+    const std::string who = BotName(person);
+    const std::string kHeader = "| level | strong passes | " + who + " passes | " + who +
+                                " mean stars | Star_1 | Star_2 | Star_3 | proposed | shots | " + who +
+                                " shots fired (mean) |\n"
+                                "|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
     // The old file: its preface up to the table, and its rows by level.
     std::string preface;
     std::map<int, std::string> rows;
@@ -193,7 +200,7 @@ std::string PlaytestTable(const std::string& existing, const std::vector<Proposa
     char row[256];
     for (const Proposal& p : proposals) {
         const LevelStats* strong = find(p.level, BotKind::Strong);
-        const LevelStats* casual = find(p.level, BotKind::Casual);
+        const LevelStats* casual = find(p.level, person);
         auto rate = [](const LevelStats* s) {
             if (!s) return std::string("-");
             char b[32];

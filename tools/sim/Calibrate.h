@@ -1,9 +1,10 @@
 #pragma once
-// Star thresholds from play. The casual bot's games that met the level's goal
-// (passed, or short of one star only) set the three scores: one star at what
-// nine in ten such games reach, two stars at the median, three stars at a
-// good game -- the 75th percentile for levels 1-20, rising to the 90th by the
-// last levels. Each is rounded down to a hundred and kept a hundred above the
+// Star thresholds from play. The casual player's games that met the level's
+// goal (passed, or short of one star only) set the three scores: one star at
+// what nine in ten such games reach, two stars at the median, three stars at a
+// good game -- the 80th percentile for levels 21-60, rising to the 90th by the
+// last levels. Levels 1-20 lie before a gate that asks for three stars on each:
+// there one star is at the 5th percentile, two at the 20th, three at the 35th. Each is rounded down to a hundred and kept a hundred above the
 // star below it, and the two lower ones at least kStarGap of the third below
 // the star above, so the bar's stars stand apart.
 #include <string>
@@ -17,7 +18,11 @@ struct StarThresholds {
     int star1 = 0, star2 = 0, star3 = 0;
 };
 
-// The percentile of finished games' scores that earns three stars on `level`.
+// The percentiles of finished games' scores that earn one, two and three stars on `level`.
+struct StarPercentiles {
+    double star1 = 10, star2 = 50, star3 = 75;
+};
+StarPercentiles StarPercentilesFor(int level);
 double ThreeStarPercentile(int level);
 
 // The least distance between two stars' thresholds, as a share of the third's:
@@ -60,7 +65,8 @@ bool WriteStarLines(const std::string& path, int level, const StarThresholds& t,
 // `existing` is the table's file as it stands (empty for none): its text
 // before the table is kept, and so are the rows of levels not played now, so
 // designers of different levels fill one table. Rows run by level.
+// `person` is the player whose games set the thresholds (its name heads its columns).
 std::string PlaytestTable(const std::string& existing, const std::vector<Proposal>& proposals,
-                          const std::vector<LevelStats>& stats);
+                          const std::vector<LevelStats>& stats, BotKind person = BotKind::Casual);
 
 }  // namespace sim

@@ -94,6 +94,27 @@ struct Window {
 
 }  // namespace
 
+AimStyle CasualStyle() {
+    AimStyle s;
+    s.spread = CasualAim::kAimSpread;
+    s.maxMiss = CasualAim::kMaxMiss;
+    return s;
+}
+
+AimStyle BeginnerStyle() {
+    AimStyle s;
+    s.spread = 3.0f;
+    s.maxMiss = 8.0f;
+    s.banks = false;
+    s.parksHigh = false;
+    return s;
+}
+
+bool PlainlyBetter(const CasualChoice& cannon, const CasualChoice& waiting) {
+    if (waiting.group >= 3 && cannon.group < 3) return true;
+    return waiting.group >= 3 && waiting.group >= cannon.group + 3;
+}
+
 void TraceAngle(const eng::Vec2& start, float angle, int& row, int& col, bool& bank) {
     const float rad = angle * kPi / 180.0f;
     const eng::Vec2 dir(std::sin(rad), std::cos(rad));
@@ -118,7 +139,7 @@ void CasualAim::Saw(float fired, bool banked, bool burst) {
 }
 
 float CasualAim::Misjudge(float intended) {
-    const float miss = std::clamp(static_cast<float>(rng_.Normal()) * kAimSpread, -kMaxMiss, kMaxMiss);
+    const float miss = std::clamp(static_cast<float>(rng_.Normal()) * style_.spread, -style_.maxMiss, style_.maxMiss);
     // The cannon stops at 70 degrees; a hand that slips past that fires along the edge.
     return std::clamp(intended + miss, -69.5f, 69.5f);
 }
@@ -133,7 +154,7 @@ bool CasualAim::Choose(const eng::Vec2& start, BubbleColor color, CasualChoice& 
         bool bank = false;
         TraceAngle(start, a, row, col, bank);
         if (row < 0 || col < 0 || board->IsHaveBubble(row, col)) continue;
-        if (bank && !BankSeen(a)) continue;
+        if (bank && (!style_.banks || !BankSeen(a))) continue;
         if (!windows.empty()) {
             Window& last = windows.back();
             if (last.row == row && last.col == col && last.bank == bank && a - last.to <= kStep + 1e-3f) {
@@ -154,7 +175,8 @@ bool CasualAim::Choose(const eng::Vec2& start, BubbleColor color, CasualChoice& 
         // enough choices are not told apart.
         float value = group >= 3 ? 100.0f + 5.0f * static_cast<float>(group)
                     : group == 2 ? 40.0f
-                                 : -static_cast<float>(w.row);
+                    : style_.parksHigh ? -static_cast<float>(w.row)
+                                       : 0.0f;
         // Coming to rest beside a cursed bubble sets off its curse, whose relief
         // costs a prop: a last resort.
         if (NextToACurse(w.row, w.col, cursed)) value -= 300.0f;

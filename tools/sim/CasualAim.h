@@ -7,6 +7,11 @@
 // wall, so a shot off the wall is a guess: it only banks at angles where it
 // has already watched a banked shot of its own burst something in this game.
 // It keeps away from cursed bubbles and never touches a prop.
+//
+// Two other players share its eye with a different habit: the swapping player
+// (the casual one who uses the cat, as level 2 teaches) and the beginner, who
+// only fires straight lines at a bubble of the cannon's colour it can see,
+// never off a wall, never swaps, and whose hand is twice as unsteady.
 #include <cstdint>
 #include <vector>
 
@@ -23,6 +28,16 @@ struct CasualChoice {
     int group = 0;  // visible bubbles of its colour the landing joins, itself included
 };
 
+// How one kind of player looks and aims.
+struct AimStyle {
+    float spread = 1.5f;   // the hand's error: normal with this spread...
+    float maxMiss = 4.0f;  // ...never more than this
+    bool banks = true;     // banks near one it has seen work
+    bool parksHigh = true; // with nothing to match, it parks the bubble high up
+};
+AimStyle CasualStyle();
+AimStyle BeginnerStyle();
+
 class CasualAim {
 public:
     // Angles a person aims within: the cannon turns to 70 degrees, hands stay a little inside.
@@ -33,7 +48,7 @@ public:
     // A bank counts as seen at angles this close to one that worked.
     static constexpr float kBankRecall = 2.0f;
 
-    explicit CasualAim(uint64_t seed) : rng_(seed) {}
+    explicit CasualAim(uint64_t seed, AimStyle style = CasualStyle()) : rng_(seed), style_(style) {}
 
     // Where to aim the cannon bubble of `color` fired from `start` (board
     // coordinates). False when no angle lands on a free cell.
@@ -46,10 +61,18 @@ public:
     bool BankSeen(float angle) const;
     const std::vector<float>& banksSeen() const { return banksSeen_; }
 
+    const AimStyle& style() const { return style_; }
+
 private:
     BotRandom rng_;
+    AimStyle style_;
     std::vector<float> banksSeen_;
 };
+
+// The swapping player's judgement: the cat's bubble is plainly better when it
+// bursts a group it can see and the cannon's does not, or bursts a group at
+// least three bubbles bigger.
+bool PlainlyBetter(const CasualChoice& cannon, const CasualChoice& waiting);
 
 // The flight's own trace at `angle` from `start`: the landing cell (row -1 when
 // it lands nowhere) and whether the path rebounds from a side wall.

@@ -2,6 +2,7 @@
 // reports per level and bot the pass rate, the stars, score percentiles, the
 // shots fired and why games were lost; proposes star thresholds from play.
 // See Usage() and the README.
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -22,6 +23,7 @@
 #include "tools/sim/BotPlayer.h"
 #include "tools/sim/BotRandom.h"
 #include "tools/sim/Calibrate.h"
+#include "tools/sim/Campaign.h"
 #include "tools/sim/Report.h"
 #include "tools/sim/SimRunner.h"
 
@@ -29,14 +31,19 @@ namespace {
 
 void Usage(FILE* to) {
     std::fprintf(to,
-                 "usage: bubbles-sim [--levels A-B] [--runs K] [--run R] [--seed S] [--bot casual|strong|both]\n"
+                 "usage: bubbles-sim [--levels A-B] [--runs K] [--run R] [--seed S] [--bot NAME[,NAME...]|both|all]\n"
                  "                   [--jobs N] [--json] [--trace] [--assets DIR] [--data-dir DIR]\n"
                  "                   [--calibrate [--write] [--table FILE] [--level-files DIR]] [--replays DIR]\n"
                  "  without --levels, every level of the configuration is played\n"
+                 "  --bot        strong, casual, swapper (the casual player who swaps with the cat),\n"
+                 "               beginner; both is strong,casual (the default), all is every one\n"
                  "  --run R      play only run R of each level (its game is seeded from seed, level and R)\n"
                  "  --jobs N     worker processes (default: one per core; 1 with --data-dir)\n"
                  "  --calibrate  propose Star_1..Star_3 from the casual bot's games; --write puts them\n"
                  "               into the level files, --table writes the play-test table (markdown)\n"
+                 "  --campaign   play a new profile from level 1 to 120 with each bot named (default swapper):\n"
+                 "               lives, gates, rewards and diamonds as in the game; [--days N] [--sittings H:MM,...]\n"
+                 "               [--sitting-minutes M]; --table FILE puts the tables into FILE's campaign section\n"
                  "  --replays DIR  write DIR/level-NNN.txt, the replay of each level's best game (highest score)\n");
 }
 
@@ -66,7 +73,7 @@ struct Options {
     int runs = 3;
     int onlyRun = 0;  // 0: runs 1..runs
     long seed = 1;
-    bool strong = true, casual = true;
+    std::vector<BotKind> bots{BotKind::Strong, BotKind::Casual};
     int jobs = 0;  // 0: one per core
     bool json = false, trace = false;
     std::string assets;
@@ -75,7 +82,54 @@ struct Options {
     std::string table;
     std::string levelFiles;
     std::string replays;
+    bool campaign = false, botsGiven = false;
+    sim::CampaignPattern pattern;
+
+    bool Plays(BotKind kind) const { return std::find(bots.begin(), bots.end(), kind) != bots.end(); }
 };
+
+// "strong,beginner", "both" or "all" into the kinds, in the order of BotKind.
+bool ParseBots(const std::string& text, std::vector<BotKind>& out) {
+    bool want[kBotKinds] = {};
+    if (text == "both") {
+        want[0] = want[1] = true;
+    } else if (text == "all") {
+        for (bool& w : want) w = true;
+    } else {
+        std::stringstream list(text);
+        std::string name;
+        bool any = false;
+        while (std::getline(list, name, ',')) {
+            BotKind kind;
+            if (!BotByName(name, kind)) return false;
+            want[static_cast<int>(kind)] = any = true;
+        }
+        if (!any) return false;
+    }
+    out.clear();
+    for (int k = 0; k < kBotKinds; ++k)
+        if (want[k]) out.push_back(static_cast<BotKind>(k));
+    return true;
+}
+
+// "8:00,13:00,20:00": times of day, each later than the one before.
+bool ParseSittings(const std::string& text, std::vector<int>& out) {
+    std::vector<int> minutes;
+    std::stringstream list(text);
+    std::string item;
+    while (std::getline(list, item, ',')) {
+        int h = 0, m = 0;
+        char tail = 0;
+        if (std::sscanf(item.c_str(), "%d:%d%c", &h, &m, &tail) != 2 || h < 0 || h > 23 || m < 0 || m > 59) return false;
+        const int at = h * 60 + m;
+        if (!minutes.empty() && at <= minutes.back()) return false;
+        minutes.push_back(at);
+        if (minutes.size() > 24) return false;
+    }
+    if (minutes.empty()) return false;
+    out = minutes;
+    return true;
+}
 
 // 0 to go on; otherwise the exit code (the message is printed).
 int ParseOptions(int argc, char** argv, Options& o) {
@@ -98,6 +152,8 @@ int ParseOptions(int argc, char** argv, Options& o) {
             o.calibrate = true;
         } else if (!std::strcmp(arg, "--write")) {
             o.write = true;
+        } else if (!std::strcmp(arg, "--campaign")) {
+            o.campaign = true;
         } else if (!value) {
             Usage(stderr);
             return 2;
@@ -128,10 +184,19 @@ int ParseOptions(int argc, char** argv, Options& o) {
             o.jobs = static_cast<int>(n);
             ++i;
         } else if (!std::strcmp(arg, "--bot")) {
-            const std::string b = value;
-            if (b != "casual" && b != "strong" && b != "both") return bad("is casual, strong or both");
-            o.casual = b != "strong";
-            o.strong = b != "casual";
+            if (!ParseBots(value, o.bots)) return bad("is a list of strong, casual, swapper, beginner, or both or all");
+            o.botsGiven = true;
+            ++i;
+        } else if (!std::strcmp(arg, "--days")) {
+            if (!ParseNumber(value, 1, 3650, n)) return bad("needs a number of days from 1 to 3650");
+            o.pattern.maxDays = static_cast<int>(n);
+            ++i;
+        } else if (!std::strcmp(arg, "--sitting-minutes")) {
+            if (!ParseNumber(value, 1, 1440, n)) return bad("needs minutes from 1 to 1440");
+            o.pattern.sittingMinutes = static_cast<int>(n);
+            ++i;
+        } else if (!std::strcmp(arg, "--sittings")) {
+            if (!ParseSittings(value, o.pattern.sittingStarts)) return bad("is a list of times of day, H:MM,H:MM,... in order");
             ++i;
         } else if (!std::strcmp(arg, "--assets")) {
             o.assets = argv[++i];
@@ -152,12 +217,17 @@ int ParseOptions(int argc, char** argv, Options& o) {
             return 2;
         }
     }
-    if ((o.write || !o.table.empty()) && !o.calibrate) {
+    if (o.campaign && (o.calibrate || o.write)) {
+        std::fprintf(stderr, "bubbles-sim: --campaign plays a profile; it does not calibrate\n");
+        return 2;
+    }
+    if (o.campaign && !o.botsGiven) o.bots = {BotKind::Swapper};
+    if ((o.write || !o.table.empty()) && !o.calibrate && !o.campaign) {
         std::fprintf(stderr, "bubbles-sim: --write and --table go with --calibrate\n");
         return 2;
     }
-    if (o.calibrate && !o.casual) {
-        std::fprintf(stderr, "bubbles-sim: --calibrate sets thresholds from the casual bot's games; drop --bot strong\n");
+    if (o.calibrate && !o.Plays(BotKind::Casual) && !o.Plays(BotKind::Swapper)) {
+        std::fprintf(stderr, "bubbles-sim: --calibrate sets thresholds from the casual or swapping player's games\n");
         return 2;
     }
     if (!o.dataDir.empty()) {
@@ -264,6 +334,30 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    if (o.campaign) {
+        int rc = 0;
+        std::string tables;
+        for (BotKind kind : o.bots) {
+            if (!bot.UseNewSave(dataDir + "campaign-" + BotName(kind), error)) {
+                std::fprintf(stderr, "bubbles-sim: %s\n", error.c_str());
+                rc = 1;
+                break;
+            }
+            const sim::CampaignReport report = sim::PlayCampaign(bot, kind, o.seed, o.pattern);
+            const std::string table = sim::CampaignTable(report);
+            std::fprintf(stdout, "%s\n", table.c_str());
+            if (!o.table.empty() && !sim::PutCampaignSection(o.table, kind, table, o.seed, o.pattern, error)) {
+                std::fprintf(stderr, "bubbles-sim: %s\n", error.c_str());
+                rc = 1;
+            }
+        }
+        if (scratchMade) {
+            std::error_code ignored;
+            std::filesystem::remove_all(scratch, ignored);
+        }
+        return rc;
+    }
+
     // Which levels exist is known before any game: the default range ends
     // with the configuration's last level.
     std::vector<int> levels, absent;
@@ -290,8 +384,7 @@ int main(int argc, char** argv) {
 
     std::vector<sim::GameTask> tasks;
     for (int level : levels)
-        for (BotKind kind : {BotKind::Strong, BotKind::Casual}) {
-            if ((kind == BotKind::Strong && !o.strong) || (kind == BotKind::Casual && !o.casual)) continue;
+        for (BotKind kind : o.bots) {
             const int first = o.onlyRun ? o.onlyRun : 1, last = o.onlyRun ? o.onlyRun : o.runs;
             for (int run = first; run <= last; ++run) tasks.push_back(sim::GameTask{level, static_cast<int>(kind), run});
         }
@@ -370,12 +463,17 @@ int main(int argc, char** argv) {
 
     int rc = 0;
     if (o.calibrate) {
+        // The thresholds are set from the player who swaps with the cat when it played.
+        const BotKind person = o.Plays(BotKind::Swapper) ? BotKind::Swapper : BotKind::Casual;
         std::vector<sim::Proposal> proposals;
         for (size_t i = 0; i < levels.size(); ++i) {
             const sim::LevelStats* casual = nullptr;
             const sim::LevelStats* strong = nullptr;
-            for (const sim::LevelStats& s : stats)
-                if (s.level == levels[i]) (s.bot == BotKind::Casual ? casual : strong) = &s;
+            for (const sim::LevelStats& s : stats) {
+                if (s.level != levels[i]) continue;
+                if (s.bot == person) casual = &s;
+                else if (s.bot == BotKind::Strong) strong = &s;
+            }
             proposals.push_back(sim::ProposeStars(levels[i], casual, strong));
             proposals.back().shotsGiven = shotsGiven[i];
             proposals.back().current = thresholds[i];
@@ -383,7 +481,8 @@ int main(int argc, char** argv) {
         // On stderr when the figures go to a tool as JSON.
         FILE* to = o.json ? stderr : stdout;
         std::fprintf(to, "\nproposed thresholds (three stars at the %s)\nlevel   Star_1   Star_2   Star_3  from\n",
-                     "75th percentile of finished games to level 20, 80th to 60, 85th to 90, 90th after");
+                     "35th percentile of finished games to level 20 (one and two stars at the 5th and 20th),\n"
+                     "80th to 60, 85th to 90, 90th after");
         for (const sim::Proposal& p : proposals) {
             if (p.made)
                 std::fprintf(to, "%5d  %7d  %7d  %7d  %s\n", p.level, p.stars.star1, p.stars.star2, p.stars.star3, p.from);
@@ -424,7 +523,7 @@ int main(int argc, char** argv) {
                 existing = text.str();
             }
             std::ofstream out(o.table, std::ios::trunc);
-            out << sim::PlaytestTable(existing, proposals, stats);
+            out << sim::PlaytestTable(existing, proposals, stats, person);
             out.flush();
             if (!out) {
                 std::fprintf(stderr, "bubbles-sim: cannot write %s\n", o.table.c_str());
