@@ -151,6 +151,14 @@ bool GameControl::KeyFire() {
     return true;
 }
 
+void GameControl::CancelAim() {
+    if (!touchActive_) return;
+    touchActive_ = false;
+    aimValid_ = false;
+    gameView_->HideLineDot();
+    gameView_->CannonHideCanntRotationNotice();
+}
+
 void GameControl::ccTouchEnded(eng::Touch*, void*) {
     if (!touchActive_) return;
     gameView_->HideLineDot();

@@ -22,6 +22,9 @@ public:
     bool ccTouchBegan(eng::Touch* touch, void* event = nullptr);
     void ccTouchMoved(eng::Touch* touch, void* event = nullptr);
     void ccTouchEnded(eng::Touch* touch, void* event = nullptr);
+    // The finger's aim is dropped without a shot (a dialog came over the
+    // level while it was down): the line goes, nothing is fired.
+    void CancelAim();
 
     // The turn lock. While a level is on screen it is a view of the level's
     // life cycle (open in its Aiming phase only), and closing or opening it

@@ -228,6 +228,12 @@ void GameLayerDialog::onTouchMoved(eng::Touch* touch) {
         if (Util::sharedUtil()->IsClickNode(gameView_->getCatMneuItem(), touch)) return;
         touchOnCat_ = false;
     }
+    // A dialog that came over the level while the finger was down has the
+    // screen now: the finger aims no more.
+    if (gameLayer_ && gameLayer_->IsHaveDialog()) {
+        GameControl::sharedGameControl()->CancelAim();
+        return;
+    }
     GameControl::sharedGameControl()->ccTouchMoved(touch);
 }
 
@@ -244,8 +250,13 @@ void GameLayerDialog::onTouchEnded(eng::Touch* touch) {
         touchOnProps_ = false;
         return;
     }
-    // A touch the lesson kept for itself never aimed, so it fires nothing.
-    if (touchAccepted_) GameControl::sharedGameControl()->ccTouchEnded(touch);
+    // A touch the lesson kept for itself never aimed, so it fires nothing;
+    // nor does one lifted under a dialog that came while it was down.
+    GameControl* control = GameControl::sharedGameControl();
+    if (gameLayer_ && gameLayer_->IsHaveDialog())
+        control->CancelAim();
+    else if (touchAccepted_)
+        control->ccTouchEnded(touch);
 }
 
 void GameLayerDialog::ButtonClickCallback(eng::Ref* sender) {
