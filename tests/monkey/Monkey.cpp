@@ -14,8 +14,8 @@
 //
 // After every frame these must hold:
 //  1. At most one game screen is in the scene.
-//  2. While a level is being played (started, undecided) no start dialog and
-//     no pre-level notice is over it.
+//  2. While a level is being played (from its notice's leaving to its end)
+//     no start dialog and no pre-level notice is over it.
 //     The notice comes once per level, and never under another dialog.
 //  3. No shot is fired before the level's pre-level notice has come and gone.
 //  4. While a level is being played, every bubble on the board, in the cannon
@@ -758,6 +758,11 @@ std::string MonkeyFixture::Check() {
             const eng::Vec2 p = WorldPoint(ready);
             if (std::hypot(p.x - kCannonX, p.y - kCannonY) > 3)
                 return "the loaded bubble sits at " + Point(p) + ", not in the cannon, while the turn is open";
+            if (BaseBubble* waiting = board->getWaiteBubble(); waiting && waiting->getNumberOfRunningActions() == 0) {
+                const eng::Vec2 w = WorldPoint(waiting);
+                if (std::hypot(w.x - kCatX, w.y - kCatY) > 3)
+                    return "the waiting bubble sits at " + Point(w) + ", not at the cat, while the turn is open";
+            }
         }
 
         // Results.
