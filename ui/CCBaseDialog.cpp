@@ -99,7 +99,12 @@ void CCBaseDialog::onTouchMoved(eng::Touch* touch) {
 void CCBaseDialog::onTouchEnded(eng::Touch* touch) {
     if (menu_ && menuTracking_) {
         menuTracking_ = false;
-        menu_->onTouchEnded(touch);
+        // A press that began before the dialog started to close lifts on
+        // nothing: its button stays unpressed.
+        if (closing_)
+            menu_->onTouchCancelled(touch);
+        else
+            menu_->onTouchEnded(touch);
     }
 }
 

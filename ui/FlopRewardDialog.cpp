@@ -114,7 +114,7 @@ void FlopRewardDialog::Show(BaseLayer* parent) {
 
 bool FlopRewardDialog::onTouchBegan(eng::Touch* touch) {
     CCBaseDialog::onTouchBegan(touch);
-    if (flopped_) return true;
+    if (flopped_ || closing_) return true;
     Util* util = Util::sharedUtil();
     int card = -1;
     for (int i = 0; i < kCards && card < 0; ++i)

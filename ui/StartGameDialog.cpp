@@ -476,6 +476,9 @@ void StartGameDialog::keyBackClicked() {
 
 bool StartGameDialog::onTouchBegan(eng::Touch* touch) {
     TwoLayerDialog::onTouchBegan(touch);
+    // On its way out, or once the life is on its way to the level, the items
+    // take no more presses either.
+    if (closing_ || starting_) return true;
     for (StartPropertyItem* item : items_) {
         if (!item) continue;
         item->onItemTouchBegan(touch);
@@ -490,7 +493,9 @@ void StartGameDialog::onTouchEnded(eng::Touch* touch) {
     const bool moved = std::fabs(touchStart_.y - touch->getLocation().y) > kDragLimit * Util::sharedUtil()->getScaleY();
     for (StartPropertyItem* item : items_) {
         if (!item) continue;
-        if (moved) item->setIsMove(true);
+        // A press that began before the dialog started to close (or before
+        // the start was pressed) buys nothing.
+        if (moved || closing_ || starting_) item->setIsMove(true);
         item->onItemTouchEnded(touch);
     }
 }

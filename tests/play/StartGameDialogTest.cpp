@@ -30,6 +30,7 @@
 #include "ui/MyMenuItemSprite.h"
 #include "ui/NotificationNames.h"
 #include "ui/StartGameDialog.h"
+#include "engine/headless/HeadlessBackend.h"
 
 namespace {
 
@@ -108,6 +109,71 @@ protected:
 
     int started_ = 0;  // "StartPlayingGame" posts seen
 };
+
+// Back closes the start dialog, and start sends the heart to the level; a
+// press on its items after that, or one that began before and lifts after,
+// buys nothing and opens nothing over it (no notice of too few coins, no
+// diamond offer, no help). After back the map's back key asks to quit again
+// once the dialog has gone; after start the level opens.
+TEST_F(StartGameDialogTest, APressOnTheItemsOfAClosingStartDialogDoesNothing) {
+    struct Case {
+        const char* what;
+        int item;       // 0: a coin item the player cannot afford, 3: the diamond item, -1: the help button
+        bool downFirst; // the finger went down before the back key
+        bool start = false;  // start pressed (the heart flies to the level) instead of back
+    } cases[] = {
+        {"too few coins, tapped after back", 0, false},
+        {"too few coins, pressed before back", 0, true},
+        {"the diamond item, tapped after back", 3, false},
+        {"the diamond item, pressed before back", 3, true},
+        {"the help, tapped after back", -1, false},
+        {"too few coins, tapped after start", 0, false, true},
+        {"the diamond item, pressed before start", 3, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Relaunch();
+        started_ = 0;
+        SetCoins(100);
+        StartGameDialog* dialog = Open(1);
+        ASSERT_NE(dialog, nullptr);
+        eng::Node* target = c.item >= 0 ? static_cast<eng::Node*>(dialog->getItem(c.item)->getButton())
+                                        : dialog->getMenu()->getChildByTag(2);
+        ASSERT_NE(target, nullptr);
+        const eng::Vec2 at = CentreOf(target);
+        auto closeIt = [&] {
+            if (c.start)
+                TapNode(dialog->getStartButton());
+            else
+                PressBack();
+        };
+        if (c.downFirst) {
+            backend()->queueEvent({director()->getTotalFrames(), eng::InputEvent::Kind::Down, at, 0});
+            StepFrames(1);
+            closeIt();
+            backend()->queueEvent({director()->getTotalFrames(), eng::InputEvent::Kind::Up, at, 0});
+            StepFrames(1);
+        } else {
+            closeIt();
+            Tap(at.x, at.y);
+        }
+        StepFrames(c.start ? 120 : 40);
+        EXPECT_EQ(dialog->getParent(), nullptr) << "the start dialog closed";
+        for (auto kind : {DialogFactory::kNotice, DialogFactory::kBuyProperty, DialogFactory::kPropertyHelp}) {
+            CCBaseDialog* d = DialogFactory::GetInstance()->getDialog(kind);
+            EXPECT_FALSE(d && d->getParent()) << "dialog " << int(kind) << " opened over the closing start dialog";
+        }
+        EXPECT_FLOAT_EQ(SavedCoins(), 100);
+        if (c.start) {
+            EXPECT_EQ(started_, 1) << "the level opened";
+            continue;
+        }
+        EXPECT_EQ(map()->getDialogCount(), 0);
+        PressBack();
+        CCBaseDialog* quit = DialogFactory::GetInstance()->getDialog(DialogFactory::kExitGameNotice);
+        EXPECT_TRUE(quit && quit->getParent() == map()) << "the map's back key asks to quit again";
+    }
+}
 
 TEST_F(StartGameDialogTest, NamesTheLevelItsConditionAndTheFourItemsWithTheirPrices) {
     struct Case {
