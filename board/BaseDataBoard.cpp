@@ -14,6 +14,7 @@
 #include "bubbles/BombBubble.h"
 #include "data/BaseDao.h"
 #include "engine/Action.h"
+#include "engine/Layer.h"
 #include "engine/Log.h"
 #include "gameplay/Box2dUtil.h"
 #include "gameplay/GameControl.h"
@@ -591,8 +592,14 @@ bool BaseDataBoard::ExchangeShootBubble() {
     const float s = Util::sharedUtil()->getScaleX();
     eng::RefPtr<BaseBubble> ready(CurrentReadyBubble);
     eng::RefPtr<BaseBubble> waiting(WaiteBubble);
-    const eng::Vec2 r = ready->getPosition();
-    const eng::Vec2 w = waiting->getPosition();
+    // Between the places the two bubbles rest, not where they happen to be:
+    // the waiting bubble may still be on its hop over to the cat.
+    eng::Layer* page = View()->getGamePageLayer();
+    const eng::Vec2 layerPos = page ? page->getPosition() : eng::Vec2();
+    const eng::Vec2 r = Util::sharedUtil()->GetCCPoint(320, 200) - layerPos;
+    const eng::Vec2 w = Util::sharedUtil()->GetCCPoint(190, 200) - layerPos;
+    ready->stopAllActions();
+    waiting->stopAllActions();
     ready->runAction(eng::Sequence::create(eng::DelayTime::create(0.3f),
                                            eng::MoveTo::create(0.1f, w + eng::Vec2(30 * s, 30 * s)),
                                            eng::MoveTo::create(0.1f, w)));

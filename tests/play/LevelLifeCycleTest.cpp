@@ -225,6 +225,31 @@ TEST_F(LevelLifeCycleTest, ATapOnTheHelpButtonIsTheButtonsAlone) {
     }
 }
 
+// The cat swapped on the very frame the turn opens, while the new waiting
+// bubble is still hopping over to the cat: the two bubbles change places
+// between the cannon and the cat's slot, not the spot the hop had reached.
+TEST_F(LevelLifeCycleTest, ASwapAsTheWaitingBubbleArrivesEndsWithBothInTheirPlaces) {
+    OpenLevel(16);
+    Shoot(PointOnRay(-15, 260), PointOnRay(-15, 420));
+    int waited = 0;
+    while (TurnOpen() && waited++ < 30) StepFrames(1);
+    for (waited = 0; !TurnOpen() && waited < 600; ++waited) StepFrames(1);
+    ASSERT_TRUE(TurnOpen());
+    Tap(kCat.x, kCat.y);
+    StepFrames(60);
+    ASSERT_TRUE(TurnOpen()) << "the swap is over";
+    Util* u = Util::sharedUtil();
+    eng::Layer* page = GameView::sharedGameView()->getGamePageLayer();
+    const eng::Vec2 layer = page ? page->getPosition() : eng::Vec2();
+    ASSERT_NE(Board()->getWaiteBubble(), nullptr);
+    ASSERT_NE(Board()->getCurrentReadyBubble(), nullptr);
+    const eng::Vec2 cat = u->GetCCPoint(190, 200) - layer, cannon = u->GetCCPoint(320, 200) - layer;
+    EXPECT_NEAR(Board()->getWaiteBubble()->getPositionX(), cat.x, 0.5f);
+    EXPECT_NEAR(Board()->getWaiteBubble()->getPositionY(), cat.y, 0.5f);
+    EXPECT_NEAR(Board()->getCurrentReadyBubble()->getPositionX(), cannon.x, 0.5f);
+    EXPECT_NEAR(Board()->getCurrentReadyBubble()->getPositionY(), cannon.y, 0.5f);
+}
+
 // ---- the first second -----------------------------------------------------------
 
 // Nothing is played before the pre-level notice has gone: the cat and a shot
