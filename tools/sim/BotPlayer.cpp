@@ -173,6 +173,17 @@ void BotPlayer::StepFall(float dt) {
     if (!Board()->getIsPlayingGame() && !Board()->getIsCurseing()) GameView::sharedGameView()->GameResultHandle();
 }
 
+
+namespace {
+// The save in `dir` becomes the profile the games play on.
+void OpenSaveIn(const std::string& dir) {
+    eng::FileUtils::getInstance()->setWritablePath(dir);
+    BaseDao::ResetForTest();
+    BaseData::sharedBaseData()->LoadUserInfo();
+    BaseData::sharedBaseData()->LoadUserLevelDatas();
+}
+}  // namespace
+
 bool BotPlayer::UseSaveCopy(const std::string& dir, std::string& error) {
     const std::string from = BaseDao::instance()->Path();
     std::string to = dir;
@@ -187,11 +198,8 @@ bool BotPlayer::UseSaveCopy(const std::string& dir, std::string& error) {
         error = "cannot copy the save to " + to + ": " + ec.message();
         return false;
     }
-    eng::FileUtils::getInstance()->setWritablePath(to);
     // The next use opens the copy (and places its own configuration copy).
-    BaseDao::ResetForTest();
-    BaseData::sharedBaseData()->LoadUserInfo();
-    BaseData::sharedBaseData()->LoadUserLevelDatas();
+    OpenSaveIn(to);
     return true;
 }
 
@@ -205,10 +213,7 @@ bool BotPlayer::UseNewSave(const std::string& dir, std::string& error) {
         error = "cannot make " + to + ": " + ec.message();
         return false;
     }
-    eng::FileUtils::getInstance()->setWritablePath(to);
-    BaseDao::ResetForTest();
-    BaseData::sharedBaseData()->LoadUserInfo();
-    BaseData::sharedBaseData()->LoadUserLevelDatas();
+    OpenSaveIn(to);
     return true;
 }
 
