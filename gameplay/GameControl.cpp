@@ -161,6 +161,12 @@ void GameControl::CancelAim() {
 
 void GameControl::ccTouchEnded(eng::Touch*, void*) {
     if (!touchActive_) return;
+    // The turn closed while the finger was down (the cat swapped, the level
+    // ended): the finger lifts on nothing.
+    if (!getIsCouldClick()) {
+        CancelAim();
+        return;
+    }
     gameView_->HideLineDot();
     gameView_->CannonHideCanntRotationNotice();
     if (aimValid_) {

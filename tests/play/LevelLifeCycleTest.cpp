@@ -16,7 +16,9 @@
 #include "board/Util.h"
 #include "bubbles/BaseBubble.h"
 #include "data/BaseDao.h"
+#include "engine/Director.h"
 #include "engine/KeyInput.h"
+#include "engine/headless/HeadlessBackend.h"
 #include "engine/Layer.h"
 #include "engine/Menu.h"
 #include "engine/Sprite.h"
@@ -248,6 +250,27 @@ TEST_F(LevelLifeCycleTest, ASwapAsTheWaitingBubbleArrivesEndsWithBothInTheirPlac
     EXPECT_NEAR(Board()->getWaiteBubble()->getPositionY(), cat.y, 0.5f);
     EXPECT_NEAR(Board()->getCurrentReadyBubble()->getPositionX(), cannon.x, 0.5f);
     EXPECT_NEAR(Board()->getCurrentReadyBubble()->getPositionY(), cannon.y, 0.5f);
+}
+
+// The cat swaps (the swap key) while a finger is aiming: the finger lifts on
+// nothing, the swap ends with both bubbles in their places and the turn open.
+TEST_F(LevelLifeCycleTest, ASwapWhileAimingFiresNothingWhenTheFingerLifts) {
+    OpenLevel(16);
+    const int fired = GameView::sharedGameView()->getShotsFired();
+    const eng::Vec2 from = PointOnRay(-15, 260), to = PointOnRay(-15, 420);
+    backend()->queueEvent({director()->getTotalFrames(), eng::InputEvent::Kind::Down, from, 0});
+    StepFrames(2);
+    eng::KeyRouter::keyDown(eng::Key::Swap, 0);
+    eng::KeyRouter::keyUp(eng::Key::Swap);
+    StepFrames(1);
+    backend()->queueEvent({director()->getTotalFrames(), eng::InputEvent::Kind::Move, to, 0});
+    StepFrames(1);
+    backend()->queueEvent({director()->getTotalFrames(), eng::InputEvent::Kind::Up, to, 0});
+    StepFrames(60);
+    EXPECT_EQ(GameView::sharedGameView()->getShotsFired(), fired) << "a shot flew during the swap";
+    ASSERT_TRUE(TurnOpen());
+    ASSERT_NE(Board()->getCurrentReadyBubble(), nullptr);
+    EXPECT_LT(Board()->getCurrentReadyBubble()->getRow(), 0) << "the cannon holds a bubble not yet fired";
 }
 
 // ---- the first second -----------------------------------------------------------
