@@ -99,9 +99,10 @@ void CCBaseDialog::onTouchMoved(eng::Touch* touch) {
 void CCBaseDialog::onTouchEnded(eng::Touch* touch) {
     if (menu_ && menuTracking_) {
         menuTracking_ = false;
-        // A press that began before the dialog started to close lifts on
-        // nothing: its button stays unpressed.
-        if (closing_)
+        // A press that began before the dialog started to close, or before
+        // another dialog came over it, lifts on nothing: its button stays
+        // unpressed.
+        if (closing_ || IsHaveDialog())
             menu_->onTouchCancelled(touch);
         else
             menu_->onTouchEnded(touch);

@@ -33,7 +33,8 @@
 //     spends).
 // 11. The level reached never goes down, in memory or in the save.
 // 12. A key press opens at most one dialog, and one that leaves a level opens
-//     none (one press does one thing).
+//     none but the start dialog of the level to play (next, replay): one
+//     press does one thing.
 // 13. No dialog stays attached to a screen or dialog that has closed (it
 //     would come back with it).
 // 14. No crash, no sanitizer report, and no hang: every frame and every game
@@ -590,7 +591,9 @@ std::string MonkeyFixture::CheckKeyPress(const Dialogs& before, bool screenBefor
     for (const std::string& n : opened) names += (names.empty() ? "" : ", ") + n;
     if (opened.size() > 1) return "one " + key + " key press opened " + std::to_string(opened.size()) + " dialogs: " + names;
     const bool screenAfter = Screen() && InScene(Screen());
-    if (screenBefore && !screenAfter && !opened.empty())
+    // Next and replay leave the level for the start dialog of the level to
+    // play: that is the one dialog a press that leaves may bring.
+    if (screenBefore && !screenAfter && !opened.empty() && opened.front() != "StartGameDialog")
         return "one " + key + " key press left the level and opened " + names;
     return "";
 }

@@ -110,6 +110,24 @@ protected:
     int started_ = 0;  // "StartPlayingGame" posts seen
 };
 
+// A finger is down on the close button when the keys open a notice over the
+// start dialog (too few coins for the focused item): the finger lifts on
+// nothing, and the start dialog stays under its notice.
+TEST_F(StartGameDialogTest, APressThatBeganBeforeANoticeCameOverTheDialogLiftsOnNothing) {
+    SetCoins(100);
+    StartGameDialog* dialog = Open(1);
+    ASSERT_NE(dialog, nullptr);
+    const eng::Vec2 close = CentreOf(dialog->getMenu()->getChildByTag(0));
+    backend()->queueEvent({director()->getTotalFrames(), eng::InputEvent::Kind::Down, close, 0});
+    StepFrames(1);
+    DialogFactory::GetInstance()->ShowNoticeDialog(dialog, Text("coin_shortage_notice"));
+    StepFrames(1);
+    backend()->queueEvent({director()->getTotalFrames(), eng::InputEvent::Kind::Up, close, 0});
+    StepFrames(40);
+    EXPECT_EQ(dialog->getParent(), map()) << "the start dialog closed under the notice";
+    EXPECT_TRUE(Asked(DialogFactory::kNotice, dialog));
+}
+
 // Back closes the start dialog, and start sends the heart to the level; a
 // press on its items after that, or one that began before and lifts after,
 // buys nothing and opens nothing over it (no notice of too few coins, no
