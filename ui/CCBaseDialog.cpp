@@ -102,10 +102,10 @@ void CCBaseDialog::onTouchEnded(eng::Touch* touch) {
         // A press that began before the dialog started to close, or before
         // another dialog came over it, lifts on nothing: its button stays
         // unpressed.
-        if (closing_ || IsHaveDialog())
-            menu_->onTouchCancelled(touch);
-        else
+        if (PressesAct())
             menu_->onTouchEnded(touch);
+        else
+            menu_->onTouchCancelled(touch);
     }
 }
 

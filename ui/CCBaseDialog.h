@@ -73,6 +73,9 @@ public:
     // Sliding out after Cancel: it still swallows touches, but its buttons no
     // longer answer, and a second Cancel (the back key again) closes it at once.
     bool isClosing() const { return closing_; }
+    // A press lifted now acts: the dialog is not on its way out and no other
+    // dialog has come over it since the press began.
+    bool PressesAct() const { return !closing_ && !IsHaveDialog(); }
 
 protected:
     eng::Menu* menu_ = nullptr;

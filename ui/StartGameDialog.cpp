@@ -495,7 +495,7 @@ void StartGameDialog::onTouchEnded(eng::Touch* touch) {
         if (!item) continue;
         // A press that began before the dialog started to close (or before
         // the start was pressed) buys nothing.
-        if (moved || closing_ || starting_ || IsHaveDialog()) item->setIsMove(true);
+        if (moved || starting_ || !PressesAct()) item->setIsMove(true);
         item->onItemTouchEnded(touch);
     }
 }
