@@ -7,6 +7,9 @@
 # driven through the real dialogs; a run without a kill counts a flow's points.
 #   scripts/soak-payments.sh [FLOW...]     the build in build/ (BUILD=dir for another)
 # Prints one line per flow: its kill points and how many ended before / after.
+# A prop bought in a level is used at once, in a write of its own after the
+# purchase: a kill between the two leaves it paid for and still in stock, which
+# is a whole state too ("bought, not used").
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${BUILD:-$root/build}"
@@ -36,7 +39,7 @@ for flow in "${flows[@]}"; do
   fi
   rm -rf "$(cat "$ref/data-dir")"
   points="$(cat "$ref/count")"
-  before=0 after=0
+  before=0 after=0 bought=0
   for ((n = 1; n <= points; n++)); do
     run="$work/run"
     rm -rf "$run" && mkdir -p "$run"
@@ -51,14 +54,25 @@ for flow in "${flows[@]}"; do
       continue
     fi
     rm -rf "$data"
-    verdict="$(python3 - "$run/before.json" "$ref/after.json" "$run/now.json" <<'PY'
+    verdict="$(python3 - "$run/before.json" "$ref/after.json" "$run/now.json" "$flow" <<'PY'
 import json, sys
-def state(p):
-    s = json.load(open(p))
+def state(s):
     return s["user"], sorted(map(json.dumps, s["levels"])), sorted(map(json.dumps, s["props"]))
-before, after, now = (state(p) for p in sys.argv[1:4])
+def unused(s):
+    # The save after the purchase with its one use given back to the stock.
+    s = json.loads(json.dumps(s))
+    used = [p for p in s["props"] if p["PCount"] >= 0]
+    states = []
+    for p in used:
+        p["PCount"] += 1
+        states.append(state(s))
+        p["PCount"] -= 1
+    return states
+saves = [json.load(open(p)) for p in sys.argv[1:4]]
+before, after, now = (state(s) for s in saves)
 if now == before: print("before")
 elif now == after: print("after")
+elif sys.argv[4] == "prop in a level" and now in unused(saves[1]): print("bought")
 else:
     changed = {k: (before[0][k], now[0][k], after[0][k]) for k in now[0] if not before[0][k] == now[0][k] == after[0][k]}
     print("neither: before/now/after " + json.dumps(changed) + (" levels or props differ" if not changed else ""))
@@ -67,9 +81,10 @@ PY
     case "$verdict" in
       before) before=$((before + 1)) ;;
       after) after=$((after + 1)) ;;
+      bought) bought=$((bought + 1)) ;;
       *) echo "soak-payments: $flow, kill $n of $points: $verdict" >&2; status=1 ;;
     esac
   done
-  echo "soak-payments: $flow: $points kill points, the save as before at $before, as after at $after"
+  echo "soak-payments: $flow: $points kill points, the save as before at $before, as after at $after$( ((bought)) && echo ", bought and not used at $bought")"
 done
 exit $status
