@@ -50,17 +50,12 @@ class LevelLifeCycleTest : public PlayFixture {
 protected:
     // Lessons hand out and use props of their own; these cases are about the moments.
     bool WithLessons() const override { return false; }
-    void SetUp() override {
-        PlayFixture::SetUp();
-        UmengUtil::ResetForTest();
-        UmengUtil::GetInstance()->MobClickCppStart("key", "test");
-    }
+    bool WithAnalytics() const override { return true; }
     void TearDown() override {
         // Every move the game made was one the life cycle knows.
         for (const std::string& line : log_)
             if (line.find("level life cycle: no move") != std::string::npos) ADD_FAILURE() << line;
         PlayFixture::TearDown();
-        UmengUtil::ResetForTest();
     }
 
     static GameView* View() { return GameView::sharedGameView(); }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "app/UmengUtil.h"
 #include "board/BaseDataBoard.h"
 #include "engine/Audio.h"
 #include "engine/FileUtils.h"
@@ -37,6 +38,10 @@ void PlayFixture::SetUp() {
     testsupport::ResetGameSingletons();
     DataModel::ResetForTest();
     Preferences::ResetForTest();
+    if (WithAnalytics()) {
+        UmengUtil::ResetForTest();
+        UmengUtil::GetInstance()->MobClickCppStart("key", "test");
+    }
     eng::FileUtils* files = eng::FileUtils::getInstance();
     files->setSearchPaths({testsupport::AssetDir()});
     if (!keepSave_ || !dataDir_) dataDir_ = std::make_unique<testsupport::TempDir>();
@@ -64,6 +69,7 @@ void PlayFixture::TearDown() {
     Preferences::ResetForTest();
     HeadlessFixture::TearDown();
     GameClock::Reset();
+    if (WithAnalytics()) UmengUtil::ResetForTest();
     if (!keepSave_) dataDir_.reset();
     eng::TextureCache::setImageUnscramble(false);
     eng::SetLogSink({});

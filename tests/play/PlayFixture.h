@@ -35,6 +35,9 @@ protected:
     // something a lesson would get in the way of (the free props it hands out
     // and uses, the screen it covers) answers false: its levels teach nothing.
     virtual bool WithLessons() const { return true; }
+    // Analytics stay off unless a fixture that counts what the game reports
+    // answers true: they are then started afresh at each launch.
+    virtual bool WithAnalytics() const { return false; }
     // With the start screen: the frames until its start button shows, then the press.
     void PassStartScreen();
 

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "app/UmengUtil.h"
 #include "board/BaseDataBoard.h"
 #include "bubbles/BaseBubble.h"
 #include "bubbles/NormalBubble.h"
@@ -74,15 +73,7 @@ class PropsBarTest : public PlayFixture {
 protected:
     // The bar's own behaviour: no lesson hands out or uses props first.
     bool WithLessons() const override { return false; }
-    void SetUp() override {
-        PlayFixture::SetUp();
-        UmengUtil::ResetForTest();
-        UmengUtil::GetInstance()->MobClickCppStart("key", "test");
-    }
-    void TearDown() override {
-        PlayFixture::TearDown();
-        UmengUtil::ResetForTest();
-    }
+    bool WithAnalytics() const override { return true; }
     ~PropsBarTest() override { DataModel::SetLanguage("zh"); }
 
     static GamePropertySprite* Bar() { return PropertyUtil::instance()->getPropertySprite(); }
