@@ -318,7 +318,7 @@ TEST(ShippedConfig, HoldsEveryItemAndTheTeachingLevels) {
     EXPECT_EQ(query("SELECT count(*) FROM LevelConfig WHERE PassType<>2 AND level IN " + timeCells), "0\n");
     // Stones (level 5), venom (8) and deductions (9) lie in row 9, where their lessons point;
     // curses of level 6 at (5,2) and (5,7).
-    EXPECT_EQ(query("SELECT level, col_0 || col_2 || col_4 FROM LevelMap WHERE level=5 AND row_id=9"), "5|222\n");
+    EXPECT_EQ(query("SELECT level, col_4 || col_5 FROM LevelMap WHERE level=5 AND row_id=9"), "5|22\n");
     EXPECT_EQ(query("SELECT count(*) FROM LevelMap WHERE level IN (8, 9) AND row_id=9 AND "
                     "(col_1 LIKE '6,%' OR col_0 LIKE '7,%')"),
               "2\n");

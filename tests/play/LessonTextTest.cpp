@@ -26,6 +26,9 @@ TEST_F(LessonTextTest, SaysWhatTheRulesDo) {
     const std::string countdown = std::to_string(BlastBubble::kStartCount);
     const std::string seconds = std::to_string(TimerSprite::kAddSeconds);
     const LessonCase cases[] = {
+        // Bursting what holds a part of the board up drops all of it: the cut is taught with the stones.
+        {"en", "teach_info_9", {"hold others up", "everything below them falls"}, {}},
+        {"zh", "teach_info_9", {"托住", "全部掉"}, {}},
         // Venom never spreads: burst, its drops knock out bumpers.
         {"en", "teach_info_14", {"bumpers"}, {"spread"}},
         {"zh", "teach_info_14", {"弹板"}, {"蔓延"}},
