@@ -5,8 +5,9 @@
 namespace data {
 
 // A working copy older than this is replaced by the packaged file. Raise it with
-// every release that changes levels or items; the compiler stamps it into the file.
-constexpr int kRequiredConfigVersion = 1;
+// every release that changes levels or items (tests/levelc/ShippedVersionTest.cpp
+// says when); the compiler stamps it into the file.
+constexpr int kRequiredConfigVersion = 2;
 
 constexpr const char* kConfigDbName = "kqgame3config.db";
 

@@ -3,6 +3,7 @@
 #include <climits>
 #include <filesystem>
 
+#include "data/ConfigSchema.h"
 #include "tests/data/SaveFixture.h"
 
 namespace {
@@ -11,8 +12,11 @@ using savetest::SaveTest;
 
 void Exec(sqlite3* db, const char* sql) { ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql; }
 
-// A small configuration file with the given version row (or none).
-void MakeConfig(const std::string& path, const char* versionSql, const char* extra = "") {
+// A small configuration file with the given version row (or none); {V} in the
+// SQL stands for the version the game requires.
+void MakeConfig(const std::string& path, std::string versionSql, const char* extra = "") {
+    for (size_t at; (at = versionSql.find("{V}")) != std::string::npos;)
+        versionSql.replace(at, 3, std::to_string(data::kRequiredConfigVersion));
     std::filesystem::remove(path);
     sqlite3* db = nullptr;
     sqlite3_open(path.c_str(), &db);
@@ -30,7 +34,7 @@ void MakeConfig(const std::string& path, const char* versionSql, const char* ext
          "Teach INTEGER, ShootBubbleCount INTEGER, Coin_1 REAL, Coin_2 REAL, Coin_3 REAL, PassType INTEGER);"
          "INSERT INTO LevelConfig VALUES(1,2,100.5,200,300,11,-2,1,2,3,2);"
          "INSERT INTO LevelConfig VALUES(2,1,10,20,30,0,25,0,0,0,1);");
-    if (*versionSql) Exec(db, versionSql);
+    if (!versionSql.empty()) Exec(db, versionSql.c_str());
     if (*extra) Exec(db, extra);
     sqlite3_close(db);
 }
@@ -41,7 +45,7 @@ protected:
         SaveTest::SetUp();
         std::filesystem::create_directory(dir.file("packaged"));
         eng::FileUtils::getInstance()->setSearchPaths({dir.file("packaged/")});
-        MakeConfig(Packaged(), "CREATE TABLE ConfigVersion(Version INTEGER); INSERT INTO ConfigVersion VALUES(1);",
+        MakeConfig(Packaged(), "CREATE TABLE ConfigVersion(Version INTEGER); INSERT INTO ConfigVersion VALUES({V});",
                    "INSERT INTO Property(ID, Name) VALUES(99, 'packaged marker');");
     }
     std::string Packaged() const { return dir.file("packaged/kqgame3config.db"); }
@@ -80,19 +84,26 @@ INSTANTIATE_TEST_SUITE_P(
         CopyCase{"version_0", "CREATE TABLE ConfigVersion(Version INTEGER); INSERT INTO ConfigVersion VALUES(0);", true},
         CopyCase{"last_row_wins", "CREATE TABLE ConfigVersion(Version INTEGER); INSERT INTO ConfigVersion VALUES(3); "
                                   "INSERT INTO ConfigVersion VALUES(0);", true},
-        CopyCase{"version_1", "CREATE TABLE ConfigVersion(Version INTEGER); INSERT INTO ConfigVersion VALUES(1);", false},
-        CopyCase{"no_version_table", "", false},
-        CopyCase{"empty_version_table", "CREATE TABLE ConfigVersion(Version INTEGER);", false},
+        CopyCase{"current_version", "CREATE TABLE ConfigVersion(Version INTEGER); INSERT INTO ConfigVersion VALUES({V});",
+                 false},
+        CopyCase{"later_version", "CREATE TABLE ConfigVersion(Version INTEGER); INSERT INTO ConfigVersion VALUES(99);",
+                 false},
+        // A copy from before the last change of the shipped data.
+        CopyCase{"version_1", "CREATE TABLE ConfigVersion(Version INTEGER); INSERT INTO ConfigVersion VALUES(1);",
+                 data::kRequiredConfigVersion > 1},
+        // Without a version the copy counts as version 1.
+        CopyCase{"without_version_table", "", data::kRequiredConfigVersion > 1},
+        CopyCase{"empty_version_table", "CREATE TABLE ConfigVersion(Version INTEGER);", data::kRequiredConfigVersion > 1},
         CopyCase{"garbage", "garbage", true},
         CopyCase{"empty_file", "empty", true},
         // Current by its version but without what the game reads: every level would open empty.
-        CopyCase{"no_level_tables", "CREATE TABLE ConfigVersion(Version INTEGER); INSERT INTO ConfigVersion VALUES(1); "
+        CopyCase{"no_level_tables", "CREATE TABLE ConfigVersion(Version INTEGER); INSERT INTO ConfigVersion VALUES({V}); "
                                     "DROP TABLE LevelMap; DROP TABLE LevelConfig;", true},
         CopyCase{"no_level_one_board", "CREATE TABLE ConfigVersion(Version INTEGER); INSERT INTO ConfigVersion "
-                                       "VALUES(1); DELETE FROM LevelMap WHERE level=1;", true},
+                                       "VALUES({V}); DELETE FROM LevelMap WHERE level=1;", true},
         CopyCase{"no_level_one_goals", "CREATE TABLE ConfigVersion(Version INTEGER); INSERT INTO ConfigVersion "
-                                       "VALUES(1); DELETE FROM LevelConfig WHERE level=1;", true},
-        CopyCase{"no_items", "CREATE TABLE ConfigVersion(Version INTEGER); INSERT INTO ConfigVersion VALUES(1); "
+                                       "VALUES({V}); DELETE FROM LevelConfig WHERE level=1;", true},
+        CopyCase{"no_items", "CREATE TABLE ConfigVersion(Version INTEGER); INSERT INTO ConfigVersion VALUES({V}); "
                              "DELETE FROM Property;", true}),
     [](const ::testing::TestParamInfo<CopyCase>& info) { return std::string(info.param.name); });
 
@@ -156,7 +167,7 @@ TEST_F(ConfigDatabase, LevelMapCellsBecomeAttributes) {
 }
 
 TEST_F(ConfigDatabase, ALaterItemRowWithTheSameIdReplacesTheEarlierOne) {
-    MakeConfig(ConfigPath(), "CREATE TABLE ConfigVersion(Version INTEGER); INSERT INTO ConfigVersion VALUES(1);",
+    MakeConfig(ConfigPath(), "CREATE TABLE ConfigVersion(Version INTEGER); INSERT INTO ConfigVersion VALUES({V});",
                "INSERT INTO Property(ID, Name, MinLevel) VALUES(6, 'Bomb II', 7);");
     PropertyDictPtr items = ConfigDao::sharedConfigDao()->ListPropertys();
     ASSERT_TRUE(items && items->count(6));
@@ -187,7 +198,7 @@ TEST_F(ConfigDatabase, MissingConfigurationOrMapFallsBackToDefaults) {
 // A hand-edited or foreign file with whole numbers beyond an int: clamped and
 // named, never wrapped (4294967294 must not come back as -2, unlimited shots).
 TEST_F(ConfigDatabase, WholeNumbersBeyondAnIntAreClampedNotWrapped) {
-    MakeConfig(Packaged(), "CREATE TABLE ConfigVersion(Version INTEGER); INSERT INTO ConfigVersion VALUES(1);",
+    MakeConfig(Packaged(), "CREATE TABLE ConfigVersion(Version INTEGER); INSERT INTO ConfigVersion VALUES({V});",
                "INSERT INTO LevelMap(level,row_id,col_0) VALUES(4,0,'1,1');"
                "INSERT INTO LevelConfig VALUES(4,4294967297,1,2,3,-4294967296,4294967294,1,2,3,1e300);");
     LevelDataPtr level = ConfigDao::sharedConfigDao()->QueryBoardLevelData(4);

@@ -11,6 +11,7 @@
 #include <set>
 #include <sstream>
 
+#include "data/ConfigSchema.h"
 #include "data/LevelText.h"
 #include "tests/support/TestSupport.h"
 
@@ -292,7 +293,7 @@ TEST(ShippedConfig, HoldsEveryItemAndTheTeachingLevels) {
             &out, nullptr);
         return out;
     };
-    EXPECT_EQ(query("SELECT Version FROM ConfigVersion"), "1\n");
+    EXPECT_EQ(query("SELECT Version FROM ConfigVersion"), std::to_string(data::kRequiredConfigVersion) + "\n");
     EXPECT_EQ(query("SELECT group_concat(ID) FROM (SELECT ID FROM Property ORDER BY ID)"),
               "1,2,3,4,5,6,7,8,9,10,11,12,13,101,102,103,104,200\n");
     // Levels run from 1 without a gap, each with one board.
