@@ -75,3 +75,10 @@ void TimerSprite::StopTime() {
 }
 
 bool TimerSprite::isRunning() const { return isScheduled(kTickKey); }
+
+void TimerSprite::SetOverBubbles(bool over) {
+    overBubbles_ = over;
+    // The face and the digits fade apart: the face does not cascade to its children.
+    setOpacity(over ? kFaceOverBubblesOpacity : kFaceOpacity);
+    if (label_) label_->setOpacity(over ? kDigitsOverBubblesOpacity : 255);
+}
