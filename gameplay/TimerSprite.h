@@ -24,7 +24,8 @@ public:
     bool getOverBubbles() const { return overBubbles_; }
     static constexpr unsigned char kFaceOpacity = 120;
     static constexpr unsigned char kFaceOverBubblesOpacity = 40;
-    static constexpr unsigned char kDigitsOverBubblesOpacity = 170;
+    static constexpr unsigned char kDigitsOverBubblesOpacity = 210;
+    static constexpr float kDigitsScale = 1.3f;
 
 private:
     bool overBubbles_ = false;

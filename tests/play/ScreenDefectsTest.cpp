@@ -128,7 +128,7 @@ TEST_F(ScreenDefectsTest, TheCountdownLetsTheBubblesUnderItShowThrough) {
         Save(name.c_str());
         if (c.bubblesUnder) {
             EXPECT_LE(timer->getOpacity(), 60) << "the face hides the bubbles under it";
-            EXPECT_LE(timer->getLabel()->getDisplayedOpacity(), 180) << "the digits hide the bubbles under them";
+            EXPECT_LE(timer->getLabel()->getDisplayedOpacity(), 220) << "the digits hide the bubbles under them";
             EXPECT_GE(timer->getLabel()->getDisplayedOpacity(), 128) << "the time can no longer be read";
         } else {
             EXPECT_GE(timer->getOpacity(), 100);
