@@ -300,6 +300,15 @@ TEST_F(LevelLifeCycleTest, TheFirstSecondPlaysNothingAndADialogOpenedThenHoldsTh
         {"pause at 0.6 s", 1, 36, pause, DialogFactory::kPause},
         {"back at 0.3 s", 1, 18, [this] { PressBack(); }, DialogFactory::kExitGameNotice},
         {"the cat and a shot as a tall board glides", 100, 60, catAndShot, DialogFactory::kDialogKindCount},
+        {"turn, fire and swap keys as a tall board glides", 100, 60,
+         [this] {
+             for (eng::Key key : {eng::Key::Left, eng::Key::Fire, eng::Key::Swap, eng::Key::Confirm}) {
+                 eng::KeyRouter::keyDown(key, 0);
+                 eng::KeyRouter::keyUp(key);
+                 StepFrames(1);
+             }
+         },
+         DialogFactory::kDialogKindCount},
         {"pause as a tall board glides", 100, 60, pause, DialogFactory::kPause},
         {"back as a tall board glides", 100, 75, [this] { PressBack(); }, DialogFactory::kExitGameNotice},
     };
