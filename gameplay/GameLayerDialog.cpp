@@ -195,7 +195,16 @@ void GameLayerDialog::InitGameProperty() { PropertyUtil::instance()->InitData(ga
 bool GameLayerDialog::onTouchBegan(eng::Touch* touch) {
     // Once the first bubble is loaded the screen takes every touch; what a
     // touch may do is the level's phase to say.
-    if (!levelStarted_ || !LevelLifeCycle::shared()->Active()) return false;
+    if (!LevelLifeCycle::shared()->Active()) return false;
+    if (!levelStarted_) {
+        // Before that (a tall board gliding down to where play starts) only
+        // the pause and help buttons answer.
+        touchOnProps_ = false;
+        touchOnCat_ = false;
+        touchOnButton_ = ButtonUnder(touch) && buttonMenu_->onTouchBegan(touch);
+        touchAccepted_ = touchOnButton_;
+        return touchOnButton_;
+    }
     touchAccepted_ = true;
     touchOnButton_ = false;
     touchOnCat_ = false;
@@ -238,7 +247,7 @@ void GameLayerDialog::onTouchMoved(eng::Touch* touch) {
 }
 
 void GameLayerDialog::onTouchEnded(eng::Touch* touch) {
-    if (!levelStarted_) return;
+    if (!levelStarted_ && !touchOnButton_) return;
     if (touchOnProps_) PropertyUtil::instance()->SetTouchEnded(touch);
     // After the bar: a tap on a prop's button has told the lesson which prop it was.
     TeachUtil* teach = TeachUtil::sharedTeachUtil();

@@ -48,8 +48,17 @@ namespace {
 GameView* g_gameView = nullptr;
 
 constexpr int kExtraShotsPropId = 102;
-constexpr float kTimerScale = 0.8f;
-constexpr unsigned char kTimerFaceOpacity = 120;
+constexpr float kTimerScale = 0.5f;
+// The scroll step per row is its own constant, a little under the grid's row spacing.
+constexpr float kRowScrollStep = 50.17f;
+// The opening of a board taller than the view: the rest on its top row, then
+// a glide that takes longer the more rows it covers (the eye follows a few
+// rows a second), up to a bound on the wait before the first shot.
+constexpr float kOpeningRestOnTop = 0.6f;
+constexpr float kOpeningGlideBase = 0.35f;
+constexpr float kOpeningGlidePerRow = 0.1f;
+constexpr float kOpeningGlideMax = 1.6f;
+constexpr int kOpeningGlideTag = 0x6F70;
 
 }  // namespace
 
@@ -349,14 +358,16 @@ void GameView::StartGame() {
             if (Timer) {
                 Timer->setPosition(U()->GetCCPoint(320, 400));
                 // Its place is where the lowest rows and the aiming line
-                // pass: a size smaller, with a see-through face and solid
-                // digits, the bubbles and the line stay in sight under it.
+                // pass: small enough to sit in the gap between the two centre
+                // cells of row 9 and above row 10's centre cell, with a
+                // see-through face that fades further, digits and all, while
+                // bubbles lie under it.
                 Timer->setScale(U()->getScale() * kTimerScale);
-                Timer->setOpacity(kTimerFaceOpacity);
                 if (GameLayer) GameLayer->addChild(Timer, 10);
             }
         }
         if (Timer) Timer->StartTime();
+        ShadeTimerOverBoard();
     }
     // Nothing of an earlier level's lesson carries over into this one.
     TeachUtil::sharedTeachUtil()->ResetUI();
@@ -453,6 +464,7 @@ void GameView::ShowShootBubble() {
     LevelDataPtr level = board->BoardLevelData();
     const int shots = level ? level->getShootBubbleCount() : 0;
     if (board->getIsPlayingGame() && (shots > 0 || shots == BaseDataBoard::kUnlimitedShots)) {
+        ShadeTimerOverBoard();
         const eng::Vec2 layerPos = GamePageLayer ? GamePageLayer->getPosition() : eng::Vec2();
         board->GetShootBubble(U()->GetCCPoint(320, 200) - layerPos);
         ShowCatAnim();
@@ -539,20 +551,33 @@ void GameView::EmissionBubble(const eng::Vec2& point, float angle) {
     LineAngale = 0;
 }
 
+void GameView::FinishOpeningGlide() {
+    if (!GamePageLayer || !GamePageLayer->getActionByTag(kOpeningGlideTag)) return;
+    GamePageLayer->stopActionByTag(kOpeningGlideTag);
+    const int e = Board()->getCurrentRow() - 10;
+    GamePageLayer->setPosition(0, static_cast<float>(std::max(e, 0)) * kRowScrollStep * U()->getScaleX());
+    InitShootBubble();
+}
+
 void GameView::UpdateBubbleShow(bool afterShot) {
     Util* util = U();
     BaseDataBoard* board = Board();
     board->GetCurrentRowIndex();
     const int e = board->getCurrentRow() - 10;
-    // The scroll step per row is its own constant, a little under the grid's row spacing.
-    const float P = 50.17f * util->getScaleX();
+    const float P = kRowScrollStep * util->getScaleX();
     BaseBubble* waiting = board->getWaiteBubble();
     if (e > 0 && GamePageLayer) {
         if (!afterShot) {
-            if (e > 5) GamePageLayer->setPosition(0, static_cast<float>(board->getCurrentRow() - 15) * P);
-            GamePageLayer->runAction(eng::Sequence::create(eng::DelayTime::create(0.2f),
-                                                           eng::MoveTo::create(0.4f, eng::Vec2(0, e * P)),
-                                                           eng::CallFunc::create([this] { InitShootBubble(); })));
+            // A board taller than the view opens on its top row, which the
+            // goal is about, rests there to be seen and then glides down to
+            // where play starts; the notice waits until it is there.
+            GamePageLayer->setPosition(0, 0);
+            const float glide = std::min(kOpeningGlideMax, kOpeningGlideBase + kOpeningGlidePerRow * e);
+            eng::Action* opening = GamePageLayer->runAction(eng::Sequence::create(
+                eng::DelayTime::create(kOpeningRestOnTop),
+                eng::EaseInOut::create(eng::MoveTo::create(glide, eng::Vec2(0, e * P)), 2.0f),
+                eng::CallFunc::create([this] { InitShootBubble(); })));
+            if (opening) opening->setTag(kOpeningGlideTag);
         } else {
             if (waiting) waiting->runAction(eng::MoveTo::create(0.3f, util->GetCCPoint(190, 200) - eng::Vec2(0, e * P)));
             GamePageLayer->runAction(eng::Sequence::create(eng::MoveTo::create(0.3f, eng::Vec2(0, e * P)),

@@ -50,6 +50,10 @@ public:
     // Fires the cannon bubble towards `point` (screen); `angle` is the elevation in degrees.
     void EmissionBubble(const eng::Vec2& point, float angle);
     void UpdateBubbleShow(bool afterShot);
+    // A tall board still on its way from its top row down to where play
+    // starts is put there at once and the cannon loaded (the bot has no eyes
+    // for the opening); nothing otherwise.
+    void FinishOpeningGlide();
 
     // ---- forwarding to the cannon and the aiming line ----
     void RotationCannon(float angle);
@@ -74,6 +78,9 @@ public:
     void ShowVacantPositionSprite(int index);
     void AddTimer();
     void StopTimer();
+    // The timed level's badge fades while board bubbles lie under it (at play
+    // start and after every turn, when the board has settled).
+    void ShadeTimerOverBoard();
     void ShowTeach();
     void ShowBuyRelieveCurseNotice();
     void BuyRelieveCurseNoticeDialog();

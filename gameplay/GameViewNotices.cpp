@@ -2,11 +2,14 @@
 // short notices of a level (combo, vacant top cells, shake, curse relief offer).
 #include "gameplay/GameView.h"
 
+#include <algorithm>
 
-
+#include "board/BaseDataBoard.h"
 #include "board/Util.h"
+#include "bubbles/BaseBubble.h"
 #include "bubbles/BubbleAnim.h"
 #include "engine/Action.h"
+#include "engine/Containers.h"
 #include "engine/Label.h"
 #include "engine/Layer.h"
 #include "engine/Menu.h"
@@ -157,6 +160,32 @@ void GameView::AddTimer() {
 void GameView::StopTimer() {
     LevelDataPtr level = Board()->BoardLevelData();
     if (Timer && level && level->getPassType() == 2) Timer->StopTime();
+}
+
+void GameView::ShadeTimerOverBoard() {
+    if (!Timer || !Timer->getParent()) return;
+    // The badge's drawn rectangle on the screen.
+    const eng::Rect box = Timer->boundingBox();
+    const eng::Vec2 lo = Timer->getParent()->convertToWorldSpace(eng::Vec2(box.getMinX(), box.getMinY()));
+    const eng::Vec2 hi = Timer->getParent()->convertToWorldSpace(eng::Vec2(box.getMaxX(), box.getMaxY()));
+    // A bubble is under it when a quarter of its radius or more reaches in,
+    // not when its rim only grazes the badge's corner.
+    const float reach = 0.75f * 29.0f * U()->getScaleX();
+    bool under = false;
+    if (eng::IntDictionary* bubbles = Board()->getBubbleDictionary()) {
+        for (const auto& e : bubbles->entries()) {
+            auto* b = static_cast<BaseBubble*>(e.value);
+            if (!b->getParent() || !b->isVisible()) continue;
+            const eng::Vec2 c = b->getParent()->convertToWorldSpace(b->getPosition());
+            const float dx = std::max({lo.x - c.x, 0.0f, c.x - hi.x});
+            const float dy = std::max({lo.y - c.y, 0.0f, c.y - hi.y});
+            if (dx * dx + dy * dy < reach * reach) {
+                under = true;
+                break;
+            }
+        }
+    }
+    Timer->SetOverBubbles(under);
 }
 
 void GameView::ShowTeach() {

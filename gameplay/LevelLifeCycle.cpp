@@ -15,7 +15,8 @@ LevelLifeCycle* g_lifeCycle = nullptr;
 using Phase = LevelLifeCycle::Phase;
 using Input = LevelLifeCycle::Input;
 
-// The notice comes after this long of the opening without a dialog up.
+// The notice comes after this long of the opening without a dialog up, and
+// not before the board is in place and the cannon loaded.
 constexpr float kNoticeDelay = 1.0f;
 
 bool In(Phase p, std::initializer_list<Phase> set) {
@@ -147,6 +148,9 @@ bool LevelLifeCycle::Tick(float dt) {
     if (phase_ != Phase::Opening || !noticeDue_ || DialogUp()) return false;
     openingWait_ += dt;
     if (openingWait_ + 1e-4f < kNoticeDelay) return false;
+    // A tall board is still on its way from its top row down to where play
+    // starts: the notice would cover it.
+    if (!DialogFactory::GetInstance()->GetGameLayerIsStart()) return false;
     noticeDue_ = false;
     return true;
 }

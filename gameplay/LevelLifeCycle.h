@@ -7,9 +7,11 @@
 //
 // Phases, in the order a level goes through them:
 //   Left       no level on screen.
-//   Opening    the screen is built, the board scrolls into view and the
-//              cannon loads; the pre-level notice comes after 1 s of this
-//              phase without a dialog up (a dialog opened now holds it back).
+//   Opening    the screen is built, the board scrolls into view (a board
+//              taller than the view shows its top row first) and the cannon
+//              loads; the pre-level notice comes once the cannon is loaded,
+//              after at least 1 s of this phase without a dialog up (a
+//              dialog opened now holds it back).
 //   Notice     the notice shows the level's goal (its own taps skip it).
 //   ReadyGo    the ready and go signs; at their end play starts.
 //   Aiming     a turn is open: aim, fire, swap, every prop.

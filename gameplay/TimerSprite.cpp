@@ -33,6 +33,9 @@ bool TimerSprite::InitData() {
     if (label_) {
         const eng::Size& s = getContentSize();
         label_->setPosition(eng::Vec2(s.width / 2, s.height / 2));
+        // The badge is drawn small over the board's lowest rows; its digits
+        // a little larger than the face, so the time reads at a glance.
+        label_->setScale(kDigitsScale);
         addChild(label_);
     } else {
         // The countdown still runs and ends the level; only its number is missing.
@@ -75,3 +78,10 @@ void TimerSprite::StopTime() {
 }
 
 bool TimerSprite::isRunning() const { return isScheduled(kTickKey); }
+
+void TimerSprite::SetOverBubbles(bool over) {
+    overBubbles_ = over;
+    // The face and the digits fade apart: the face does not cascade to its children.
+    setOpacity(over ? kFaceOverBubblesOpacity : kFaceOpacity);
+    if (label_) label_->setOpacity(over ? kDigitsOverBubblesOpacity : 255);
+}

@@ -18,8 +18,17 @@ public:
     int getSeconds() const { return seconds_; }
     eng::LabelBMFont* getLabel() const { return label_; }
     bool isRunning() const;
+    // Board bubbles lie under the badge: its face all but vanishes and its
+    // digits let them show through; with nothing under it, it is solid again.
+    void SetOverBubbles(bool over);
+    bool getOverBubbles() const { return overBubbles_; }
+    static constexpr unsigned char kFaceOpacity = 120;
+    static constexpr unsigned char kFaceOverBubblesOpacity = 40;
+    static constexpr unsigned char kDigitsOverBubblesOpacity = 210;
+    static constexpr float kDigitsScale = 1.3f;
 
 private:
+    bool overBubbles_ = false;
     int seconds_ = kStartSeconds;
     eng::LabelBMFont* label_ = nullptr;
 };

@@ -271,32 +271,46 @@ TEST_F(LevelLifeCycleTest, ASwapWhileAimingFiresNothingWhenTheFingerLifts) {
 // ---- the first second -----------------------------------------------------------
 
 // Nothing is played before the pre-level notice has gone: the cat and a shot
-// in the first second do nothing. A dialog opened then (pause, or back) holds
-// the notice back and stays closable; the notice comes once it is closed and
-// the level starts after it.
+// in the first second, or while a tall board glides into place, do nothing. A
+// dialog opened then (pause, or back) holds the notice back and stays
+// closable; the notice comes once it is closed and the level starts after it,
+// with one bubble loaded and the board where play starts.
 TEST_F(LevelLifeCycleTest, TheFirstSecondPlaysNothingAndADialogOpenedThenHoldsTheNoticeBack) {
     struct Case {
         const char* what;
+        int level;
         unsigned long at;  // frames after the screen opened
         std::function<void()> act;
         DialogFactory::DialogKind dialog;  // the dialog it opens, or the count of kinds for none
     };
+    const auto catAndShot = [this] {
+        Tap(kCat.x, kCat.y);
+        FireUp();
+    };
+    const auto pause = [this] { TapNode(Screen()->getButtonMenu()->getChildByTag(0)); };
+    // Level 100's board is taller than the view: from 0.6 s to about 1.5 s it
+    // glides from its top row down to where play starts.
     const Case cases[] = {
-        {"the cat and a shot", 20,
+        {"the cat and a shot", 1, 20, catAndShot, DialogFactory::kDialogKindCount},
+        {"pause at 0.6 s", 1, 36, pause, DialogFactory::kPause},
+        {"back at 0.3 s", 1, 18, [this] { PressBack(); }, DialogFactory::kExitGameNotice},
+        {"the cat and a shot as a tall board glides", 100, 60, catAndShot, DialogFactory::kDialogKindCount},
+        {"turn, fire and swap keys as a tall board glides", 100, 60,
          [this] {
-             Tap(kCat.x, kCat.y);
-             FireUp();
+             for (eng::Key key : {eng::Key::Left, eng::Key::Fire, eng::Key::Swap, eng::Key::Confirm}) {
+                 eng::KeyRouter::keyDown(key, 0);
+                 eng::KeyRouter::keyUp(key);
+                 StepFrames(1);
+             }
          },
          DialogFactory::kDialogKindCount},
-        {"pause at 0.6 s", 36,
-         [this] { TapNode(Screen()->getButtonMenu()->getChildByTag(0)); },
-         DialogFactory::kPause},
-        {"back at 0.3 s", 18, [this] { PressBack(); }, DialogFactory::kExitGameNotice},
+        {"pause as a tall board glides", 100, 60, pause, DialogFactory::kPause},
+        {"back as a tall board glides", 100, 75, [this] { PressBack(); }, DialogFactory::kExitGameNotice},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Relaunch();
-        OpenUnplayed(1);
+        OpenUnplayed(c.level);
         StepFrames(c.at);
         const int shots = BaseData::sharedBaseData()->getLevelData()->getShootBubbleCount();
         BaseBubble* loaded = Board()->getCurrentReadyBubble();
@@ -315,6 +329,10 @@ TEST_F(LevelLifeCycleTest, TheFirstSecondPlaysNothingAndADialogOpenedThenHoldsTh
         }
         RunThroughPreLevelNotice();
         EXPECT_TRUE(WaitFor([this] { return TurnOpen(); }, 60));
+        EXPECT_EQ(StrayBubbles(), 0) << "the cannon was loaded twice";
+        const int beyond = std::max(Board()->getCurrentRow() - 10, 0);
+        EXPECT_NEAR(Screen()->getGamePageLayer()->getPositionY(), beyond * 50.17f, 0.01f)
+            << "play starts off its place";
     }
 }
 

@@ -14,6 +14,7 @@
 #include "bubbles/BaseBubble.h"
 #include "bubbles/BlastBubble.h"
 #include "engine/Director.h"
+#include "engine/Label.h"
 #include "engine/Menu.h"
 #include "engine/headless/HeadlessBackend.h"
 #include "bubbles/ColourBlindSymbol.h"
@@ -71,6 +72,91 @@ TEST_F(ScreenDefectsTest, TheCountdownOfATimedLevelAndTheAimingLine) {
     EXPECT_LT(timer->getOpacity(), 160);
     EXPECT_FALSE(timer->isCascadeOpacityEnabled());
     Lift(-3);
+}
+
+// The countdown's badge on the screen, and how much of a board bubble reaches
+// into it: 0 when none does, else the deepest reach in design pixels.
+struct UnderBadge {
+    eng::Rect box;
+    float deepest = 0;
+    int centresInside = 0, centresOffTheMiddle = 0;
+};
+UnderBadge LookUnderTheBadge(TimerSprite* timer, BaseDataBoard* board) {
+    UnderBadge u;
+    const eng::Rect b = timer->boundingBox();
+    const eng::Vec2 lo = timer->getParent()->convertToWorldSpace(eng::Vec2(b.getMinX(), b.getMinY()));
+    const eng::Vec2 hi = timer->getParent()->convertToWorldSpace(eng::Vec2(b.getMaxX(), b.getMaxY()));
+    u.box = eng::Rect(lo.x, lo.y, hi.x - lo.x, hi.y - lo.y);
+    for (const auto& e : board->getBubbleDictionary()->entries()) {
+        auto* bubble = static_cast<BaseBubble*>(e.value);
+        const eng::Vec2 c = bubble->getParent()->convertToWorldSpace(bubble->getPosition());
+        const float dx = std::max({lo.x - c.x, 0.0f, c.x - hi.x});
+        const float dy = std::max({lo.y - c.y, 0.0f, c.y - hi.y});
+        u.deepest = std::max(u.deepest, 29.0f - std::sqrt(dx * dx + dy * dy));
+        if (u.box.containsPoint(c)) {
+            ++u.centresInside;
+            if (std::fabs(c.x - 320.0f) > 1.0f) ++u.centresOffTheMiddle;
+        }
+    }
+    return u;
+}
+
+// The countdown sits over the lowest rows of levels 55 and 63: small enough
+// that only a bubble straight below it in the centre column has its centre
+// under it, and faded, digits and all, while bubbles are under it, so that
+// they show through; over a board that stops well above it (104) it is solid.
+TEST_F(ScreenDefectsTest, TheCountdownLetsTheBubblesUnderItShowThrough) {
+    struct Case {
+        int level;
+        bool bubblesUnder;
+    };
+    for (const Case c : {Case{55, true}, Case{63, true}, Case{104, false}}) {
+        SCOPED_TRACE("level " + std::to_string(c.level));
+        Relaunch();
+        OpenLevel(c.level);
+        StepFrames(5);
+        TimerSprite* timer = GameView::sharedGameView()->getTimerSprite();
+        ASSERT_NE(timer, nullptr);
+        ASSERT_TRUE(timer->isVisible());
+        ASSERT_NE(timer->getLabel(), nullptr);
+        EXPECT_EQ(timer->getPosition(), eng::Vec2(320, 400)) << "the countdown keeps its place";
+        const UnderBadge under = LookUnderTheBadge(timer, Board());
+        EXPECT_EQ(under.centresOffTheMiddle, 0) << "the badge hides the middle of a bubble beside the centre column";
+        // More than a grazing rim: a quarter of a bubble's radius.
+        ASSERT_EQ(under.deepest >= 29.0f * 0.25f, c.bubblesUnder) << "the board is not the one this case is about";
+        const std::string name = "timer_" + std::to_string(c.level);
+        Save(name.c_str());
+        if (c.bubblesUnder) {
+            EXPECT_LE(timer->getOpacity(), 60) << "the face hides the bubbles under it";
+            EXPECT_LE(timer->getLabel()->getDisplayedOpacity(), 220) << "the digits hide the bubbles under them";
+            EXPECT_GE(timer->getLabel()->getDisplayedOpacity(), 128) << "the time can no longer be read";
+        } else {
+            EXPECT_GE(timer->getOpacity(), 100);
+            EXPECT_EQ(timer->getLabel()->getDisplayedOpacity(), 255);
+        }
+    }
+}
+
+// Played on: after every turn the badge is faded exactly while bubbles are
+// under it, as the board empties below it and fills again.
+TEST_F(ScreenDefectsTest, TheCountdownFollowsTheBoardTurnByTurn) {
+    OpenLevel(55);
+    TimerSprite* timer = GameView::sharedGameView()->getTimerSprite();
+    ASSERT_NE(timer, nullptr);
+    int shaded = 0, clear = 0;
+    for (int turn = 0; turn < 30 && !GameView::sharedGameView()->IsLevelDecided(); ++turn) {
+        for (int i = 0; i < 600 && !TurnOpen() && !GameView::sharedGameView()->IsLevelDecided(); ++i) StepFrames(1);
+        if (!TurnOpen()) break;
+        const bool under = LookUnderTheBadge(timer, Board()).deepest >= 29.0f * 0.25f;
+        EXPECT_EQ(timer->getOverBubbles(), under) << "turn " << turn;
+        EXPECT_EQ(timer->getOpacity() < TimerSprite::kFaceOpacity, under) << "turn " << turn;
+        ++(under ? shaded : clear);
+        Aim aim;
+        ASSERT_TRUE(ChooseAim(aim, NodesToAvoid()));
+        Shoot(aim.from, aim.to);
+    }
+    EXPECT_GT(shaded, 0);
+    EXPECT_GT(clear, 0) << "the board never left the badge clear: the case shows nothing";
 }
 
 TEST_F(ScreenDefectsTest, TheBumperSlotByTheCat) {

@@ -491,7 +491,9 @@ protected:
         DialogFactory::GetInstance()->ShowGameLayerDialog(map());
         StepFrames(59);
         EXPECT_FALSE(Shown()) << "the notice waits one second";
-        StepFrames(2);
+        // A board taller than the view has its top row shown first and
+        // glides down to where play starts before the notice comes.
+        for (int i = 0; i < 120 && !Shown(); ++i) StepFrames(1);
         EXPECT_TRUE(Shown());
         return Notice();
     }

@@ -277,6 +277,7 @@ RunResult BotPlayer::PlayLevel(int level, BotKind kind, uint64_t gameSeed) {
     // Each level starts with the board layer unscrolled, as the game screen puts it.
     page_->setPosition(0, 0);
     view->InitConfiguration(gameLayer_, page_, top_, effect_);
+    view->FinishOpeningGlide();
     LevelDataPtr data = Board()->BoardLevelData();
     if (!data || data->getBubbleAtArray().empty()) return result;
     result.played = true;
