@@ -355,8 +355,8 @@ void LevelLayer::ReleaseMapPictures() {
 
 std::vector<std::string> LevelLayer::LevelPictures() const {
     // The game screen's background and the fonts of the goal, the questions
-    // and the level's numbers: over 7 MB decoded. The start dialog and the
-    // exit question show the goal's font too, and bring it back as they open.
+    // and the level's numbers: over 7 MB decoded. The start dialog shows the
+    // goal's font too, and brings them back as it opens.
     std::vector<std::string> paths = {"game/game_background.png"};
     for (const char* font : {"fnt/notice.fnt", "fnt/game_number.fnt", "fnt/bubbleScore.fnt"})
         if (eng::BMFontConfiguration* config = eng::BMFontConfiguration::getCached(font))
@@ -368,6 +368,15 @@ std::vector<std::string> LevelLayer::LevelPictures() const {
 void LevelLayer::ShowDialog() {
     BaseLayer::ShowDialog();
     if (!levelPicturesLetGo_) return;
+    // Of the map's dialogs only these show them; a notice, the day's reward
+    // or the question whether to quit (its picture alone) leaves them be.
+    DialogFactory* dialogs = DialogFactory::GetInstance();
+    bool wanted = false;
+    for (DialogFactory::DialogKind kind : {DialogFactory::kStartGame, DialogFactory::kGameLayer}) {
+        CCBaseDialog* d = dialogs->getDialog(kind);
+        wanted = wanted || (d && d->getParent() == this);
+    }
+    if (!wanted) return;
     levelPicturesLetGo_ = false;
     // Decoded side by side before the dialog's first frame.
     if (!eng::TextureCache::getInstance()->restorePixels(LevelPictures()))

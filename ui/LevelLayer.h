@@ -56,8 +56,9 @@ public:
     void ReleaseMapPictures();
     // Whether the map's pictures are decoded (tests).
     bool HasMapPictures() const;
-    // A dialog over the map brings back the pictures of the level's screen
-    // and dialogs (let go while the map is left alone, see update) first.
+    // The start dialog or the game screen shown over the map brings back the
+    // pictures of the level's screen and dialogs (let go while the map is left
+    // alone, see update) first.
     void ShowDialog() override;
     // A map y clamped so the map always covers the window.
     float GetInMapAndScreen(float y) const;

@@ -334,6 +334,13 @@ TEST_F(LoopScenarioTest, TheLevelsPicturesWaitUndecodedOnTheMapAndComeBackWithTh
         EXPECT_FALSE(decoded(p)) << p << " waits undecoded on the map";
     }
     EXPECT_TRUE(map()->HasMapPictures());
+    // A locked level's notice has none of them.
+    TapNode(map()->getLevelItem(2), 2);
+    CCBaseDialog* notice = DialogFactory::GetInstance()->getDialog(DialogFactory::kNotice);
+    ASSERT_TRUE(notice && notice->getParent()) << "level 2 says what opens it";
+    for (const char* p : pictures) EXPECT_FALSE(decoded(p)) << p << " is not decoded for a notice";
+    notice->CancelNoAnim();
+    StepFrames(2);
 
     LevelItem* item = map()->getLevelItem(1);
     ASSERT_NE(item, nullptr);
