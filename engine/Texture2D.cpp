@@ -277,7 +277,16 @@ struct TextureCache::Prefetch {
     size_t adopted = 0;  // jobs already handed to their textures
 };
 
-TextureCache::TextureCache() = default;
+TextureCache::TextureCache() {
+#ifdef __GLIBC__
+    // Pictures are this process's big blocks, and helper threads decode them,
+    // each into a heap of its own whose free top the allocator keeps (trimming
+    // gives back only the main heap's): the map held 25 MB that way. Blocks
+    // of 256 KB and more are mapped apiece instead, so a picture let go gives
+    // its memory back at once, whichever thread made it.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
+}
 
 unsigned int TextureCache::getDecodeThreads() const { return decodeThreads_ ? decodeThreads_ : UsableCores(); }
 

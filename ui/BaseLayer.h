@@ -17,7 +17,7 @@ public:
     virtual void initFiled() {}
 
     // A dialog was shown on / closed from this layer; both log the new count.
-    void ShowDialog();
+    virtual void ShowDialog();
     void CloseDialog();
     // True while at least one dialog is shown on this layer.
     bool IsHaveDialog() const { return dialogCount_ > 0; }

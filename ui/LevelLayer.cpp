@@ -11,6 +11,7 @@
 #include "engine/Action.h"
 #include "engine/Backend.h"
 #include "engine/Director.h"
+#include "engine/Label.h"
 #include "engine/Log.h"
 #include "engine/NotificationCenter.h"
 #include "engine/SpriteFrame.h"
@@ -352,6 +353,36 @@ void LevelLayer::ReleaseMapPictures() {
     eng::TextureCache::getInstance()->releasePixels(MapPictures());
 }
 
+std::vector<std::string> LevelLayer::LevelPictures() const {
+    // The game screen's background and the fonts of the goal, the questions
+    // and the level's numbers: over 7 MB decoded. The start dialog shows the
+    // goal's font too, and brings them back as it opens.
+    std::vector<std::string> paths = {"game/game_background.png"};
+    for (const char* font : {"fnt/notice.fnt", "fnt/game_number.fnt", "fnt/bubbleScore.fnt"})
+        if (eng::BMFontConfiguration* config = eng::BMFontConfiguration::getCached(font))
+            for (const std::string& page : config->getPageFiles())
+                if (!page.empty()) paths.push_back(page);
+    return paths;
+}
+
+void LevelLayer::ShowDialog() {
+    BaseLayer::ShowDialog();
+    if (!levelPicturesLetGo_) return;
+    // Of the map's dialogs only these show them; a notice, the day's reward
+    // or the question whether to quit (its picture alone) leaves them be.
+    DialogFactory* dialogs = DialogFactory::GetInstance();
+    bool wanted = false;
+    for (DialogFactory::DialogKind kind : {DialogFactory::kStartGame, DialogFactory::kGameLayer}) {
+        CCBaseDialog* d = dialogs->getDialog(kind);
+        wanted = wanted || (d && d->getParent() == this);
+    }
+    if (!wanted) return;
+    levelPicturesLetGo_ = false;
+    // Decoded side by side before the dialog's first frame.
+    if (!eng::TextureCache::getInstance()->restorePixels(LevelPictures()))
+        eng::Log("level map: some of the level's pictures could not be read again");
+}
+
 float LevelLayer::GetInMapAndScreen(float y) const {
     if (!map_) return 0;
     const float lowest = m_util->getSize().height - map_->getContentSize().height * m_util->getScaleX();
@@ -368,9 +399,10 @@ void LevelLayer::CenterOn(const eng::Vec2& itemPosition) {
 
 void LevelLayer::Timer(float) { HealthUtil::instance()->ShowSurplusCoolTime(); }
 
-void LevelLayer::update(float) {
+void LevelLayer::update(float dt) {
     if (!map_) return;
     if (!isVisible() || !map_->isVisible()) {
+        aloneFor_ = 0;
         const bool playing = m_baseData->getIsPlayingGame();
         if (playing) levelUnderway_ = true;
         // The map is wanted back soon once the level over it is decided, or
@@ -404,6 +436,13 @@ void LevelLayer::update(float) {
     }
     levelUnderway_ = false;
     RestoreMapPictures();
+    // The map alone a while (the level's screen and dialogs have gone): what
+    // only a level shows need not stay decoded until the next one.
+    aloneFor_ = IsHaveDialog() ? 0 : aloneFor_ + dt;
+    if (aloneFor_ >= kLetLevelGoAfter && !levelPicturesLetGo_) {
+        levelPicturesLetGo_ = true;
+        eng::TextureCache::getInstance()->releasePixels(LevelPictures());
+    }
     if (!levelItems_) return;
     const float y = map_->getPositionY();
     if (y == culledAtY_) return;

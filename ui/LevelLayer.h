@@ -56,6 +56,10 @@ public:
     void ReleaseMapPictures();
     // Whether the map's pictures are decoded (tests).
     bool HasMapPictures() const;
+    // The start dialog or the game screen shown over the map brings back the
+    // pictures of the level's screen and dialogs (let go while the map is left
+    // alone, see update) first.
+    void ShowDialog() override;
     // A map y clamped so the map always covers the window.
     float GetInMapAndScreen(float y) const;
     // The once-a-second tick of the lives countdown.
@@ -108,6 +112,9 @@ private:
     // The files of the map's pictures.
     std::vector<std::string> MapPictures() const;
     void RestoreMapPictures();
+    // The files of the pictures only a level and the dialogs before and in it
+    // show, among those loaded.
+    std::vector<std::string> LevelPictures() const;
     void CreateLevelItem();
     void CreateHealth();
     void LoadMapObjects();
@@ -134,4 +141,6 @@ private:
     bool built_ = false;
     bool levelUnderway_ = false;  // a level has been played over the hidden map since it was hidden
     float culledAtY_ = 1;  // the map y the buttons' visibility was last set for (1: never)
+    float aloneFor_ = 0;   // seconds the map has been shown with no dialog over it
+    bool levelPicturesLetGo_ = false;
 };

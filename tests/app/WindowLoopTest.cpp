@@ -13,7 +13,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -50,16 +49,6 @@ std::string Shell(const std::string& cmd) {
 void Sleep(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
 
 // A child process started with /bin/sh, killed with its group at the end.
-// A lock left by an X server that was killed names a process that is gone:
-// the server started on that display removes it, so the display is free.
-bool DisplayTaken(const std::string& lock) {
-    std::ifstream in(lock);
-    if (!in) return false;
-    long owner = 0;
-    if (!(in >> owner) || owner <= 0) return true;
-    return kill(static_cast<pid_t>(owner), 0) == 0 || errno != ESRCH;
-}
-
 struct Child {
     pid_t pid = -1;
     explicit Child(const std::string& cmd) {
@@ -86,14 +75,24 @@ class WindowLoopTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!Installed("Xvfb") || !Installed("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
-        for (int n = 140; n < 180 && display_.empty(); ++n) {
-            const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-            if (!DisplayTaken(lock)) display_ = ":" + std::to_string(n);
-        }
-        ASSERT_FALSE(display_.empty()) << "no free display number";
-        xvfb_ = std::make_unique<Child>("Xvfb " + display_ + " -screen 0 900x1100x24 -nolisten tcp");
-        for (int i = 0; i < 50 && Shell(Env() + "xdotool getdisplaygeometry 2>/dev/null").empty(); ++i) Sleep(0.1);
-        ASSERT_FALSE(Shell(Env() + "xdotool getdisplaygeometry 2>/dev/null").empty()) << "the virtual display did not start";
+        // The server takes a display number no other server has and says which
+        // once it accepts clients. A number picked here from the lock files
+        // could be taken by another run of this test on the machine between
+        // the look and the server's start: both games then share one display,
+        // the one whose window is not under the pointer loses the focus, goes
+        // to the background and never finishes loading.
+        const std::string number = xdir_.file("display");
+        xvfb_ = std::make_unique<Child>("exec Xvfb -displayfd 3 -screen 0 900x1100x24 -nolisten tcp 3>" + number);
+        std::string said;
+        const bool up = WaitFor([&] {
+            said = testsupport::ReadFile(number);
+            return said.find('\n') != std::string::npos || !xvfb_->running();
+        }, 60);
+        while (!said.empty() && (said.back() == '\n' || said.back() == ' ')) said.pop_back();
+        ASSERT_TRUE(up && !said.empty() && said.find_first_not_of("0123456789") == std::string::npos)
+            << "the virtual display did not start: '" << said << "'";
+        display_ = ":" + said;
+        ASSERT_FALSE(Shell(Env() + "xdotool getdisplaygeometry 2>/dev/null").empty()) << "no virtual display at " << display_;
     }
 
     std::string Env() const { return "DISPLAY=" + display_ + " "; }
@@ -143,6 +142,7 @@ protected:
 
     std::string display_, window_;
     int width_ = 640, height_ = 960;
+    testsupport::TempDir xdir_;
     std::unique_ptr<Child> xvfb_;
 };
 

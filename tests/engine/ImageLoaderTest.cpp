@@ -6,6 +6,9 @@
 #include <sched.h>
 #endif
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstring>
 
 #include "engine/ImageLoader.h"
@@ -497,5 +500,45 @@ TEST(ImageDecoders, AsManyAsTheCoresTheProcessMayRunOn) {
     TextureCache::getInstance()->setDecodeThreads(3);
     EXPECT_EQ(TextureCache::getInstance()->getDecodeThreads(), 3u) << "a number asked for wins";
     TextureCache::getInstance()->setDecodeThreads(0);
+}
+#endif
+
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+namespace {
+long ResidentBytes() {
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return resident * sysconf(_SC_PAGESIZE);
+}
+}  // namespace
+
+// Pictures decoded on helper threads give their memory back to the system once
+// they are let go: each decoder's heap would otherwise keep the last picture
+// it made (the level map held 25 MB that way). Sizes no other case decodes,
+// so what earlier cases left behind cannot hide it.
+TEST_F(ImageLoading, PicturesDecodedSideBySideGiveTheirMemoryBackWhenLetGo) {
+    constexpr int kSide = 1400, kCount = 6;
+    std::vector<std::string> names;
+    for (int i = 0; i < kCount; ++i) {
+        SDL_Surface* s = rendertest::MakeSurface(kSide, kSide - i, [i](int, int) { return Rgba{uint8_t(i * 40), 90, 0, 255}; });
+        names.push_back("big" + std::to_string(i) + ".png");
+        ASSERT_TRUE(rendertest::SavePng(s, dir_.file(names.back()), true));
+        SDL_FreeSurface(s);
+    }
+    TextureCache* cache = TextureCache::getInstance();
+    cache->setDecodeThreads(kCount);
+    const long before = ResidentBytes();
+    ASSERT_EQ(cache->addImages(names), size_t(kCount));
+    const long loaded = ResidentBytes();
+    AutoreleasePool::getInstance()->drain();
+    cache->removeUnusedTextures();
+    const long after = ResidentBytes();
+    cache->setDecodeThreads(0);
+    constexpr long kPicture = long(kSide) * kSide * 4;
+    ASSERT_GT(loaded - before, kCount * kPicture / 2) << "the pictures were decoded";
+    EXPECT_LT(after - before, kPicture) << "held after letting go: " << (after - before) / 1024 << " kB";
 }
 #endif

@@ -18,6 +18,7 @@
 #include "engine/Menu.h"
 #include "engine/Scale9Sprite.h"
 #include "engine/TMXTiledMap.h"
+#include "engine/Texture2D.h"
 #include "gameplay/GameControl.h"
 #include "gameplay/GameLayerDialog.h"
 #include "gameplay/GameView.h"
@@ -295,6 +296,60 @@ TEST_F(LoopScenarioTest, AFailedLevelCostsItsLifeAndWithNoLivesLeftTheGameOffers
     EXPECT_TRUE(bar.countdownVisible);
     EXPECT_EQ(bar.livesText, "x0");
     EXPECT_NE(bar.countdownText.find(':'), std::string::npos) << bar.countdownText;
+}
+
+// What only a level and the dialogs around it show (the game screen's
+// background, the goal's font, the shot counter's digits) stays decoded from
+// a level's result to the start dialog it leads to, waits undecoded while the
+// player is on the map alone, and is back before the next start dialog's first
+// frame, so its goal and then the level show whole.
+TEST_F(LoopScenarioTest, TheLevelsPicturesWaitUndecodedOnTheMapAndComeBackWithTheStartDialog) {
+    PassStartScreen();
+    CollectTheDaysReward(100);
+    StartTheLevel(OpenStartDialog(1));
+    eng::TextureCache* cache = eng::TextureCache::getInstance();
+    const char* const pictures[] = {"game/game_background.png", "fnt/notice.png", "fnt/game_number.png"};
+    auto decoded = [cache](const char* path) {
+        eng::Texture2D* t = cache->textureForKey(path);
+        return t && t->hasPixels();
+    };
+    for (const char* p : pictures) ASSERT_TRUE(decoded(p)) << p << " is shown in the level";
+
+    BaseData::sharedBaseData()->getLevelData()->setShootBubbleCount(1);
+    GameResultDialog* result = PlayUntilTheResult();
+    ASSERT_NE(result, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return result->getButtonsEnabled(); }, 60));
+    TapNode(result->getButton(1), 2);  // replay
+    StartGameDialog* again = nullptr;
+    ASSERT_TRUE(RunUntil([&] { return (again = Dialog<StartGameDialog>(DialogFactory::kStartGame)) != nullptr; }, 180));
+    StepFrames(120);
+    for (const char* p : pictures) EXPECT_TRUE(decoded(p)) << p << " stays while a dialog is up on the map";
+
+    TapNode(again->getCloseButton(), 30);
+    ASSERT_FALSE(map()->IsHaveDialog()) << "the map is alone";
+    for (const char* p : pictures) EXPECT_TRUE(decoded(p)) << p << ": not at once";
+    StepFrames(60);
+    for (const char* p : pictures) {
+        EXPECT_NE(cache->textureForKey(p), nullptr) << p << " stays known to what shows it";
+        EXPECT_FALSE(decoded(p)) << p << " waits undecoded on the map";
+    }
+    EXPECT_TRUE(map()->HasMapPictures());
+    // A locked level's notice has none of them.
+    TapNode(map()->getLevelItem(2), 2);
+    CCBaseDialog* notice = DialogFactory::GetInstance()->getDialog(DialogFactory::kNotice);
+    ASSERT_TRUE(notice && notice->getParent()) << "level 2 says what opens it";
+    for (const char* p : pictures) EXPECT_FALSE(decoded(p)) << p << " is not decoded for a notice";
+    notice->CancelNoAnim();
+    StepFrames(2);
+
+    LevelItem* item = map()->getLevelItem(1);
+    ASSERT_NE(item, nullptr);
+    TapNode(item, 1);  // the dialog's first frame
+    CCBaseDialog* start = DialogFactory::GetInstance()->getDialog(DialogFactory::kStartGame);
+    ASSERT_TRUE(start && start->getParent()) << "level 1's start dialog opens";
+    for (const char* p : pictures) EXPECT_TRUE(decoded(p)) << p << " is back as the dialog opens";
+    StartTheLevel(static_cast<StartGameDialog*>(start));
+    for (const char* p : pictures) EXPECT_TRUE(decoded(p)) << p << " is shown in the level";
 }
 
 // The daily reward follows the calendar: once a day, the streak kept by the

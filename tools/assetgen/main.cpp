@@ -4,6 +4,7 @@
 //   bubbles-assetgen --out DIR --key KEY [--expect LISTFILE] [--only SUBSTR] [--jobs N]
 //   bubbles-assetgen --list
 //   bubbles-assetgen --desktop --out DIR   (the desktop's icons, plain PNGs)
+#include "engine/Cores.h"
 #include "tools/assetgen/AssetJobs.h"
 #include "tools/assetgen/OutputDir.h"
 
@@ -146,7 +147,9 @@ int main(int argc, char** argv)
             }
         }
     };
-    unsigned n = jobsWanted ? jobsWanted : std::max(1u, std::thread::hardware_concurrency());
+    // As many workers as the cores this process may run on (a build pinned to
+    // two cores of sixteen starts two), unless told.
+    unsigned n = jobsWanted ? jobsWanted : eng::UsableCores();
     n = std::min<unsigned>(n, static_cast<unsigned>(jobs.size()));
     std::vector<std::thread> threads;
     for (unsigned t = 0; t < n; ++t)
@@ -175,6 +178,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "bubbles-assetgen: FAILED\n");
         return 1;
     }
-    std::printf("bubbles-assetgen: wrote %zu files to %s in %.1f s\n", written.size(), outDir.c_str(), secs);
+    std::printf("bubbles-assetgen: wrote %zu files to %s in %.1f s (%u %s)\n", written.size(), outDir.c_str(), secs, n,
+                n == 1 ? "thread" : "threads");
     return 0;
 }
