@@ -489,6 +489,85 @@ TEST_F(FrameEconomyTest, ADriftSmallerThanAPixelIsDrawnOnlyWhenItCrossesOne) {
     }
 }
 
+// A translucent cover over the whole window (a lesson's darkness, a dialog's
+// dimming) with the screen standing under it: once it has held a few frames,
+// what lies under it and the cover itself are drawn once into a picture of
+// their own, a frame drawn in part copies that picture instead of drawing
+// them again, and what changes under the cover is mended into it. Every frame
+// shows what a full redraw would, pixel for pixel.
+TEST_F(FrameEconomyTest, WhatStandsUnderATranslucentCoverIsDrawnOnceAndMendedWhereItChanges) {
+    eng::LayerColor* dark = eng::LayerColor::create(eng::Color4B(0, 0, 0, 153), 640, 960);
+    layer_->addChild(dark, 5);
+    Sprite* hand = Sprite::createWithTexture(ball_->getTexture());
+    hand->setPosition(500, 700);
+    layer_->addChild(hand, 6);
+    // Drawn as triangles, which a clip cuts differently: a mend that reaches
+    // it takes it in whole.
+    eng::ProgressTimer* dial = eng::ProgressTimer::create(Sprite::createWithTexture(card_->getTexture()));
+    ASSERT_NE(dial, nullptr);
+    dial->setType(eng::ProgressTimer::Type::Radial);
+    dial->setPercentage(62);
+    dial->setScale(3);
+    dial->setPosition(150, 520);
+    layer_->addChild(dial, 4);
+    eng::Renderer* renderer = director()->getRenderer();
+    struct Case {
+        const char* name;
+        std::function<void(FrameEconomyTest&, Sprite*, int)> step;  // the state at frame i
+        bool kept;  // the picture still stands (mended or untouched) after the frames
+    };
+    const Case cases[] = {
+        {"a hand moving over the cover", [](FrameEconomyTest&, Sprite* h, int i) { h->setPosition(500 - 3.0f * float(i), 700); },
+         true},
+        {"a ball moving under it", [](FrameEconomyTest& t, Sprite*, int i) { t.ball_->setPosition(200 + 4.0f * float(i), 300); },
+         true},
+        {"under it, over the dial",
+         [](FrameEconomyTest& t, Sprite*, int i) { t.ball_->setPosition(120 + 3.0f * float(i), 500 + 2.0f * float(i)); },
+         true},
+        {"under it, over the stretched strip and the turned card",
+         [](FrameEconomyTest& t, Sprite* h, int i) {
+             t.ball_->setPosition(300 + float(i), 190);
+             t.card_->setRotation(20 + 5.0f * float(i));
+             h->setPosition(480, 700 - 2.0f * float(i));
+         },
+         true},
+        // Drawn anew once the new cover has held a few frames.
+        {"the cover fading, the hand moving", [](FrameEconomyTest&, Sprite* h, int i) { h->setPosition(470, 690 + 2.0f * float(i)); },
+         true},
+        {"the cover gone", [](FrameEconomyTest&, Sprite* h, int i) { h->setPosition(470 - 2.0f * float(i), 700); }, false},
+    };
+    int c = 0;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        if (c == 4) dark->setOpacity(120);
+        if (c == 5) dark->setVisible(false);
+        ++c;
+        for (int i = 0; i < 12; ++i) {
+            k.step(*this, hand, i);
+            StepFrames(1);
+            director()->pause();
+            const std::vector<uint8_t> economical = Pixels();
+            const std::vector<uint8_t> full = FullRedraw();
+            director()->resume();
+            ASSERT_TRUE(economical == full) << "frame " << i << ": first difference at "
+                                            << FirstDifference(economical, full);
+        }
+        EXPECT_EQ(renderer->hasStillLayer(), k.kept);
+        if (k.kept) {
+            // A frame drawn in part over the picture: the copy and what moves over the cover.
+            hand->setPosition(hand->getPositionX() + 1, hand->getPositionY());
+            eng::RenderRecording recording;
+            renderer->setRecording(&recording);
+            StepFrames(1);
+            renderer->setRecording(nullptr);
+            EXPECT_GT(renderer->getStillLayerDraws(), 5u) << "the background, the strip, the ball, the card, the dial, the cover";
+            size_t copies = 0;
+            for (const eng::RenderCall& call : recording.calls) copies += call.kind == eng::RenderCall::Copy;
+            EXPECT_LE(copies, 2u) << "the picture and the hand, nothing under the cover";
+        }
+    }
+}
+
 class OpaqueImageTest : public rendertest::RenderFixture {};
 
 // An opaque image is copied without blending; the pixels must be the ones

@@ -20,6 +20,7 @@
 #include "engine/KeyInput.h"
 #include "engine/Label.h"
 #include "engine/Layer.h"
+#include "engine/RenderRecording.h"
 #include "engine/Renderer.h"
 #include "engine/RenderTexture.h"
 #include "engine/Sprite.h"
@@ -244,6 +245,56 @@ TEST_F(TeachTest, ALessonsAnimationRedrawsOnlyWhatMoves) {
     EXPECT_EQ(director->getPartialFrames() - partialBefore, 60u) << "every frame moves, every frame in part";
     EXPECT_LT(total / 60.0f, 0.12f * window) << "on average";
     EXPECT_LT(most, 0.2f * window);
+}
+
+// Under a lesson the board stands still behind the darkness: the board and
+// the darkness are drawn once into a picture of their own, which a frame
+// drawn in part copies, so each part draws little more than what moves over
+// the darkness. What still moves under it (the cat at the cannon) is mended
+// in. Every frame shows what a full redraw would.
+TEST_F(TeachTest, UnderALessonTheBoardAndItsDarknessAreDrawnOnceAndFramesMatchAFullRedraw) {
+    OpenTeaching(1);
+    ASSERT_TRUE(OverlayUp());
+    backend()->setSkipUnchangedFrames(true);
+    StepFrames(10);
+    eng::Director* director = eng::Director::getInstance();
+    eng::Renderer* renderer = director->getRenderer();
+    auto pixels = [renderer] {
+        SDL_Surface* s = renderer->readPixels();
+        std::vector<uint8_t> out;
+        if (!s) return out;
+        for (int y = 0; y < s->h; ++y) {
+            const auto* row = static_cast<const uint8_t*>(s->pixels) + y * s->pitch;
+            out.insert(out.end(), row, row + s->w * 4);
+        }
+        SDL_FreeSurface(s);
+        return out;
+    };
+    size_t draws = 0, parts = 0;
+    for (int i = 0; i < 90; ++i) {
+        eng::RenderRecording recording;
+        renderer->setRecording(&recording);
+        StepFrames(1);
+        renderer->setRecording(nullptr);
+        std::vector<eng::Rect> changed;
+        ASSERT_TRUE(renderer->getChangedRects(changed)) << "frame " << i;
+        parts += changed.size();
+        for (const eng::RenderCall& call : recording.calls)
+            draws += call.kind == eng::RenderCall::Copy || call.kind == eng::RenderCall::CopyEx ||
+                     call.kind == eng::RenderCall::Geometry || call.kind == eng::RenderCall::FillRectF;
+        if (i % 15 != 14) continue;
+        EXPECT_GT(renderer->getStillLayerDraws(), 100u) << "frame " << i << ": the board's bubbles and the darkness";
+        director->pause();
+        const std::vector<uint8_t> economical = pixels();
+        backend()->setSkipUnchangedFrames(false);
+        StepFrames(1);
+        const std::vector<uint8_t> full = pixels();
+        backend()->setSkipUnchangedFrames(true);
+        director->resume();
+        ASSERT_FALSE(economical.empty());
+        ASSERT_TRUE(economical == full) << "frame " << i;
+    }
+    printf("draws %zu parts %zu\n", draws, parts);
 }
 
 // Keys do not play under a lesson: turning and swapping do nothing, fire
