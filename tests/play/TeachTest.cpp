@@ -270,7 +270,7 @@ TEST_F(TeachTest, UnderALessonTheBoardAndItsDarknessAreDrawnOnceAndFramesMatchAF
         SDL_FreeSurface(s);
         return out;
     };
-    size_t draws = 0, parts = 0;
+    size_t draws = 0, parts = 0;  // whole-window pictures drawn, parts drawn
     for (int i = 0; i < 90; ++i) {
         eng::RenderRecording recording;
         renderer->setRecording(&recording);
@@ -279,9 +279,9 @@ TEST_F(TeachTest, UnderALessonTheBoardAndItsDarknessAreDrawnOnceAndFramesMatchAF
         std::vector<eng::Rect> changed;
         ASSERT_TRUE(renderer->getChangedRects(changed)) << "frame " << i;
         parts += changed.size();
+        // Whole-window pictures: the background, the darkness, or the picture of both.
         for (const eng::RenderCall& call : recording.calls)
-            draws += call.kind == eng::RenderCall::Copy || call.kind == eng::RenderCall::CopyEx ||
-                     call.kind == eng::RenderCall::Geometry || call.kind == eng::RenderCall::FillRectF;
+            draws += call.kind == eng::RenderCall::Copy && call.dst.w >= 640 && call.dst.h >= 960;
         if (i % 15 != 14) continue;
         EXPECT_GT(renderer->getStillLayerDraws(), 100u) << "frame " << i << ": the board's bubbles and the darkness";
         director->pause();
@@ -294,7 +294,9 @@ TEST_F(TeachTest, UnderALessonTheBoardAndItsDarknessAreDrawnOnceAndFramesMatchAF
         ASSERT_FALSE(economical.empty());
         ASSERT_TRUE(economical == full) << "frame " << i;
     }
-    printf("draws %zu parts %zu\n", draws, parts);
+    // One whole-window picture a part (two before: the background and the
+    // darkness), and a few more where the cat's mends draw under the darkness.
+    EXPECT_LT(double(draws), 1.25 * double(parts)) << draws << " whole-window pictures in " << parts << " parts";
 }
 
 // Keys do not play under a lesson: turning and swapping do nothing, fire
