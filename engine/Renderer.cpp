@@ -360,6 +360,7 @@ void Renderer::mixTexture(const Texture2D* texture) {
 
 void Renderer::beginFingerprint(const Color4B& clearColor) {
     fingerprinting_ = true;
+    ++fingerprintSerial_;
     hashTargetDepth_ = 0;
     hashClipDepth_ = 0;
     hashTargetSeen_ = false;
@@ -389,6 +390,46 @@ unsigned long long Renderer::endFingerprint() {
     return hash_;
 }
 
+void Renderer::beginSpan(DrawSpan& span) const {
+    span.fingerprint = fingerprintSerial_;
+    span.begin = drawIndex_;
+    span.firstCommand = commands_.size();
+    span.covers = covers_;
+    span.targets = targetsPushed_;
+}
+
+void Renderer::endSpan(DrawSpan& span) const {
+    span.end = drawIndex_;
+    span.known = span.covers == covers_ && span.targets == targetsPushed_ && hashTargetDepth_ == 0;
+    span.x0 = span.y0 = 1e30f;
+    span.x1 = span.y1 = -1e30f;
+    if (!span.known) return;
+    for (size_t i = span.firstCommand; i < commands_.size(); ++i) {
+        const Command& c = commands_[i];
+        if (c.x1 < c.x0 || c.y1 < c.y0) continue;
+        span.x0 = std::min(span.x0, c.x0);
+        span.y0 = std::min(span.y0, c.y0);
+        span.x1 = std::max(span.x1, c.x1);
+        span.y1 = std::max(span.y1, c.y1);
+    }
+}
+
+bool Renderer::skipSpan(const DrawSpan& span) {
+    if (fingerprinting_ || !partial_ || !span.known || span.fingerprint != fingerprintSerial_ ||
+        !targetStack_.empty() || drawIndex_ != span.begin)
+        return false;
+    bool skip = span.end <= skipBelow_;
+    if (buildingLayer_) skip = skip || span.begin >= layerDraws_;
+    else if (usingLayer_) skip = skip || span.end <= layerDraws_;
+    // What it drew lies wholly outside the part (with the slack of OutsideArea);
+    // a subtree that drew nothing visible has an empty box.
+    const Rect& a = partialArea_;
+    skip = skip || span.x1 < span.x0 || span.x1 + 2 < a.getMinX() || span.x0 - 2 > a.getMaxX() ||
+           span.y1 + 2 < a.getMinY() || span.y0 - 2 > a.getMaxY();
+    if (skip) drawIndex_ = span.end;
+    return skip;
+}
+
 bool Renderer::countDraw() {
     const size_t index = drawIndex_++;
     if (fingerprinting_) return false;
@@ -414,6 +455,7 @@ void Renderer::noteCover(const Vec2* corners, bool opaque) {
     // Everything before this draw is painted over: the frame is what is drawn
     // from here on, whatever lay under it.
     hiddenDraws_ = drawIndex_ - 1;
+    ++covers_;
     commands_.clear();
     hash_ = 14695981039346656037ull;
     mix(fingerprintSize_);
@@ -697,6 +739,7 @@ void Renderer::pushTarget(Texture2D* target) {
         mixTexture(target);
         endCommand(nullptr, 0);
         ++hashTargetDepth_;
+        ++targetsPushed_;
         hashTargetSeen_ = true;
         targetStack_.push_back(target);
         cachedHeight_ = -1;

@@ -113,6 +113,16 @@ public:
     // that keep their pixels between frames (SDL's software renderer).
     void beginPartialFrame(const Color4B& clear, const Rect& area);
 
+    // Subtrees: while fingerprinting, a node notes between beginSpan and
+    // endSpan what its subtree drew. In a pass of a frame drawn in part (or of
+    // the still layer) right after that fingerprint, skipSpan is true for a
+    // subtree that would draw nothing there (all of it outside the part,
+    // hidden, or held by the still layer): its draws are counted as done and
+    // the node need not walk it.
+    void beginSpan(DrawSpan& span) const;
+    void endSpan(DrawSpan& span) const;
+    bool skipSpan(const DrawSpan& span);
+
     // The still layer: when a translucent draw covers the whole output (a
     // lesson's darkness, a dialog's dimming) over the same draws for a few
     // frames, those draws and the cover are drawn once, whole, into a picture
@@ -169,6 +179,9 @@ private:
     bool hashTargetSeen_ = false;   // a target was pushed in this fingerprint
     size_t drawIndex_ = 0;          // draws so far in this fingerprint or pass
     size_t hiddenDraws_ = 0;        // draws the last fingerprint found covered
+    unsigned long long fingerprintSerial_ = 0;  // fingerprints taken
+    unsigned long long covers_ = 0;             // covers noted, ever
+    unsigned long long targetsPushed_ = 0;      // targets pushed while fingerprinting, ever
     size_t skipBelow_ = 0;          // draws this frame leaves out
     // Counts a draw; true when the frame leaves it out as hidden.
     bool countDraw();
