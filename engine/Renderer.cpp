@@ -1255,7 +1255,7 @@ void Renderer::planStillLayer() {
                a.y1 == b.y1;
     };
     const float W = fingerprintSize_.width, H = fingerprintSize_.height;
-    const bool comparable = sdl_ && boundable_ && previousBoundable_ && W == previousFingerprintSize_.width &&
+    const bool comparable = sdl_ && stillLayerEnabled_ && boundable_ && previousBoundable_ && W == previousFingerprintSize_.width &&
                             H == previousFingerprintSize_.height;
     if (!comparable) {
         if (layerValid_) dropStillLayer();

@@ -140,6 +140,12 @@ public:
     void beginStillLayer(const Color4B& clear, size_t pass);
     bool endStillLayer();
     bool hasStillLayer() const { return layerValid_; }
+    // On by default; off, every pass draws everything itself (benchmarks
+    // set the two side by side).
+    void setStillLayerEnabled(bool on) {
+        stillLayerEnabled_ = on;
+        if (!on) dropStillLayer();
+    }
     // How many draws the still layer stands in for this frame (0: none).
     size_t getStillLayerDraws() const { return coveredCommands_ > 0 ? layerDraws_ : 0; }
     // The pixel format of an output that is a surface the renderer cannot be
@@ -247,6 +253,7 @@ private:
     unsigned int outputFormat_ = 0;
     std::vector<Command> layerCommands_;  // the first commands it holds
     size_t layerDraws_ = 0;               // the draws those commands count
+    bool stillLayerEnabled_ = true;
     bool layerValid_ = false;             // it holds layerCommands_
     bool layerUsable_ = false;            // this frame starts with layerCommands_
     bool usingLayer_ = false;             // in a pass that copied it
