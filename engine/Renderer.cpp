@@ -6,6 +6,10 @@
 #include <cmath>
 #include <cstring>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "engine/Log.h"
 #include "engine/RenderRecording.h"
 #include "engine/Texture2D.h"
@@ -1235,7 +1239,14 @@ unsigned int Renderer::currentOutputFormat() const {
 }
 
 void Renderer::dropStillLayer() {
-    if (layer_) SDL_DestroyTexture(layer_);
+    if (layer_) {
+        SDL_DestroyTexture(layer_);
+#ifdef __GLIBC__
+        // Its pixels come from the heap, where the freed picture would stay
+        // part of the resident set: given back now.
+        malloc_trim(0);
+#endif
+    }
     layer_ = nullptr;
     layerW_ = layerH_ = 0;
     layerValid_ = layerUsable_ = usingLayer_ = false;
