@@ -560,6 +560,27 @@ bool Renderer::getChangedRects(std::vector<Rect>& changed, size_t maxRects) cons
         for (const Box& box : boxes) all.take(box);
         boxes.assign(1, all);
     }
+    // SDL's software renderer turns a picture anew for every part it is drawn
+    // in, which costs far more than copying its pixels (a dot of 18 x 18 about
+    // as much as copying 15 000 of them): two parts that overlap where a turned
+    // picture lies are joined when the box round them wastes less than three
+    // times that picture's box (bench_screen's lesson frame: 326 us without,
+    // 263 to 271 us with; joining parts that only come near each other as well
+    // takes in more than the turns cost: about 300 us).
+    constexpr float turnWaste = 3;
+    auto shareTurn = [&](const Box& p, const Box& q) {
+        if (!quantisedCopies_ || p.overlap(q) <= 0) return false;
+        Box u = p;
+        u.take(q);
+        const float waste = u.area() - p.area() - q.area() + p.overlap(q);
+        for (size_t k = coveredCommands_; k < b.size(); ++k) {
+            const Command& c = b[k];
+            if (!c.turned) continue;
+            const Box cb = padded(c);
+            if (cb.meets(p) && cb.meets(q) && waste <= turnWaste * cb.area()) return true;
+        }
+        return false;
+    };
     for (bool settled = false; !settled;) {
         settled = true;
         // A draw the clip would cut differently is taken in whole, and what
@@ -584,7 +605,7 @@ bool Renderer::getChangedRects(std::vector<Rect>& changed, size_t maxRects) cons
         // the pair that wastes least joins.
         for (size_t i = 0; i < boxes.size(); ++i)
             for (size_t j = i + 1; j < boxes.size(); ++j)
-                if (boxes[i].meets(boxes[j]) && worthJoining(boxes[i], boxes[j])) {
+                if ((boxes[i].meets(boxes[j]) && worthJoining(boxes[i], boxes[j])) || shareTurn(boxes[i], boxes[j])) {
                     boxes[i].take(boxes[j]);
                     boxes.erase(boxes.begin() + long(j));
                     settled = false;
@@ -940,14 +961,17 @@ void Renderer::drawTexture(Texture2D* texture, const Rect& src, bool rotated, co
         const bool ownSize = std::fabs(dst.size.width - src.size.width) < 1e-3f &&
                              std::fabs(dst.size.height - src.size.height) < 1e-3f;
         bool exact = fastPath_ && !rotated && upright && ownSize && blend != BlendMode::Erase;
+        bool turned = false;
         if (!exact && quantisedCopies_ && fastPath_ && blend != BlendMode::Erase) {
             // SDL's software renderer turns (and stretches) the whole picture
             // into a scratch surface first and copies that at its own size,
             // which a clip cuts the same pixel for pixel.
             const CopyPlan plan = PlanCopy(src, rotated, dst, transform, outputHeight());
             exact = std::fabs(plan.det) >= 1e-9f && plan.noSkew && !plan.plain;
+            turned = exact;
         }
         endCommand(corners, 4, exact);
+        commands_.back().turned = turned;
         return;
     }
     if (!sdl_ || clipEmpty_ || !texture || !texture->getSdlTexture()) return;

@@ -213,6 +213,7 @@ private:
         // triangle draws sample differently once clipped: a frame drawn in
         // part takes them in whole.
         bool exactUnderClip = false;
+        bool turned = false;  // a picture SDL's software renderer turns
         int kind = 0;
         int clipDepth = 0;    // clips open after it
         size_t drawEnd = 0;   // draws counted up to and with it

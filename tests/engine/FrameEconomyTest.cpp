@@ -446,6 +446,46 @@ TEST_F(FrameEconomyTest, ChangesUnderAScreenThatCoversTheWindowAreNotDrawn) {
     }
 }
 
+// SDL's software renderer turns a picture anew in every part it is drawn in.
+// A line of small turning dots whose parts overlap (the lesson's aiming dots
+// swinging with their cannon) is drawn with each dot turned about once a
+// frame, and every frame shows what a full redraw would.
+TEST_F(FrameEconomyTest, ATurningPictureIsTurnedAboutOnceAFrame) {
+    Texture2D* dotTexture = MakeTexture(18, 18, [](int x, int y) {
+        return Rgba{uint8_t(200 + x), uint8_t(100 + y * 6), 60, uint8_t(x < 2 || y < 2 ? 0 : 230)};
+    });
+    std::vector<Sprite*> dots;
+    for (int k = 0; k < 6; ++k) {
+        Sprite* dot = Sprite::createWithTexture(dotTexture);
+        layer_->addChild(dot, 3);
+        dots.push_back(dot);
+    }
+    // Farther dots move farther, as on a turning arm: their old and new places overlap the next dot's.
+    auto place = [&dots](int i) {
+        for (size_t k = 0; k < dots.size(); ++k) {
+            dots[k]->setPosition(480 + 14.0f * float(k) + float(k) * 3.0f * float(i), 300 + 24.0f * float(k));
+            dots[k]->setRotation(20.0f + 7.0f * float(i) + 3.0f * float(k));
+        }
+    };
+    place(0);
+    StepFrames(2);
+    eng::Renderer* renderer = director()->getRenderer();
+    for (int i = 1; i <= 6; ++i) {
+        place(i);
+        eng::RenderRecording recording;
+        renderer->setRecording(&recording);
+        StepFrames(1);
+        renderer->setRecording(nullptr);
+        size_t turned = 0;
+        for (const eng::RenderCall& call : recording.calls) turned += call.kind == eng::RenderCall::CopyEx;
+        // Drawn part by part, each dot was turned in two or three parts (15 or 16 turns).
+        EXPECT_LE(turned, dots.size() * 3 / 2) << "frame " << i;
+        const std::vector<uint8_t> economical = Pixels();
+        const std::vector<uint8_t> full = FullRedraw();
+        ASSERT_TRUE(economical == full) << "frame " << i << ": first difference at " << FirstDifference(economical, full);
+    }
+}
+
 // SDL's software renderer puts a plain copy on whole pixels, so a picture that
 // drifts by fractions of a pixel a frame is drawn again only when it lands on
 // other pixels, and every frame still shows what a full redraw would.
