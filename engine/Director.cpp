@@ -199,6 +199,14 @@ void Director::drawScene(float dt) {
                     partial = area < 0.5f * out.width * out.height;
                 }
             }
+            if (draw && partial && renderer->wantsStillLayer()) {
+                // What has stood still under the changes is drawn once, whole.
+                for (size_t pass = 0; pass < renderer->getStillLayerPasses(); ++pass) {
+                    renderer->beginStillLayer(clearColor_, pass);
+                    if (runningScene_) runningScene_->visit(renderer, AffineTransform::identity());
+                }
+                partial = renderer->endStillLayer();
+            }
             if (draw && partial) {
                 // One clipped pass for each part that changed.
                 for (const Rect& area : changed) {

@@ -6,6 +6,7 @@
 #include "engine/Action.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
+#include "engine/Renderer.h"
 #include "engine/Scheduler.h"
 #include "engine/Touch.h"
 
@@ -449,12 +450,17 @@ ActionManager* Node::getActionManager() const { return Director::getInstance()->
 
 void Node::visit(Renderer* renderer, const AffineTransform& parentTransform) {
     if (!visible_) return;
+    // A pass of a frame drawn in part walks only the subtrees that draw in it.
+    if (renderer && renderer->skipSpan(drawSpan_)) return;
+    const bool noting = renderer && renderer->isFingerprinting();
+    if (noting) renderer->beginSpan(drawSpan_);
     const AffineTransform t = parentTransform.concat(nodeToParentTransform());
     sortAllChildren();
     size_t i = 0;
     for (; i < children_.size() && children_[i]->zOrder_ < 0; ++i) children_[i]->visit(renderer, t);
     draw(renderer, t);
     for (; i < children_.size(); ++i) children_[i]->visit(renderer, t);
+    if (noting) renderer->endSpan(drawSpan_);
 }
 
 void Node::draw(Renderer*, const AffineTransform&) {}

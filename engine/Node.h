@@ -182,6 +182,7 @@ protected:
     float orbitAngle_ = 0;
     bool ignoreAnchor_ = false;
     bool visible_ = true;
+    DrawSpan drawSpan_;
     uint8_t opacity_ = 255, displayedOpacity_ = 255;
     Color3B color_, displayedColor_;
     bool cascadeOpacity_ = false, cascadeColor_ = false;

@@ -6,6 +6,10 @@
 #include <cmath>
 #include <cstring>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "engine/Log.h"
 #include "engine/RenderRecording.h"
 #include "engine/Texture2D.h"
@@ -127,6 +131,7 @@ Renderer::Renderer(SDL_Renderer* sdl) : sdl_(sdl) {
 Renderer::~Renderer() {
     if (!sdl_) return;
     forgetStretchedCopies();
+    dropStillLayer();
     if (eraseMask_) SDL_DestroyTexture(eraseMask_);
     if (eraseUpload_) SDL_DestroyTexture(eraseUpload_);
     Texture2D::releaseTexturesOf(sdl_);
@@ -175,6 +180,9 @@ void Renderer::beginFrame(const Color4B& clearColor) {
     if (!sdl_) return;
     inFrame_ = true;
     partial_ = false;
+    // A whole frame draws everything itself.
+    layerUsable_ = false;
+    usingLayer_ = false;
     if (!targetStack_.empty()) {
         Log("Renderer: %zu render target(s) were not popped last frame", targetStack_.size());
         targetStack_.clear();
@@ -191,6 +199,8 @@ void Renderer::endFrame() {
     inFrame_ = false;
     partial_ = false;
     skipBelow_ = 0;
+    usingLayer_ = false;
+    layerUsable_ = false;
     if (sdl_) SDL_RenderFlush(sdl_);
     ++stretchFrame_;
     trimStretched();
@@ -263,6 +273,7 @@ void Renderer::forgetStretchedCopies() {
     for (auto& entry : stretched_) SDL_DestroyTexture(entry.second.texture);
     stretched_.clear();
     stretchedPixels_ = 0;
+    dropStillLayer();
 }
 
 void Renderer::trimStretched() {
@@ -288,7 +299,7 @@ void Renderer::clear(const Color4B& c) {
         endCommand(whole, 2, true);
         return;
     }
-    if (!sdl_) return;
+    if (!sdl_ || buildingLayer_) return;
     if (!inFrame_ && !targetStack_.empty() && targetStack_.back()) targetStack_.back()->touchContent();
     SDL_SetRenderDrawColor(sdl_, c.r, c.g, c.b, c.a);
     SDL_RenderClear(sdl_);
@@ -353,6 +364,7 @@ void Renderer::mixTexture(const Texture2D* texture) {
 
 void Renderer::beginFingerprint(const Color4B& clearColor) {
     fingerprinting_ = true;
+    ++fingerprintSerial_;
     hashTargetDepth_ = 0;
     hashClipDepth_ = 0;
     hashTargetSeen_ = false;
@@ -378,12 +390,56 @@ void Renderer::beginFingerprint(const Color4B& clearColor) {
 unsigned long long Renderer::endFingerprint() {
     fingerprinting_ = false;
     if (hashTargetDepth_ != 0) boundable_ = false;
+    planStillLayer();
     return hash_;
+}
+
+void Renderer::beginSpan(DrawSpan& span) const {
+    span.fingerprint = fingerprintSerial_;
+    span.begin = drawIndex_;
+    span.firstCommand = commands_.size();
+    span.covers = covers_;
+    span.targets = targetsPushed_;
+}
+
+void Renderer::endSpan(DrawSpan& span) const {
+    span.end = drawIndex_;
+    span.known = span.covers == covers_ && span.targets == targetsPushed_ && hashTargetDepth_ == 0;
+    span.x0 = span.y0 = 1e30f;
+    span.x1 = span.y1 = -1e30f;
+    if (!span.known) return;
+    for (size_t i = span.firstCommand; i < commands_.size(); ++i) {
+        const Command& c = commands_[i];
+        if (c.x1 < c.x0 || c.y1 < c.y0) continue;
+        span.x0 = std::min(span.x0, c.x0);
+        span.y0 = std::min(span.y0, c.y0);
+        span.x1 = std::max(span.x1, c.x1);
+        span.y1 = std::max(span.y1, c.y1);
+    }
+}
+
+bool Renderer::skipSpan(const DrawSpan& span) {
+    if (fingerprinting_ || !partial_ || !span.known || span.fingerprint != fingerprintSerial_ ||
+        !targetStack_.empty() || drawIndex_ != span.begin)
+        return false;
+    bool skip = span.end <= skipBelow_;
+    if (buildingLayer_) skip = skip || span.begin >= layerDraws_;
+    else if (usingLayer_) skip = skip || span.end <= layerDraws_;
+    // What it drew lies wholly outside the part (with the slack of OutsideArea);
+    // a subtree that drew nothing visible has an empty box.
+    const Rect& a = partialArea_;
+    skip = skip || span.x1 < span.x0 || span.x1 + 2 < a.getMinX() || span.x0 - 2 > a.getMaxX() ||
+           span.y1 + 2 < a.getMinY() || span.y0 - 2 > a.getMaxY();
+    if (skip) drawIndex_ = span.end;
+    return skip;
 }
 
 bool Renderer::countDraw() {
     const size_t index = drawIndex_++;
-    return !fingerprinting_ && index < skipBelow_ && targetStack_.empty();
+    if (fingerprinting_) return false;
+    // Making the still layer: its own draws only.
+    if (buildingLayer_) return index < skipBelow_ || index >= layerDraws_;
+    return targetStack_.empty() && (index < skipBelow_ || (usingLayer_ && index < layerDraws_));
 }
 
 void Renderer::noteCover(const Vec2* corners, bool opaque) {
@@ -403,6 +459,7 @@ void Renderer::noteCover(const Vec2* corners, bool opaque) {
     // Everything before this draw is painted over: the frame is what is drawn
     // from here on, whatever lay under it.
     hiddenDraws_ = drawIndex_ - 1;
+    ++covers_;
     commands_.clear();
     hash_ = 14695981039346656037ull;
     mix(fingerprintSize_);
@@ -411,6 +468,7 @@ void Renderer::noteCover(const Vec2* corners, bool opaque) {
 
 void Renderer::startCommand(int kind) {
     commandHash_ = 14695981039346656037ull;
+    commandKind_ = kind;
     mix(kind);
 }
 
@@ -418,6 +476,9 @@ void Renderer::endCommand(const Vec2* corners, size_t count, bool exactUnderClip
     Command c;
     c.hash = commandHash_;
     c.exactUnderClip = exactUnderClip;
+    c.kind = commandKind_;
+    c.clipDepth = hashClipDepth_;
+    c.drawEnd = drawIndex_;
     c.x0 = c.y0 = 1e30f;
     c.x1 = c.y1 = -1e30f;
     for (size_t i = 0; i < count; ++i) {
@@ -499,6 +560,27 @@ bool Renderer::getChangedRects(std::vector<Rect>& changed, size_t maxRects) cons
         for (const Box& box : boxes) all.take(box);
         boxes.assign(1, all);
     }
+    // SDL's software renderer turns a picture anew for every part it is drawn
+    // in, which costs far more than copying its pixels (a dot of 18 x 18 about
+    // as much as copying 15 000 of them): two parts that overlap where a turned
+    // picture lies are joined when the box round them wastes less than three
+    // times that picture's box (bench_screen's lesson frame: 326 us without,
+    // 263 to 271 us with; joining parts that only come near each other as well
+    // takes in more than the turns cost: about 300 us).
+    constexpr float turnWaste = 3;
+    auto shareTurn = [&](const Box& p, const Box& q) {
+        if (!quantisedCopies_ || p.overlap(q) <= 0) return false;
+        Box u = p;
+        u.take(q);
+        const float waste = u.area() - p.area() - q.area() + p.overlap(q);
+        for (size_t k = coveredCommands_; k < b.size(); ++k) {
+            const Command& c = b[k];
+            if (!c.turned) continue;
+            const Box cb = padded(c);
+            if (cb.meets(p) && cb.meets(q) && waste <= turnWaste * cb.area()) return true;
+        }
+        return false;
+    };
     for (bool settled = false; !settled;) {
         settled = true;
         // A draw the clip would cut differently is taken in whole, and what
@@ -506,7 +588,9 @@ bool Renderer::getChangedRects(std::vector<Rect>& changed, size_t maxRects) cons
         for (Box& box : boxes)
             for (bool grown = true; grown;) {
                 grown = false;
-                for (const Command& c : b) {
+                // The still layer holds its draws whole: a clip cuts its copy pixel for pixel.
+                for (size_t i = coveredCommands_; i < b.size(); ++i) {
+                    const Command& c = b[i];
                     if (c.exactUnderClip || c.x1 < c.x0) continue;
                     const Box cb = padded(c);
                     const bool meets = cb.x0 < box.x1 && cb.x1 > box.x0 && cb.y0 < box.y1 && cb.y1 > box.y0;
@@ -521,7 +605,7 @@ bool Renderer::getChangedRects(std::vector<Rect>& changed, size_t maxRects) cons
         // the pair that wastes least joins.
         for (size_t i = 0; i < boxes.size(); ++i)
             for (size_t j = i + 1; j < boxes.size(); ++j)
-                if (boxes[i].meets(boxes[j]) && worthJoining(boxes[i], boxes[j])) {
+                if ((boxes[i].meets(boxes[j]) && worthJoining(boxes[i], boxes[j])) || shareTurn(boxes[i], boxes[j])) {
                     boxes[i].take(boxes[j]);
                     boxes.erase(boxes.begin() + long(j));
                     settled = false;
@@ -572,6 +656,23 @@ void Renderer::beginPartialFrame(const Color4B& clearColor, const Rect& area) {
     clipStack_.push_back(area);
     applyClip();
     if (clipEmpty_) return;
+    if (layerUsable_ && layer_) {
+        // The still layer holds the clear colour and the frame's first draws.
+        usingLayer_ = true;
+        ++drawCalls_;
+        SDL_SetTextureBlendMode(layer_, SDL_BLENDMODE_NONE);
+        SDL_RenderCopy(sdl_, layer_, nullptr, nullptr);
+        if (recording_) {
+            RenderCall call;
+            call.kind = RenderCall::Copy;
+            call.texture = layer_;
+            call.src = SDL_Rect{0, 0, layerW_, layerH_};
+            call.dst = SDL_FRect{0, 0, float(layerW_), float(layerH_)};
+            call.blend = SDL_BLENDMODE_NONE;
+            recording_->calls.push_back(std::move(call));
+        }
+        return;
+    }
     // SDL_RenderClear ignores the clip; fill the area instead.
     const IntRect r = currentClipPixels();
     SDL_Rect sr{r.x, r.y, r.w, r.h};
@@ -663,12 +764,19 @@ void Renderer::pushTarget(Texture2D* target) {
         mixTexture(target);
         endCommand(nullptr, 0);
         ++hashTargetDepth_;
+        ++targetsPushed_;
         hashTargetSeen_ = true;
         targetStack_.push_back(target);
         cachedHeight_ = -1;
         return;
     }
     if (!sdl_) return;
+    if (buildingLayer_) {
+        // Past the layer's draws: nothing is drawn into it.
+        targetStack_.push_back(target);
+        cachedHeight_ = -1;
+        return;
+    }
     // Drawn into outside a frame (a render texture painted by the game): the
     // next frame that shows it must be drawn again.
     if (target && !inFrame_) target->touchContent();
@@ -700,6 +808,11 @@ void Renderer::popTarget() {
     if (!sdl_) return;
     if (targetStack_.empty()) {
         Log("Renderer: popTarget without pushTarget");
+        return;
+    }
+    if (buildingLayer_) {
+        targetStack_.pop_back();
+        cachedHeight_ = -1;
         return;
     }
     targetStack_.pop_back();
@@ -848,14 +961,17 @@ void Renderer::drawTexture(Texture2D* texture, const Rect& src, bool rotated, co
         const bool ownSize = std::fabs(dst.size.width - src.size.width) < 1e-3f &&
                              std::fabs(dst.size.height - src.size.height) < 1e-3f;
         bool exact = fastPath_ && !rotated && upright && ownSize && blend != BlendMode::Erase;
+        bool turned = false;
         if (!exact && quantisedCopies_ && fastPath_ && blend != BlendMode::Erase) {
             // SDL's software renderer turns (and stretches) the whole picture
             // into a scratch surface first and copies that at its own size,
             // which a clip cuts the same pixel for pixel.
             const CopyPlan plan = PlanCopy(src, rotated, dst, transform, outputHeight());
             exact = std::fabs(plan.det) >= 1e-9f && plan.noSkew && !plan.plain;
+            turned = exact;
         }
         endCommand(corners, 4, exact);
+        commands_.back().turned = turned;
         return;
     }
     if (!sdl_ || clipEmpty_ || !texture || !texture->getSdlTexture()) return;
@@ -1109,6 +1225,244 @@ void Renderer::drawGeometry(Texture2D* texture, const void* vertices, int count,
     SDL_RenderGeometry(sdl_, tex, static_cast<const SDL_Vertex*>(vertices), count, indices, indexCount);
     recordGeometry(tex, static_cast<const SDL_Vertex*>(vertices), count, indices, indexCount, mode);
     if (tex && blend == BlendMode::Erase) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+}
+
+}  // namespace eng
+
+// --- the still layer ---------------------------------------------------------------
+
+namespace eng {
+namespace {
+// Frames a layer must serve before the next one is made after a short
+// wait; one dropped sooner makes the next wait twice as long, up to the most.
+constexpr unsigned long kLayerServedFrames = 30;
+constexpr unsigned long kLayerFirstPatience = 3;
+constexpr unsigned long kLayerMostPatience = 240;
+// Worth a picture of its own: the draws under the translucent cover and the
+// cover must paint at least this many windows of pixels (a board and a
+// darkness over it), a draw counting a little extra for what SDL spends on each.
+constexpr double kLayerWindows = 1.5;
+constexpr double kDrawPixels = 500;
+// Mended in at most this many parts, together under this share of the
+// window; past that it is drawn anew, whole.
+constexpr size_t kMostLayerMends = 8;
+constexpr double kMostMendShare = 0.4;
+}  // namespace
+
+unsigned int Renderer::currentOutputFormat() const {
+    if (frameTarget_) {
+        Uint32 format = 0;
+        return SDL_QueryTexture(frameTarget_, &format, nullptr, nullptr, nullptr) == 0 ? format : 0;
+    }
+    if (outputFormat_) return outputFormat_;
+    // The software renderer draws into the window's own surface.
+    if (quantisedCopies_)
+        if (SDL_Window* window = SDL_RenderGetWindow(sdl_))
+            if (SDL_Surface* surface = SDL_GetWindowSurface(window)) return surface->format->format;
+    return 0;
+}
+
+void Renderer::dropStillLayer() {
+    if (layer_) {
+        SDL_DestroyTexture(layer_);
+#ifdef __GLIBC__
+        // Its pixels come from the heap, where the freed picture would stay
+        // part of the resident set: given back now.
+        malloc_trim(0);
+#endif
+    }
+    layer_ = nullptr;
+    layerW_ = layerH_ = 0;
+    layerValid_ = layerUsable_ = usingLayer_ = false;
+    layerCommands_.clear();
+    layerDraws_ = 0;
+    coveredCommands_ = 0;
+    layerPasses_.clear();
+}
+
+void Renderer::planStillLayer() {
+    layerUsable_ = false;
+    wantedLayerCommands_ = 0;
+    coveredCommands_ = 0;
+    layerPasses_.clear();
+    auto same = [](const Command& a, const Command& b) {
+        return a.hash == b.hash && a.drawEnd == b.drawEnd && a.x0 == b.x0 && a.y0 == b.y0 && a.x1 == b.x1 &&
+               a.y1 == b.y1;
+    };
+    const float W = fingerprintSize_.width, H = fingerprintSize_.height;
+    const bool comparable = sdl_ && stillLayerEnabled_ && boundable_ && previousBoundable_ && W == previousFingerprintSize_.width &&
+                            H == previousFingerprintSize_.height;
+    if (!comparable) {
+        if (layerValid_) dropStillLayer();
+        stillRun_ = 0;
+        return;
+    }
+    // The layer ends with a translucent draw over the whole output (a
+    // darkness under a lesson or a dialog): the last one of the frame that
+    // comes after another draw, outside every clip and before any target.
+    size_t end = 0;
+    double cost = 0, costAtEnd = 0;
+    for (size_t i = 0; i < commands_.size(); ++i) {
+        const Command& c = commands_[i];
+        if (c.kind == 4) break;
+        if (c.kind < 6 || c.x1 <= c.x0 || c.y1 <= c.y0) continue;
+        const double w = std::min(c.x1, W) - std::max(c.x0, 0.0f), h = std::min(c.y1, H) - std::max(c.y0, 0.0f);
+        cost += std::max(0.0, w) * std::max(0.0, h) + kDrawPixels;
+        if (i > 0 && c.clipDepth == 0 && c.x0 <= 0 && c.y0 <= 0 && c.x1 >= W && c.y1 >= H) {
+            end = i + 1;
+            costAtEnd = cost;
+        }
+    }
+    if (end == 0 || costAtEnd < kLayerWindows * double(W) * double(H)) end = 0;
+    if (layerValid_) {
+        const size_t n = layerCommands_.size();
+        if (end == n && layerW_ == int(W) && layerH_ == int(H) && same(layerCommands_[n - 1], commands_[n - 1])) {
+            // The same cover over the same number of draws: what changed
+            // under it is mended in its own parts, each taking in whole the
+            // draws a clip would cut differently.
+            std::vector<Rect> mends;
+            auto add = [&](const Command& c) {
+                if (c.x1 < c.x0 || c.y1 < c.y0) return;
+                mends.push_back(Rect(std::floor(c.x0) - 2, std::floor(c.y0) - 2, std::ceil(c.x1) - std::floor(c.x0) + 4,
+                                     std::ceil(c.y1) - std::floor(c.y0) + 4));
+            };
+            for (size_t i = 0; i + 1 < n; ++i)
+                if (!same(layerCommands_[i], commands_[i])) {
+                    add(layerCommands_[i]);
+                    add(commands_[i]);
+                }
+            auto meets = [](const Rect& a, const Rect& b) {
+                return a.getMinX() <= b.getMaxX() && b.getMinX() <= a.getMaxX() && a.getMinY() <= b.getMaxY() &&
+                       b.getMinY() <= a.getMaxY();
+            };
+            auto join = [](const Rect& a, const Rect& b) {
+                const float x0 = std::min(a.getMinX(), b.getMinX()), y0 = std::min(a.getMinY(), b.getMinY());
+                return Rect(x0, y0, std::max(a.getMaxX(), b.getMaxX()) - x0, std::max(a.getMaxY(), b.getMaxY()) - y0);
+            };
+            for (bool settled = mends.empty(); !settled;) {
+                settled = true;
+                for (Rect& m : mends)
+                    for (size_t i = 0; i + 1 < n; ++i) {
+                        const Command& c = commands_[i];
+                        if (c.exactUnderClip || c.x1 < c.x0) continue;
+                        const Rect cb(std::floor(c.x0) - 2, std::floor(c.y0) - 2, std::ceil(c.x1) - std::floor(c.x0) + 4,
+                                      std::ceil(c.y1) - std::floor(c.y0) + 4);
+                        const bool cuts = cb.getMinX() < m.getMaxX() && cb.getMaxX() > m.getMinX() &&
+                                          cb.getMinY() < m.getMaxY() && cb.getMaxY() > m.getMinY();
+                        const bool inside = cb.getMinX() >= m.getMinX() && cb.getMinY() >= m.getMinY() &&
+                                            cb.getMaxX() <= m.getMaxX() && cb.getMaxY() <= m.getMaxY();
+                        if (cuts && !inside) {
+                            m = join(m, cb);
+                            settled = false;
+                        }
+                    }
+                for (size_t i = 0; i < mends.size(); ++i)
+                    for (size_t j = i + 1; j < mends.size(); ++j)
+                        if (meets(mends[i], mends[j])) {
+                            mends[i] = join(mends[i], mends[j]);
+                            mends.erase(mends.begin() + long(j));
+                            settled = false;
+                            j = i;
+                        }
+            }
+            double area = 0;
+            for (const Rect& m : mends) area += double(m.size.width) * m.size.height;
+            layerUsable_ = true;
+            coveredCommands_ = n;
+            ++layerFrames_;
+            layerCommands_.assign(commands_.begin(), commands_.begin() + long(n));
+            if (mends.empty()) return;
+            wantedLayerCommands_ = n;
+            if (mends.size() <= kMostLayerMends && area <= kMostMendShare * double(W) * double(H))
+                layerPasses_ = mends;
+            else
+                layerPasses_.assign(1, Rect(0, 0, W, H));
+            return;
+        }
+        // Another cover, or draws came or went under it. A picture that
+        // served only a few frames was not worth making: the next waits longer.
+        layerPatience_ = layerFrames_ < kLayerServedFrames ? std::min(layerPatience_ * 2, kLayerMostPatience)
+                                                           : kLayerFirstPatience;
+        dropStillLayer();
+        stillRun_ = 0;
+    }
+    // A new layer once the same cover over the same number of draws has held
+    // for a few frames.
+    const bool held = end > 0 && stillCommands_ == end && end <= previousCommands_.size() &&
+                      same(previousCommands_[end - 1], commands_[end - 1]);
+    stillRun_ = held ? stillRun_ + 1 : (end > 0 ? 1 : 0);
+    stillCommands_ = end;
+    if (end == 0 || stillRun_ < layerPatience_ || currentOutputFormat() == 0) return;
+    wantedLayerCommands_ = end;
+    coveredCommands_ = end;
+    layerPasses_.assign(1, Rect(0, 0, W, H));
+}
+
+void Renderer::beginStillLayer(const Color4B& clearColor, size_t pass) {
+    buildingLayer_ = false;
+    if (!sdl_ || wantedLayerCommands_ == 0 || wantedLayerCommands_ > commands_.size() || pass >= layerPasses_.size())
+        return;
+    const int w = int(fingerprintSize_.width), h = int(fingerprintSize_.height);
+    const bool whole = !layerValid_ || !layer_;
+    if (whole && (!layer_ || layerW_ != w || layerH_ != h)) {
+        if (layer_) SDL_DestroyTexture(layer_);
+        // The output's own format, so the draws blend into it as they would
+        // into the output and the copy is a plain one.
+        layer_ = SDL_CreateTexture(sdl_, currentOutputFormat(), SDL_TEXTUREACCESS_TARGET, w, h);
+        layerW_ = layer_ ? w : 0;
+        layerH_ = layer_ ? h : 0;
+        if (!layer_) return;
+    }
+    if (SDL_SetRenderTarget(sdl_, layer_) != 0) return;
+    if (recording_) recording_->replayable = false;
+    buildingLayer_ = true;
+    inFrame_ = true;
+    drawIndex_ = 0;
+    layerDraws_ = commands_[wantedLayerCommands_ - 1].drawEnd;
+    targetStack_.clear();
+    savedClips_.clear();
+    clipStack_.clear();
+    cachedHeight_ = -1;
+    const Rect& area = layerPasses_[pass];
+    partial_ = true;
+    partialArea_ = area;
+    clipStack_.push_back(area);
+    applyClip();
+    if (clipEmpty_) return;
+    const IntRect r = currentClipPixels();
+    SDL_Rect sr{r.x, r.y, r.w, r.h};
+    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(sdl_, clearColor.r, clearColor.g, clearColor.b, clearColor.a);
+    SDL_RenderFillRect(sdl_, &sr);
+}
+
+bool Renderer::endStillLayer() {
+    const bool made = buildingLayer_;
+    buildingLayer_ = false;
+    inFrame_ = false;
+    partial_ = false;
+    targetStack_.clear();
+    savedClips_.clear();
+    clipStack_.clear();
+    cachedHeight_ = -1;
+    drawIndex_ = 0;
+    if (sdl_) {
+        SDL_SetRenderTarget(sdl_, frameTarget_);
+        applyClip();
+    }
+    if (made) {
+        if (!layerValid_) layerFrames_ = 0;
+        layerCommands_.assign(commands_.begin(), commands_.begin() + long(wantedLayerCommands_));
+        layerValid_ = true;
+        layerUsable_ = true;
+    } else {
+        Log("Renderer: cannot make the still layer: %s", SDL_GetError());
+        dropStillLayer();
+    }
+    stillRun_ = 0;
+    wantedLayerCommands_ = 0;
+    layerPasses_.clear();
+    return made;
 }
 
 }  // namespace eng

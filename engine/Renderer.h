@@ -113,6 +113,45 @@ public:
     // that keep their pixels between frames (SDL's software renderer).
     void beginPartialFrame(const Color4B& clear, const Rect& area);
 
+    // Subtrees: while fingerprinting, a node notes between beginSpan and
+    // endSpan what its subtree drew. In a pass of a frame drawn in part (or of
+    // the still layer) right after that fingerprint, skipSpan is true for a
+    // subtree that would draw nothing there (all of it outside the part,
+    // hidden, or held by the still layer): its draws are counted as done and
+    // the node need not walk it.
+    void beginSpan(DrawSpan& span) const;
+    void endSpan(DrawSpan& span) const;
+    bool skipSpan(const DrawSpan& span);
+
+    // The still layer: when a translucent draw covers the whole output (a
+    // lesson's darkness, a dialog's dimming) over the same draws for a few
+    // frames, those draws and the cover are drawn once, whole, into a picture
+    // of the output's size, and a frame drawn in part copies that picture
+    // where it changed instead of drawing them all again; what changes under
+    // the cover is mended into the picture where it changed. After
+    // endFingerprint: whether a frame drawn in part must first make or mend
+    // the picture. endStillLayer is false when the picture could not be made:
+    // then the frame must be drawn whole.
+    // The picture is made in passes (one, or a pass for each part that
+    // changed under the cover): each pass begins with beginStillLayer and
+    // walks the scene.
+    bool wantsStillLayer() const { return wantedLayerCommands_ > 0; }
+    size_t getStillLayerPasses() const { return layerPasses_.size(); }
+    void beginStillLayer(const Color4B& clear, size_t pass);
+    bool endStillLayer();
+    bool hasStillLayer() const { return layerValid_; }
+    // On by default; off, every pass draws everything itself (benchmarks
+    // set the two side by side).
+    void setStillLayerEnabled(bool on) {
+        stillLayerEnabled_ = on;
+        if (!on) dropStillLayer();
+    }
+    // How many draws the still layer stands in for this frame (0: none).
+    size_t getStillLayerDraws() const { return coveredCommands_ > 0 ? layerDraws_ : 0; }
+    // The pixel format of an output that is a surface the renderer cannot be
+    // asked about (the headless surface); the still layer takes it.
+    void setOutputFormat(unsigned int sdlPixelFormat) { outputFormat_ = sdlPixelFormat; }
+
     // Transforms that are rotation + scale (+ mirror) go through
     // SDL_RenderCopyEx; switching this off sends every quad through
     // SDL_RenderGeometry (tests compare the two).
@@ -146,6 +185,9 @@ private:
     bool hashTargetSeen_ = false;   // a target was pushed in this fingerprint
     size_t drawIndex_ = 0;          // draws so far in this fingerprint or pass
     size_t hiddenDraws_ = 0;        // draws the last fingerprint found covered
+    unsigned long long fingerprintSerial_ = 0;  // fingerprints taken
+    unsigned long long covers_ = 0;             // covers noted, ever
+    unsigned long long targetsPushed_ = 0;      // targets pushed while fingerprinting, ever
     size_t skipBelow_ = 0;          // draws this frame leaves out
     // Counts a draw; true when the frame leaves it out as hidden.
     bool countDraw();
@@ -171,11 +213,16 @@ private:
         // triangle draws sample differently once clipped: a frame drawn in
         // part takes them in whole.
         bool exactUnderClip = false;
+        bool turned = false;  // a picture SDL's software renderer turns
+        int kind = 0;
+        int clipDepth = 0;    // clips open after it
+        size_t drawEnd = 0;   // draws counted up to and with it
     };
     std::vector<Command> commands_, previousCommands_;
     bool boundable_ = false, previousBoundable_ = false;
     Size fingerprintSize_, previousFingerprintSize_;
     unsigned long long commandHash_ = 0;  // the hash of the command being folded alone
+    int commandKind_ = 0;
     void startCommand(int kind);
     void endCommand(const Vec2* corners, size_t count, bool exactUnderClip = false);
     // Stretched copies on the software renderer: a picture drawn larger or
@@ -201,6 +248,29 @@ private:
     // The copy for `key`, made now if need be; null when it cannot be made.
     SDL_Texture* stretchedCopy(const StretchKey& key, SDL_Texture* source);
     void trimStretched();
+    // The still layer (see wantsStillLayer).
+    SDL_Texture* layer_ = nullptr;
+    int layerW_ = 0, layerH_ = 0;
+    unsigned int outputFormat_ = 0;
+    std::vector<Command> layerCommands_;  // the first commands it holds
+    size_t layerDraws_ = 0;               // the draws those commands count
+    bool stillLayerEnabled_ = true;
+    bool layerValid_ = false;             // it holds layerCommands_
+    bool layerUsable_ = false;            // this frame starts with layerCommands_
+    bool usingLayer_ = false;             // in a pass that copied it
+    bool buildingLayer_ = false;          // between beginStillLayer and endStillLayer
+    size_t wantedLayerCommands_ = 0;      // commands to put into it now
+    size_t coveredCommands_ = 0;          // the last fingerprint's first commands it stands for
+    std::vector<Rect> layerPasses_;       // where it is drawn (again) now
+    size_t stillRun_ = 0;                 // frames the same cover over as many draws held
+    size_t stillCommands_ = 0;            // the commands up to that cover
+    unsigned long layerFrames_ = 0;       // frames the current picture served
+    unsigned long layerPatience_ = 3;     // frames a start must hold before it is made
+    // Decides, after a fingerprint, whether the layer serves this frame or
+    // should be made.
+    void planStillLayer();
+    void dropStillLayer();
+    unsigned int currentOutputFormat() const;
     bool clipEmpty_ = false;  // the clips intersect to nothing: draw nothing
     int nativeErase_ = 0;     // the SDL blend mode for Erase, 0 when unsupported
     SDL_Texture* eraseMask_ = nullptr;    // scratch target of the output size

@@ -105,4 +105,16 @@ enum class BlendMode : uint8_t {
 inline float DegreesToRadians(float d) { return d * 0.017453292519943295f; }
 inline float RadiansToDegrees(float r) { return r * 57.29577951308232f; }
 
+// What a node's subtree drew in the last fingerprint of the scene: the draws
+// it counted and the window box round them. A frame drawn in part leaves out
+// a subtree that draws nothing where it draws (see Renderer::skipSpan).
+struct DrawSpan {
+    unsigned long long fingerprint = 0;  // the fingerprint it was noted in (0: none)
+    size_t begin = 0, end = 0;           // draw indices
+    float x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+    bool known = false;                  // nothing in it painted a render target or covered the window
+    size_t firstCommand = 0;             // while noting
+    unsigned long long covers = 0, targets = 0;
+};
+
 }  // namespace eng

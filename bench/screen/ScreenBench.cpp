@@ -4,18 +4,22 @@
 //     the dotted line against the board and placing its dots;
 //   - one whole frame: input, scheduler, actions and the software draw,
 //     paired in every iteration with SDL alone replaying that frame's own
-//     SDL calls (bench/support/PairedFrame.h).
+//     SDL calls (bench/support/PairedFrame.h);
+//   - one frame of the lesson that comes up on level 1, drawn only where it
+//     changed, with and without the still layer.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "board/Util.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Layer.h"
 #include "engine/Log.h"
+#include "engine/Renderer.h"
 #include "engine/SpriteFrame.h"
 #include "engine/Texture2D.h"
 #include "engine/Touch.h"
@@ -25,6 +29,7 @@
 #include "gameplay/GameLayerDialog.h"
 #include "media/DataModel.h"
 #include "progress/BaseData.h"
+#include "tutorial/TeachUtil.h"
 #include "ui/BaseLayer.h"
 #include "ui/DialogFactory.h"
 
@@ -97,6 +102,44 @@ void BM_GameScreenFrame(benchmark::State& state) {
     benchsupport::RunPairedFrames(state, [director] { director->mainLoop(1); });
 }
 BENCHMARK(BM_GameScreenFrame)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// Level 1's first lesson up, drawn as the window draws it: only where it
+// changed (the teaching cannon swinging with its dots, the hands fading),
+// with the still layer (arg 1: the board and the darkness drawn once into a
+// picture of their own) or without it (arg 0: every part draws them again).
+// "area" is the window pixels drawn again a frame, "layer_draws" the draws
+// the picture stands in for.
+void BM_LessonFrameDrawnInPart(benchmark::State& state) {
+    if (!OpenLevelOne()) {
+        state.SkipWithError("level 1 could not be opened (are the assets built?)");
+        return;
+    }
+    if (!TeachUtil::sharedTeachUtil()->getIsTeaching()) {
+        state.SkipWithError("level 1's lesson is not up");
+        return;
+    }
+    eng::Director* director = eng::Director::getInstance();
+    eng::Renderer* renderer = director->getRenderer();
+    auto* backend = static_cast<eng::HeadlessBackend*>(director->getBackend());
+    renderer->setStillLayerEnabled(state.range(0) != 0);
+    backend->setSkipUnchangedFrames(true);
+    director->mainLoop(10);
+    double area = 0;
+    size_t layerDraws = 0;
+    for (auto _ : state) {
+        director->mainLoop(1);
+        std::vector<eng::Rect> changed;
+        renderer->getChangedRects(changed);
+        for (const eng::Rect& r : changed) area += double(r.size.width) * r.size.height;
+        layerDraws += renderer->getStillLayerDraws();
+    }
+    backend->setSkipUnchangedFrames(false);
+    renderer->setStillLayerEnabled(true);
+    const double n = double(state.iterations());
+    state.counters["area"] = area / n;
+    state.counters["layer_draws"] = double(layerDraws) / n;
+}
+BENCHMARK(BM_LessonFrameDrawnInPart)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -38,6 +38,7 @@ std::unique_ptr<HeadlessBackend> HeadlessBackend::create(int width, int height, 
     }
     SDL_SetRenderDrawBlendMode(b->sdl_, SDL_BLENDMODE_BLEND);
     b->renderer_.reset(new Renderer(b->sdl_));
+    b->renderer_->setOutputFormat(SDL_PIXELFORMAT_RGBA32);
     return b;
 }
 

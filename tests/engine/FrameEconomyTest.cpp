@@ -446,6 +446,46 @@ TEST_F(FrameEconomyTest, ChangesUnderAScreenThatCoversTheWindowAreNotDrawn) {
     }
 }
 
+// SDL's software renderer turns a picture anew in every part it is drawn in.
+// A line of small turning dots whose parts overlap (the lesson's aiming dots
+// swinging with their cannon) is drawn with each dot turned about once a
+// frame, and every frame shows what a full redraw would.
+TEST_F(FrameEconomyTest, ATurningPictureIsTurnedAboutOnceAFrame) {
+    Texture2D* dotTexture = MakeTexture(18, 18, [](int x, int y) {
+        return Rgba{uint8_t(200 + x), uint8_t(100 + y * 6), 60, uint8_t(x < 2 || y < 2 ? 0 : 230)};
+    });
+    std::vector<Sprite*> dots;
+    for (int k = 0; k < 6; ++k) {
+        Sprite* dot = Sprite::createWithTexture(dotTexture);
+        layer_->addChild(dot, 3);
+        dots.push_back(dot);
+    }
+    // Farther dots move farther, as on a turning arm: their old and new places overlap the next dot's.
+    auto place = [&dots](int i) {
+        for (size_t k = 0; k < dots.size(); ++k) {
+            dots[k]->setPosition(480 + 14.0f * float(k) + float(k) * 3.0f * float(i), 300 + 24.0f * float(k));
+            dots[k]->setRotation(20.0f + 7.0f * float(i) + 3.0f * float(k));
+        }
+    };
+    place(0);
+    StepFrames(2);
+    eng::Renderer* renderer = director()->getRenderer();
+    for (int i = 1; i <= 6; ++i) {
+        place(i);
+        eng::RenderRecording recording;
+        renderer->setRecording(&recording);
+        StepFrames(1);
+        renderer->setRecording(nullptr);
+        size_t turned = 0;
+        for (const eng::RenderCall& call : recording.calls) turned += call.kind == eng::RenderCall::CopyEx;
+        // Drawn part by part, each dot was turned in two or three parts (15 or 16 turns).
+        EXPECT_LE(turned, dots.size() * 3 / 2) << "frame " << i;
+        const std::vector<uint8_t> economical = Pixels();
+        const std::vector<uint8_t> full = FullRedraw();
+        ASSERT_TRUE(economical == full) << "frame " << i << ": first difference at " << FirstDifference(economical, full);
+    }
+}
+
 // SDL's software renderer puts a plain copy on whole pixels, so a picture that
 // drifts by fractions of a pixel a frame is drawn again only when it lands on
 // other pixels, and every frame still shows what a full redraw would.
@@ -485,6 +525,85 @@ TEST_F(FrameEconomyTest, ADriftSmallerThanAPixelIsDrawnOnlyWhenItCrossesOne) {
         EXPECT_LE(drawnInSteps, c.atMost);
         if (c.atMost < 40) {
             EXPECT_GE(drawnInSteps, 1u) << "it did move by whole pixels";
+        }
+    }
+}
+
+// A translucent cover over the whole window (a lesson's darkness, a dialog's
+// dimming) with the screen standing under it: once it has held a few frames,
+// what lies under it and the cover itself are drawn once into a picture of
+// their own, a frame drawn in part copies that picture instead of drawing
+// them again, and what changes under the cover is mended into it. Every frame
+// shows what a full redraw would, pixel for pixel.
+TEST_F(FrameEconomyTest, WhatStandsUnderATranslucentCoverIsDrawnOnceAndMendedWhereItChanges) {
+    eng::LayerColor* dark = eng::LayerColor::create(eng::Color4B(0, 0, 0, 153), 640, 960);
+    layer_->addChild(dark, 5);
+    Sprite* hand = Sprite::createWithTexture(ball_->getTexture());
+    hand->setPosition(500, 700);
+    layer_->addChild(hand, 6);
+    // Drawn as triangles, which a clip cuts differently: a mend that reaches
+    // it takes it in whole.
+    eng::ProgressTimer* dial = eng::ProgressTimer::create(Sprite::createWithTexture(card_->getTexture()));
+    ASSERT_NE(dial, nullptr);
+    dial->setType(eng::ProgressTimer::Type::Radial);
+    dial->setPercentage(62);
+    dial->setScale(3);
+    dial->setPosition(150, 520);
+    layer_->addChild(dial, 4);
+    eng::Renderer* renderer = director()->getRenderer();
+    struct Case {
+        const char* name;
+        std::function<void(FrameEconomyTest&, Sprite*, int)> step;  // the state at frame i
+        bool kept;  // the picture still stands (mended or untouched) after the frames
+    };
+    const Case cases[] = {
+        {"a hand moving over the cover", [](FrameEconomyTest&, Sprite* h, int i) { h->setPosition(500 - 3.0f * float(i), 700); },
+         true},
+        {"a ball moving under it", [](FrameEconomyTest& t, Sprite*, int i) { t.ball_->setPosition(200 + 4.0f * float(i), 300); },
+         true},
+        {"under it, over the dial",
+         [](FrameEconomyTest& t, Sprite*, int i) { t.ball_->setPosition(120 + 3.0f * float(i), 500 + 2.0f * float(i)); },
+         true},
+        {"under it, over the stretched strip and the turned card",
+         [](FrameEconomyTest& t, Sprite* h, int i) {
+             t.ball_->setPosition(300 + float(i), 190);
+             t.card_->setRotation(20 + 5.0f * float(i));
+             h->setPosition(480, 700 - 2.0f * float(i));
+         },
+         true},
+        // Drawn anew once the new cover has held a few frames.
+        {"the cover fading, the hand moving", [](FrameEconomyTest&, Sprite* h, int i) { h->setPosition(470, 690 + 2.0f * float(i)); },
+         true},
+        {"the cover gone", [](FrameEconomyTest&, Sprite* h, int i) { h->setPosition(470 - 2.0f * float(i), 700); }, false},
+    };
+    int c = 0;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        if (c == 4) dark->setOpacity(120);
+        if (c == 5) dark->setVisible(false);
+        ++c;
+        for (int i = 0; i < 12; ++i) {
+            k.step(*this, hand, i);
+            StepFrames(1);
+            director()->pause();
+            const std::vector<uint8_t> economical = Pixels();
+            const std::vector<uint8_t> full = FullRedraw();
+            director()->resume();
+            ASSERT_TRUE(economical == full) << "frame " << i << ": first difference at "
+                                            << FirstDifference(economical, full);
+        }
+        EXPECT_EQ(renderer->hasStillLayer(), k.kept);
+        if (k.kept) {
+            // A frame drawn in part over the picture: the copy and what moves over the cover.
+            hand->setPosition(hand->getPositionX() + 1, hand->getPositionY());
+            eng::RenderRecording recording;
+            renderer->setRecording(&recording);
+            StepFrames(1);
+            renderer->setRecording(nullptr);
+            EXPECT_GT(renderer->getStillLayerDraws(), 5u) << "the background, the strip, the ball, the card, the dial, the cover";
+            size_t copies = 0;
+            for (const eng::RenderCall& call : recording.calls) copies += call.kind == eng::RenderCall::Copy;
+            EXPECT_LE(copies, 2u) << "the picture and the hand, nothing under the cover";
         }
     }
 }

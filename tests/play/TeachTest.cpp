@@ -20,6 +20,7 @@
 #include "engine/KeyInput.h"
 #include "engine/Label.h"
 #include "engine/Layer.h"
+#include "engine/RenderRecording.h"
 #include "engine/Renderer.h"
 #include "engine/RenderTexture.h"
 #include "engine/Sprite.h"
@@ -244,6 +245,58 @@ TEST_F(TeachTest, ALessonsAnimationRedrawsOnlyWhatMoves) {
     EXPECT_EQ(director->getPartialFrames() - partialBefore, 60u) << "every frame moves, every frame in part";
     EXPECT_LT(total / 60.0f, 0.12f * window) << "on average";
     EXPECT_LT(most, 0.2f * window);
+}
+
+// Under a lesson the board stands still behind the darkness: the board and
+// the darkness are drawn once into a picture of their own, which a frame
+// drawn in part copies, so each part draws little more than what moves over
+// the darkness. What still moves under it (the cat at the cannon) is mended
+// in. Every frame shows what a full redraw would.
+TEST_F(TeachTest, UnderALessonTheBoardAndItsDarknessAreDrawnOnceAndFramesMatchAFullRedraw) {
+    OpenTeaching(1);
+    ASSERT_TRUE(OverlayUp());
+    backend()->setSkipUnchangedFrames(true);
+    StepFrames(10);
+    eng::Director* director = eng::Director::getInstance();
+    eng::Renderer* renderer = director->getRenderer();
+    auto pixels = [renderer] {
+        SDL_Surface* s = renderer->readPixels();
+        std::vector<uint8_t> out;
+        if (!s) return out;
+        for (int y = 0; y < s->h; ++y) {
+            const auto* row = static_cast<const uint8_t*>(s->pixels) + y * s->pitch;
+            out.insert(out.end(), row, row + s->w * 4);
+        }
+        SDL_FreeSurface(s);
+        return out;
+    };
+    size_t draws = 0, parts = 0;  // whole-window pictures drawn, parts drawn
+    for (int i = 0; i < 90; ++i) {
+        eng::RenderRecording recording;
+        renderer->setRecording(&recording);
+        StepFrames(1);
+        renderer->setRecording(nullptr);
+        std::vector<eng::Rect> changed;
+        ASSERT_TRUE(renderer->getChangedRects(changed)) << "frame " << i;
+        parts += changed.size();
+        // Whole-window pictures: the background, the darkness, or the picture of both.
+        for (const eng::RenderCall& call : recording.calls)
+            draws += call.kind == eng::RenderCall::Copy && call.dst.w >= 640 && call.dst.h >= 960;
+        if (i % 15 != 14) continue;
+        EXPECT_GT(renderer->getStillLayerDraws(), 100u) << "frame " << i << ": the board's bubbles and the darkness";
+        director->pause();
+        const std::vector<uint8_t> economical = pixels();
+        backend()->setSkipUnchangedFrames(false);
+        StepFrames(1);
+        const std::vector<uint8_t> full = pixels();
+        backend()->setSkipUnchangedFrames(true);
+        director->resume();
+        ASSERT_FALSE(economical.empty());
+        ASSERT_TRUE(economical == full) << "frame " << i;
+    }
+    // One whole-window picture a part (two before: the background and the
+    // darkness), and a few more where the cat's mends draw under the darkness.
+    EXPECT_LT(double(draws), 1.25 * double(parts)) << draws << " whole-window pictures in " << parts << " parts";
 }
 
 // Keys do not play under a lesson: turning and swapping do nothing, fire
