@@ -38,18 +38,6 @@ Texture2D* MakeTexture(int w, int h, const std::function<Rgba(int, int)>& paint)
     return t;
 }
 
-// The whole output as bytes.
-std::vector<uint8_t> Pixels() {
-    SDL_Surface* s = Director::getInstance()->getRenderer()->readPixels();
-    std::vector<uint8_t> out;
-    if (!s) return out;
-    for (int y = 0; y < s->h; ++y) {
-        const auto* row = static_cast<const uint8_t*>(s->pixels) + y * s->pitch;
-        out.insert(out.end(), row, row + s->w * 4);
-    }
-    SDL_FreeSurface(s);
-    return out;
-}
 
 // Where two pictures first differ, for the failure message.
 std::string FirstDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
@@ -114,7 +102,7 @@ protected:
     std::vector<uint8_t> FullRedraw() {
         backend()->setSkipUnchangedFrames(false);
         StepFrames(1);
-        std::vector<uint8_t> full = Pixels();
+        std::vector<uint8_t> full = testsupport::WindowPixels();
         backend()->setSkipUnchangedFrames(true);
         StepFrames(1);  // the economy starts again from what is shown
         return full;
@@ -142,8 +130,8 @@ TEST_F(FrameEconomyTest, AStillScreenIsNotRedrawnAndAMovingOneOnlyWhereItMoves) 
     const unsigned long partialBefore = director()->getPartialFrames();
     StepFrames(20);
     EXPECT_GE(director()->getPartialFrames() - partialBefore, 14u) << "a small move is drawn in part";
-    const std::vector<uint8_t> economical = Pixels();
-    EXPECT_EQ(economical, FullRedraw()) << "first difference at " << FirstDifference(economical, Pixels());
+    const std::vector<uint8_t> economical = testsupport::WindowPixels();
+    EXPECT_EQ(economical, FullRedraw()) << "first difference at " << FirstDifference(economical, testsupport::WindowPixels());
 
     const unsigned long drawnAfter = director()->getDrawnFrames();
     StepFrames(10);
@@ -195,7 +183,7 @@ TEST_F(FrameEconomyTest, EveryKindOfChangeDrawnInPartMatchesAFullRedraw) {
         StepFrames(1);
         EXPECT_EQ(director()->getDrawnFrames(), drawn + (c.shows ? 1 : 0))
             << c.name << (c.shows ? ": a change is drawn" : ": a hidden change is not drawn");
-        const std::vector<uint8_t> economical = Pixels();
+        const std::vector<uint8_t> economical = testsupport::WindowPixels();
         const std::vector<uint8_t> full = FullRedraw();
         EXPECT_TRUE(economical == full) << c.name << ": first difference at " << FirstDifference(economical, full);
     }
@@ -216,7 +204,7 @@ TEST_F(FrameEconomyTest, ARenderTexturePaintedBetweenFramesIsShownAgain) {
     canvas->end();
     StepFrames(1);
     EXPECT_EQ(director()->getDrawnFrames(), drawn + 1);
-    const std::vector<uint8_t> economical = Pixels();
+    const std::vector<uint8_t> economical = testsupport::WindowPixels();
     EXPECT_EQ(economical, FullRedraw());
 }
 
@@ -273,7 +261,7 @@ TEST_F(FrameEconomyTest, ASmallChangeIsDrawnOnlyRoundItself) {
             c.step(*this, i);
             StepFrames(1);
             EXPECT_LE(ChangedArea(), c.mostArea) << "frame " << i;
-            const std::vector<uint8_t> economical = Pixels();
+            const std::vector<uint8_t> economical = testsupport::WindowPixels();
             const std::vector<uint8_t> full = FullRedraw();
             ASSERT_TRUE(economical == full) << "frame " << i << ": first difference at "
                                             << FirstDifference(economical, full);
@@ -299,7 +287,7 @@ TEST_F(FrameEconomyTest, AFramesRecordedCallsReplayToTheSamePicture) {
     renderer->setRecording(&recording);
     StepFrames(1);
     renderer->setRecording(nullptr);
-    const std::vector<uint8_t> engine = Pixels();
+    const std::vector<uint8_t> engine = testsupport::WindowPixels();
     ASSERT_TRUE(recording.replayable);
     int kinds[9] = {};
     for (const eng::RenderCall& c : recording.calls) ++kinds[c.kind];
@@ -312,7 +300,7 @@ TEST_F(FrameEconomyTest, AFramesRecordedCallsReplayToTheSamePicture) {
     SDL_RenderClear(sdl);
     eng::ReplayRenderCalls(sdl, recording.calls);
     SDL_RenderFlush(sdl);
-    const std::vector<uint8_t> replay = Pixels();
+    const std::vector<uint8_t> replay = testsupport::WindowPixels();
     EXPECT_TRUE(engine == replay) << "first difference at " << FirstDifference(engine, replay);
 }
 
@@ -422,7 +410,7 @@ TEST_F(FrameEconomyTest, ChangesUnderAScreenThatCoversTheWindowAreNotDrawn) {
         card_->setRotation(card_->getRotation() + 30);
         StepFrames(1);
         EXPECT_EQ(director()->getDrawnFrames(), drawn + (c.hides ? 0 : 1)) << "a change under the cover";
-        std::vector<uint8_t> economical = Pixels();
+        std::vector<uint8_t> economical = testsupport::WindowPixels();
         std::vector<uint8_t> full = FullRedraw();
         EXPECT_TRUE(economical == full) << "under: first difference at " << FirstDifference(economical, full);
 
@@ -430,7 +418,7 @@ TEST_F(FrameEconomyTest, ChangesUnderAScreenThatCoversTheWindowAreNotDrawn) {
         top->setPosition(540, 870);
         StepFrames(1);
         EXPECT_EQ(director()->getDrawnFrames(), drawn + 1) << "a change over the cover";
-        economical = Pixels();
+        economical = testsupport::WindowPixels();
         full = FullRedraw();
         EXPECT_TRUE(economical == full) << "over: first difference at " << FirstDifference(economical, full);
 
@@ -440,7 +428,7 @@ TEST_F(FrameEconomyTest, ChangesUnderAScreenThatCoversTheWindowAreNotDrawn) {
         drawn = director()->getDrawnFrames();
         StepFrames(1);
         EXPECT_EQ(director()->getDrawnFrames(), drawn + 1);
-        economical = Pixels();
+        economical = testsupport::WindowPixels();
         full = FullRedraw();
         EXPECT_TRUE(economical == full) << "uncovered: first difference at " << FirstDifference(economical, full);
     }
@@ -480,7 +468,7 @@ TEST_F(FrameEconomyTest, ATurningPictureIsTurnedAboutOnceAFrame) {
         for (const eng::RenderCall& call : recording.calls) turned += call.kind == eng::RenderCall::CopyEx;
         // Drawn part by part, each dot was turned in two or three parts (15 or 16 turns).
         EXPECT_LE(turned, dots.size() * 3 / 2) << "frame " << i;
-        const std::vector<uint8_t> economical = Pixels();
+        const std::vector<uint8_t> economical = testsupport::WindowPixels();
         const std::vector<uint8_t> full = FullRedraw();
         ASSERT_TRUE(economical == full) << "frame " << i << ": first difference at " << FirstDifference(economical, full);
     }
@@ -514,7 +502,7 @@ TEST_F(FrameEconomyTest, ADriftSmallerThanAPixelIsDrawnOnlyWhenItCrossesOne) {
         for (int i = 1; i <= 40; ++i) {
             c.step(*this, i);
             StepFrames(1);
-            const std::vector<uint8_t> economical = Pixels();
+            const std::vector<uint8_t> economical = testsupport::WindowPixels();
             const unsigned long before = director()->getDrawnFrames();
             const std::vector<uint8_t> full = FullRedraw();
             fullRedraws += director()->getDrawnFrames() - before;
@@ -586,7 +574,7 @@ TEST_F(FrameEconomyTest, WhatStandsUnderATranslucentCoverIsDrawnOnceAndMendedWhe
             k.step(*this, hand, i);
             StepFrames(1);
             director()->pause();
-            const std::vector<uint8_t> economical = Pixels();
+            const std::vector<uint8_t> economical = testsupport::WindowPixels();
             const std::vector<uint8_t> full = FullRedraw();
             director()->resume();
             ASSERT_TRUE(economical == full) << "frame " << i << ": first difference at "

@@ -259,17 +259,7 @@ TEST_F(TeachTest, UnderALessonTheBoardAndItsDarknessAreDrawnOnceAndFramesMatchAF
     StepFrames(10);
     eng::Director* director = eng::Director::getInstance();
     eng::Renderer* renderer = director->getRenderer();
-    auto pixels = [renderer] {
-        SDL_Surface* s = renderer->readPixels();
-        std::vector<uint8_t> out;
-        if (!s) return out;
-        for (int y = 0; y < s->h; ++y) {
-            const auto* row = static_cast<const uint8_t*>(s->pixels) + y * s->pitch;
-            out.insert(out.end(), row, row + s->w * 4);
-        }
-        SDL_FreeSurface(s);
-        return out;
-    };
+    const auto pixels = testsupport::WindowPixels;
     size_t draws = 0, parts = 0;  // whole-window pictures drawn, parts drawn
     for (int i = 0; i < 90; ++i) {
         eng::RenderRecording recording;

@@ -1,5 +1,7 @@
 #include "tests/support/TestSupport.h"
 
+#include <SDL.h>
+
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +17,7 @@
 #include "engine/Layer.h"
 #include "engine/NotificationCenter.h"
 #include "engine/ParticleSystem.h"
+#include "engine/Renderer.h"
 #include "engine/SpriteFrame.h"
 #include "engine/Texture2D.h"
 #include "engine/headless/HeadlessBackend.h"
@@ -87,6 +90,19 @@ void ResetEngine() {
     eng::LabelTTF::purgeFontCache();
     eng::ParticleSystem::setRandomSeed(0);
     eng::AudioEngine::setBackend(std::make_unique<eng::RecordingAudio>());
+}
+
+std::vector<uint8_t> WindowPixels() {
+    std::vector<uint8_t> out;
+    eng::Renderer* renderer = eng::Director::getInstance()->getRenderer();
+    SDL_Surface* s = renderer ? renderer->readPixels() : nullptr;
+    if (!s) return out;
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row = static_cast<const uint8_t*>(s->pixels) + y * s->pitch;
+        out.insert(out.end(), row, row + s->w * 4);
+    }
+    SDL_FreeSurface(s);
+    return out;
 }
 
 void HeadlessFixture::SetUp() {

@@ -1,6 +1,7 @@
 #pragma once
 // Helpers shared by tests, benchmarks and the bot. Sections belong to the
 // engineers who wrote them; add yours in a section of its own.
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -94,6 +95,10 @@ private:
 // Resets every engine singleton to its first-use state (what the fixture's
 // SetUp does before installing its backend).
 void ResetEngine();
+
+// What the director's renderer last put out, row after row from the top, four
+// bytes a pixel; empty when it cannot be read. Two frames drawn alike compare equal.
+std::vector<uint8_t> WindowPixels();
 
 // ---- assets with pieces missing -----------------------------------------------
 
