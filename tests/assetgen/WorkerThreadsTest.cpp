@@ -3,11 +3,8 @@
 #include <gtest/gtest.h>
 
 #if defined(__linux__) && !defined(BUBBLES_ASSETS_MADE_ELSEWHERE)
-#include <sched.h>
-
 #include <cstdio>
 #include <string>
-#include <vector>
 
 #include "tests/support/TestSupport.h"
 
@@ -25,24 +22,13 @@ std::string RunTool(const std::string& args) {
 }
 
 TEST(AssetgenWorkers, AsManyAsTheCoresTheToolMayRunOn) {
-    cpu_set_t saved;
-    ASSERT_EQ(sched_getaffinity(0, sizeof(saved), &saved), 0);
-    std::vector<int> allowed;
-    for (int c = 0; c < CPU_SETSIZE && allowed.size() < 3; ++c)
-        if (CPU_ISSET(c, &saved)) allowed.push_back(c);
     testsupport::TempDir out;
-    for (size_t n = 1; n <= allowed.size(); ++n) {
-        SCOPED_TRACE(n);
-        cpu_set_t pinned;
-        CPU_ZERO(&pinned);
-        for (size_t i = 0; i < n; ++i) CPU_SET(allowed[i], &pinned);
-        // The tool started now inherits the mask, as under taskset.
-        ASSERT_EQ(sched_setaffinity(0, sizeof(pinned), &pinned), 0);
+    testsupport::ForEachPinning(3, [&](int n) {
+        // The tool started now inherits the mask.
         const std::string said = RunTool("--desktop --out " + out.path());
-        sched_setaffinity(0, sizeof(saved), &saved);
         const std::string threads = "(" + std::to_string(n) + (n == 1 ? " thread)" : " threads)");
         EXPECT_NE(said.find(threads), std::string::npos) << said;
-    }
+    });
     const std::string told = RunTool("--desktop --jobs 2 --out " + out.path());
     EXPECT_NE(told.find("(2 threads)"), std::string::npos) << "a number asked for wins: " << told;
 }

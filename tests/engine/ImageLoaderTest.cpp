@@ -3,7 +3,6 @@
 #include <SDL.h>
 #include <zlib.h>
 #if defined(__linux__)
-#include <sched.h>
 #endif
 
 #include <unistd.h>
@@ -13,6 +12,7 @@
 
 #include "engine/ImageLoader.h"
 #include "tests/engine/RenderFixture.h"
+#include "tests/support/TestSupport.h"
 
 using namespace eng;
 using rendertest::Rgba;
@@ -483,20 +483,9 @@ TEST_F(ImageLoading, SidesUpToTheLargestTextureDecode) {
 // A process pinned to fewer cores than the machine has (taskset, a container)
 // starts only as many decoders as it may run at once.
 TEST(ImageDecoders, AsManyAsTheCoresTheProcessMayRunOn) {
-    cpu_set_t saved;
-    ASSERT_EQ(sched_getaffinity(0, sizeof(saved), &saved), 0);
-    std::vector<int> allowed;
-    for (int c = 0; c < CPU_SETSIZE && allowed.size() < 2; ++c)
-        if (CPU_ISSET(c, &saved)) allowed.push_back(c);
-    for (size_t n = 1; n <= allowed.size(); ++n) {
-        cpu_set_t pinned;
-        CPU_ZERO(&pinned);
-        for (size_t i = 0; i < n; ++i) CPU_SET(allowed[i], &pinned);
-        ASSERT_EQ(sched_setaffinity(0, sizeof(pinned), &pinned), 0);
-        const unsigned int threads = TextureCache::getInstance()->getDecodeThreads();
-        sched_setaffinity(0, sizeof(saved), &saved);
-        EXPECT_EQ(threads, n);
-    }
+    testsupport::ForEachPinning(2, [](int n) {
+        EXPECT_EQ(TextureCache::getInstance()->getDecodeThreads(), unsigned(n));
+    });
     TextureCache::getInstance()->setDecodeThreads(3);
     EXPECT_EQ(TextureCache::getInstance()->getDecodeThreads(), 3u) << "a number asked for wins";
     TextureCache::getInstance()->setDecodeThreads(0);

@@ -1,6 +1,9 @@
 #include "tests/support/TestSupport.h"
 
 #include <SDL.h>
+#if defined(__linux__)
+#include <sched.h>
+#endif
 
 #include <cctype>
 #include <cstdlib>
@@ -103,6 +106,29 @@ std::vector<uint8_t> WindowPixels() {
     }
     SDL_FreeSurface(s);
     return out;
+}
+
+void ForEachPinning(int most, const std::function<void(int n)>& run) {
+#if defined(__linux__)
+    cpu_set_t saved;
+    ASSERT_EQ(sched_getaffinity(0, sizeof(saved), &saved), 0);
+    std::vector<int> allowed;
+    for (int c = 0; c < CPU_SETSIZE && int(allowed.size()) < most; ++c)
+        if (CPU_ISSET(c, &saved)) allowed.push_back(c);
+    for (int n = 1; n <= int(allowed.size()); ++n) {
+        SCOPED_TRACE("pinned to " + std::to_string(n) + " cores");
+        cpu_set_t pinned;
+        CPU_ZERO(&pinned);
+        for (int i = 0; i < n; ++i) CPU_SET(allowed[i], &pinned);
+        ASSERT_EQ(sched_setaffinity(0, sizeof(pinned), &pinned), 0);
+        run(n);
+        ASSERT_EQ(sched_setaffinity(0, sizeof(saved), &saved), 0);
+    }
+#else
+    (void)most;
+    (void)run;
+    GTEST_SKIP() << "no affinity masks here";
+#endif
 }
 
 void HeadlessFixture::SetUp() {

@@ -2,6 +2,7 @@
 // Helpers shared by tests, benchmarks and the bot. Sections belong to the
 // engineers who wrote them; add yours in a section of its own.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -99,6 +100,14 @@ void ResetEngine();
 // What the director's renderer last put out, row after row from the top, four
 // bytes a pixel; empty when it cannot be read. Two frames drawn alike compare equal.
 std::vector<uint8_t> WindowPixels();
+
+// ---- cores ------------------------------------------------------------------
+
+// Calls `run(n)` with this process pinned to n of the cores it may run on, for
+// n from 1 to `most` (fewer when it may run on fewer), as under taskset; a
+// program started in `run` inherits the pinning. The process's own set comes
+// back after each call. A failure when the set cannot be read or changed.
+void ForEachPinning(int most, const std::function<void(int n)>& run);
 
 // ---- assets with pieces missing -----------------------------------------------
 
