@@ -6,10 +6,6 @@
 #include <cmath>
 #include <cstring>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
 #include "engine/Log.h"
 #include "engine/RenderRecording.h"
 #include "engine/Texture2D.h"
@@ -1263,14 +1259,9 @@ unsigned int Renderer::currentOutputFormat() const {
 }
 
 void Renderer::dropStillLayer() {
-    if (layer_) {
-        SDL_DestroyTexture(layer_);
-#ifdef __GLIBC__
-        // Its pixels come from the heap, where the freed picture would stay
-        // part of the resident set: given back now.
-        malloc_trim(0);
-#endif
-    }
+    // Its pixels are one block above the allocator's mapping threshold (set
+    // with the texture cache), so they go back to the system as it is freed.
+    if (layer_) SDL_DestroyTexture(layer_);
     layer_ = nullptr;
     layerW_ = layerH_ = 0;
     layerValid_ = layerUsable_ = usingLayer_ = false;
